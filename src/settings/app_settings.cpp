@@ -31,8 +31,7 @@ constexpr Entry kEntries[] = {
     {Setting::ShowReminders, kStartFile, "HATIRLATMA", "DURUM", ""},
 };
 
-const Entry& entryOf(Setting setting)
-{
+const Entry& entryOf(Setting setting) {
     static_assert(std::size(kEntries) == static_cast<size_t>(Setting::ShowReminders) + 1);
     const Entry& e = kEntries[static_cast<int>(setting)];
     Q_ASSERT(e.setting == setting);
@@ -43,30 +42,25 @@ const Entry& entryOf(Setting setting)
 
 AppSettings::AppSettings(const QString& settingsFolder) : m_folder(settingsFolder) {}
 
-AppSettings AppSettings::besideProgram(const QString& programFolder)
-{
+AppSettings AppSettings::besideProgram(const QString& programFolder) {
     return AppSettings(findFileIgnoringCase(programFolder, QStringLiteral("Ayarlar")));
 }
 
-QString AppSettings::filePath(Setting setting) const
-{
+QString AppSettings::filePath(Setting setting) const {
     return findFileIgnoringCase(m_folder, QString::fromLatin1(entryOf(setting).file));
 }
 
-QString AppSettings::defaultValue(Setting setting) const
-{
+QString AppSettings::defaultValue(Setting setting) const {
     return QString::fromLatin1(entryOf(setting).fallback);
 }
 
-QString AppSettings::value(Setting setting) const
-{
+QString AppSettings::value(Setting setting) const {
     const Entry& e = entryOf(setting);
     return IniFile(filePath(setting))
         .readString(QString::fromLatin1(e.section), QString::fromLatin1(e.key), defaultValue(setting));
 }
 
-void AppSettings::setValue(Setting setting, const QString& value)
-{
+void AppSettings::setValue(Setting setting, const QString& value) {
     const Entry& e = entryOf(setting);
     IniFile(filePath(setting)).writeString(QString::fromLatin1(e.section), QString::fromLatin1(e.key), value);
 }

@@ -6,20 +6,20 @@ namespace settings {
 
 // Every setting the program keeps, each with its file, section, key and default in one table.
 enum class Setting {
-    DataFolder,    // Db_Ayar.ini [DB_YOL] "Veri Tabani Yol"
-    DbUser,        // Db_Ayar.ini [VERITABANI] "Kullanici"
-    DbPassword,    // Db_Ayar.ini [VERITABANI] "Sifre"
-    Remember,      // Acilis.ini [ACILIS] "ANIMSA"
-    Company,       // Acilis.ini [ACILIS] "FIRMA"
-    UserName,      // Acilis.ini [ACILIS] "KULLANICI"
+    DataFolder,     // Db_Ayar.ini [DB_YOL] "Veri Tabani Yol"
+    DbUser,         // Db_Ayar.ini [VERITABANI] "Kullanici"
+    DbPassword,     // Db_Ayar.ini [VERITABANI] "Sifre"
+    Remember,       // Acilis.ini [ACILIS] "ANIMSA"
+    Company,        // Acilis.ini [ACILIS] "FIRMA"
+    UserName,       // Acilis.ini [ACILIS] "KULLANICI"
     StoredPassword, // Acilis.ini [ACILIS] "SIFRE", as written by rememberPassword()
-    ShowReminders, // Acilis.ini [HATIRLATMA] "DURUM"
+    ShowReminders,  // Acilis.ini [HATIRLATMA] "DURUM"
 };
 
 // The two settings files in one folder. Values are text, returned verbatim; each call reads the
 // file afresh, so windows that share a file see each other's writes.
 class AppSettings {
-public:
+  public:
     explicit AppSettings(const QString& settingsFolder);
     // The "Ayarlar" folder next to the program, found without regard to case.
     static AppSettings besideProgram(const QString& programFolder);
@@ -47,7 +47,7 @@ public:
     void setStoredPassword(const QString& v) { setValue(Setting::StoredPassword, v); }
     void setShowReminders(const QString& v) { setValue(Setting::ShowReminders, v); }
 
-private:
+  private:
     QString m_folder;
 };
 

@@ -13,13 +13,11 @@ const QByteArray kBom("\xEF\xBB\xBF");
 
 // Qt's case-insensitive comparison folds by Unicode rules, independent of the locale,
 // so "i" and "I" stay equal under a Turkish locale too.
-bool sameName(const QString& a, const QString& b)
-{
+bool sameName(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-bool isSectionLine(const QString& line, QString* name = nullptr)
-{
+bool isSectionLine(const QString& line, QString* name = nullptr) {
     const QString t = line.trimmed();
     const qsizetype close = t.indexOf(u']');
     if (!t.startsWith(u'[') || close < 0)
@@ -30,25 +28,24 @@ bool isSectionLine(const QString& line, QString* name = nullptr)
 }
 
 // Position of the '=' of a key line, or -1 for blanks, comments and anything else.
-qsizetype equalsOf(const QString& line)
-{
+qsizetype equalsOf(const QString& line) {
     const QString t = line.trimmed();
     if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#') || t.startsWith(u'['))
         return -1;
     return line.indexOf(u'=');
 }
 
-QString keyOf(const QString& line, qsizetype eq) { return line.left(eq).trimmed(); }
+QString keyOf(const QString& line, qsizetype eq) {
+    return line.left(eq).trimmed();
+}
 
 } // namespace
 
 WriteError::WriteError(const QString& path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)).toStdString())
-{
-}
+    : std::runtime_error(
+          QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)).toStdString()) {}
 
-IniFile::IniFile(const QString& path) : m_path(QFileInfo(path).absoluteFilePath())
-{
+IniFile::IniFile(const QString& path) : m_path(QFileInfo(path).absoluteFilePath()) {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -66,8 +63,7 @@ IniFile::IniFile(const QString& path) : m_path(QFileInfo(path).absoluteFilePath(
     }
 }
 
-int IniFile::findSection(const QString& section) const
-{
+int IniFile::findSection(const QString& section) const {
     QString name;
     for (int i = 0; i < m_lines.size(); ++i) {
         if (isSectionLine(m_lines[i], &name) && sameName(name, section))
@@ -76,8 +72,7 @@ int IniFile::findSection(const QString& section) const
     return -1;
 }
 
-int IniFile::findKey(int sectionLine, const QString& key) const
-{
+int IniFile::findKey(int sectionLine, const QString& key) const {
     for (int i = sectionLine + 1; i < m_lines.size() && !isSectionLine(m_lines[i]); ++i) {
         const qsizetype eq = equalsOf(m_lines[i]);
         if (eq >= 0 && sameName(keyOf(m_lines[i], eq), key))
@@ -87,8 +82,7 @@ int IniFile::findKey(int sectionLine, const QString& key) const
 }
 
 // New keys go after the section's last non-blank line, so blank separators stay before the next section.
-int IniFile::lastLineOfSection(int sectionLine) const
-{
+int IniFile::lastLineOfSection(int sectionLine) const {
     int last = sectionLine;
     for (int i = sectionLine + 1; i < m_lines.size() && !isSectionLine(m_lines[i]); ++i) {
         if (!m_lines[i].trimmed().isEmpty())
@@ -97,14 +91,12 @@ int IniFile::lastLineOfSection(int sectionLine) const
     return last;
 }
 
-bool IniFile::hasKey(const QString& section, const QString& key) const
-{
+bool IniFile::hasKey(const QString& section, const QString& key) const {
     const int s = findSection(section);
     return s >= 0 && findKey(s, key) >= 0;
 }
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
-{
+QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const {
     const int s = findSection(section);
     const int k = s < 0 ? -1 : findKey(s, key);
     if (k < 0)
@@ -112,8 +104,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return m_lines[k].mid(equalsOf(m_lines[k]) + 1).trimmed();
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     // A line break inside a value would start a new line of the file.
     QString clean = value;
     clean.replace(u'\r', u' ').replace(u'\n', u' ');
@@ -137,8 +128,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
 }
 
-void IniFile::save() const
-{
+void IniFile::save() const {
     const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QByteArray bytes = m_bom ? kBom : QByteArray();
     for (const QString& line : m_lines)
@@ -151,15 +141,14 @@ void IniFile::save() const
         throw WriteError(m_path);
 }
 
-QString findFileIgnoringCase(const QString& folder, const QString& relativePath)
-{
+QString findFileIgnoringCase(const QString& folder, const QString& relativePath) {
     QString current = folder;
     const QStringList parts = QString(relativePath).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         QString next = current + u'/' + part;
         if (!QFileInfo::exists(next)) {
-            const QStringList entries =
-                QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                QDir::Hidden | QDir::System);
             for (const QString& entry : entries) {
                 if (sameName(entry, part)) {
                     next = current + u'/' + entry;

@@ -7,9 +7,9 @@
 
 namespace settings {
 
-// Thrown when an INI file cannot be written; what() is "Unable to write to <full path>".
+// Thrown when a settings or key file cannot be written; what() is "Unable to write to <full path>".
 class WriteError : public std::runtime_error {
-public:
+  public:
     explicit WriteError(const QString& path);
     QString message() const { return QString::fromUtf8(what()); }
 };
@@ -17,7 +17,7 @@ public:
 // A small INI file: [sections], key=value lines, names matched without regard to case.
 // Each write goes to disk at once and leaves every other line as it was.
 class IniFile {
-public:
+  public:
     explicit IniFile(const QString& path);
 
     QString path() const { return m_path; }
@@ -25,7 +25,7 @@ public:
     QString readString(const QString& section, const QString& key, const QString& fallback = {}) const;
     void writeString(const QString& section, const QString& key, const QString& value);
 
-private:
+  private:
     int findSection(const QString& section) const;
     int findKey(int sectionLine, const QString& key) const;
     int lastLineOfSection(int sectionLine) const;

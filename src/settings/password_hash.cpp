@@ -8,8 +8,7 @@
 
 namespace settings {
 
-QString hashPassword(const QString& plain)
-{
+QString hashPassword(const QString& plain) {
     ensureSodium();
     const QByteArray bytes = plain.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
@@ -19,13 +18,11 @@ QString hashPassword(const QString& plain)
     return QString::fromLatin1(hash);
 }
 
-bool isPasswordHash(const QString& stored)
-{
+bool isPasswordHash(const QString& stored) {
     return stored.startsWith(QLatin1String("$argon2"));
 }
 
-bool verifyPassword(const QString& stored, const QString& typed)
-{
+bool verifyPassword(const QString& stored, const QString& typed) {
     if (!isPasswordHash(stored))
         return stored == typed;
     ensureSodium();

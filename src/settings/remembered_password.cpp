@@ -20,8 +20,7 @@ namespace {
 constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ._";
 static_assert(sizeof(kAlphabet) == 65);
 
-int alphabetIndex(QChar c)
-{
+int alphabetIndex(QChar c) {
     static const std::array<signed char, 128> table = [] {
         std::array<signed char, 128> t;
         t.fill(-1);
@@ -32,8 +31,7 @@ int alphabetIndex(QChar c)
     return c.unicode() < 128 ? table[c.unicode()] : -1;
 }
 
-QString encodeBytes(const QByteArray& bytes)
-{
+QString encodeBytes(const QByteArray& bytes) {
     QString out;
     out.reserve((bytes.size() * 8 + 5) / 6);
     quint32 buffer = 0;
@@ -52,8 +50,7 @@ QString encodeBytes(const QByteArray& bytes)
     return out;
 }
 
-QByteArray decodeBytes(const QString& encoded)
-{
+QByteArray decodeBytes(const QString& encoded) {
     QByteArray out;
     quint32 buffer = 0;
     int bits = 0;
@@ -74,15 +71,14 @@ QByteArray decodeBytes(const QString& encoded)
 
 QString g_keyFolder;
 
-QString keyFolder()
-{
+QString keyFolder() {
     if (!g_keyFolder.isEmpty())
         return g_keyFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/molvena");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/molvena");
 }
 
-QByteArray readKey()
-{
+QByteArray readKey() {
     QFile file(rememberKeyPath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -90,8 +86,7 @@ QByteArray readKey()
     return key.size() == crypto_secretbox_KEYBYTES ? key : QByteArray();
 }
 
-QByteArray createKey()
-{
+QByteArray createKey() {
     const QString folder = keyFolder();
     const QString path = rememberKeyPath();
     if (!QFileInfo::exists(folder)) {
@@ -118,15 +113,13 @@ QByteArray createKey()
     return key;
 }
 
-const unsigned char* bytesOf(const QByteArray& a, qsizetype offset = 0)
-{
+const unsigned char* bytesOf(const QByteArray& a, qsizetype offset = 0) {
     return reinterpret_cast<const unsigned char*>(a.constData() + offset);
 }
 
 } // namespace
 
-QString EncodeRememberedPassword(const QString& text)
-{
+QString EncodeRememberedPassword(const QString& text) {
     for (const QChar c : text) {
         if (c.unicode() > 255)
             return encodeBytes(text.toUtf8());
@@ -134,23 +127,19 @@ QString EncodeRememberedPassword(const QString& text)
     return encodeBytes(text.toLatin1());
 }
 
-QString DecodeRememberedPassword(const QString& encoded)
-{
+QString DecodeRememberedPassword(const QString& encoded) {
     return QString::fromLatin1(decodeBytes(encoded));
 }
 
-void setRememberKeyFolder(const QString& folder)
-{
+void setRememberKeyFolder(const QString& folder) {
     g_keyFolder = folder;
 }
 
-QString rememberKeyPath()
-{
+QString rememberKeyPath() {
     return keyFolder() + QStringLiteral("/remember.key");
 }
 
-QString rememberPassword(const QString& plain)
-{
+QString rememberPassword(const QString& plain) {
     if (plain.isEmpty())
         return {};
     ensureSodium();
@@ -159,16 +148,17 @@ QString rememberPassword(const QString& plain)
         key = createKey();
 
     const QByteArray message = plain.toUtf8();
-    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
+    QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(),
+                   Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(out, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, bytesOf(message), message.size(), out, bytesOf(key));
+    crypto_secretbox_easy(out + crypto_secretbox_NONCEBYTES, bytesOf(message), message.size(), out,
+                          bytesOf(key));
     sodium_memzero(key.data(), key.size());
     return encodeBytes(box);
 }
 
-QString recallPassword(const QString& stored)
-{
+QString recallPassword(const QString& stored) {
     const QByteArray box = decodeBytes(stored);
     constexpr qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     // Only the exact text we wrote is accepted: no foreign tail, no altered filler bits.
@@ -180,10 +170,9 @@ QString recallPassword(const QString& stored)
         return {};
 
     QByteArray message(box.size() - overhead, Qt::Uninitialized);
-    const int failed = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
-                                                  bytesOf(box, crypto_secretbox_NONCEBYTES),
-                                                  box.size() - crypto_secretbox_NONCEBYTES, bytesOf(box),
-                                                  bytesOf(key));
+    const int failed = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char*>(message.data()), bytesOf(box, crypto_secretbox_NONCEBYTES),
+        box.size() - crypto_secretbox_NONCEBYTES, bytesOf(box), bytesOf(key));
     sodium_memzero(key.data(), key.size());
     if (failed)
         return {};

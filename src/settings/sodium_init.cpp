@@ -6,8 +6,7 @@
 
 namespace settings {
 
-void ensureSodium()
-{
+void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
         throw std::runtime_error("libsodium could not be initialised");

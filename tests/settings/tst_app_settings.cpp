@@ -12,16 +12,14 @@ using settings::Setting;
 class TestAppSettings : public QObject {
     Q_OBJECT
 
-    static void writeFile(const QString& path, const QByteArray& bytes)
-    {
+    static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write fixture");
     }
 
-private slots:
-    void defaultsWhenFilesAreMissing_data()
-    {
+  private slots:
+    void defaultsWhenFilesAreMissing_data() {
         QTest::addColumn<Setting>("setting");
         QTest::addColumn<QString>("expected");
         QTest::newRow("data folder") << Setting::DataFolder << "";
@@ -33,21 +31,20 @@ private slots:
         QTest::newRow("password") << Setting::StoredPassword << "";
         QTest::newRow("reminders") << Setting::ShowReminders << "";
     }
-    void defaultsWhenFilesAreMissing()
-    {
+    void defaultsWhenFilesAreMissing() {
         QFETCH(Setting, setting);
         QFETCH(QString, expected);
         QTemporaryDir dir;
         QCOMPARE(AppSettings(dir.path()).value(setting), expected);
     }
 
-    void readsBothFilesWhateverTheirCase()
-    {
+    void readsBothFilesWhateverTheirCase() {
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkdir("ayarlar"));
         writeFile(root.filePath("ayarlar/DB_AYAR.INI"),
                   "[db_yol]\nveri tabani yol=/data/klinik\n[VERITABANI]\nKullanici=MOLVENA\n");
-        writeFile(root.filePath("ayarlar/acilis.ini"), "[ACILIS]\nANIMSA=true\nFIRMA=F01\n[Hatirlatma]\nDurum=True\n");
+        writeFile(root.filePath("ayarlar/acilis.ini"),
+                  "[ACILIS]\nANIMSA=true\nFIRMA=F01\n[Hatirlatma]\nDurum=True\n");
 
         const AppSettings s = AppSettings::besideProgram(root.path());
         QCOMPARE(s.dataFolder(), QString("/data/klinik"));
@@ -58,8 +55,7 @@ private slots:
         QCOMPARE(s.showReminders(), QString("True"));
     }
 
-    void writesGoToTheExistingFileAndAreSeenAtOnce()
-    {
+    void writesGoToTheExistingFileAndAreSeenAtOnce() {
         QTemporaryDir dir;
         writeFile(dir.filePath("acilis.ini"), "[ACILIS]\nANIMSA=True\nFIRMA=F01\n");
         AppSettings login(dir.path());
@@ -76,12 +72,12 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("Acilis.ini")));
         QFile file(dir.filePath("acilis.ini"));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(),
-                 QByteArray("[ACILIS]\nANIMSA=False\nFIRMA=\nKULLANICI=\nSIFRE=\n\n[HATIRLATMA]\nDURUM=True\n"));
+        QCOMPARE(
+            file.readAll(),
+            QByteArray("[ACILIS]\nANIMSA=False\nFIRMA=\nKULLANICI=\nSIFRE=\n\n[HATIRLATMA]\nDURUM=True\n"));
     }
 
-    void writeWithoutSettingsFolderFails()
-    {
+    void writeWithoutSettingsFolderFails() {
         QTemporaryDir root;
         AppSettings s = AppSettings::besideProgram(root.path());
         QVERIFY_THROWS_EXCEPTION(settings::WriteError, s.setRemember("True"));

@@ -13,8 +13,7 @@ using namespace settings;
 
 namespace {
 
-QString allCodes()
-{
+QString allCodes() {
     QString s;
     for (int c = 0; c < 256; ++c)
         s += QChar(c);
@@ -25,17 +24,16 @@ QString allCodes()
 const QString kAlphabet = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ._");
 
 // The encoding is Base64 without padding over another alphabet; Qt's Base64 is the reference.
-QString referenceEncoding(const QByteArray& bytes)
-{
-    const QString standard = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+QString referenceEncoding(const QByteArray& bytes) {
+    const QString standard =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
     QString out = QString::fromLatin1(bytes.toBase64(QByteArray::OmitTrailingEquals));
     for (QChar& c : out)
         c = kAlphabet[standard.indexOf(c)];
     return out;
 }
 
-mode_t modeOf(const QString& path)
-{
+mode_t modeOf(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
 }
@@ -47,15 +45,13 @@ class TestPasswords : public QObject {
 
     QTemporaryDir m_keys;
 
-private slots:
-    void initTestCase()
-    {
+  private slots:
+    void initTestCase() {
         QVERIFY(m_keys.isValid());
         setRememberKeyFolder(m_keys.filePath("config/molvena"));
     }
 
-    void encodedLength_data()
-    {
+    void encodedLength_data() {
         QTest::addColumn<QString>("plain");
         QTest::addColumn<int>("length");
         QTest::newRow("empty") << "" << 0;
@@ -65,32 +61,28 @@ private slots:
         QTest::newRow("4") << "abcd" << 6;
         QTest::newRow("256") << allCodes() << 342;
     }
-    void encodedLength()
-    {
+    void encodedLength() {
         QFETCH(QString, plain);
         QFETCH(int, length);
         QCOMPARE(EncodeRememberedPassword(plain).size(), length);
     }
 
-    void encodingFollowsBase64BitOrder_data()
-    {
+    void encodingFollowsBase64BitOrder_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("zero") << QByteArray(1, '\0');
         QTest::newRow("ff") << QByteArray("\xff");
         QTest::newRow("two") << QByteArray("\x80\x01");
         QTest::newRow("all codes") << allCodes().toLatin1();
         QTest::newRow("word") << QByteArray("Kedi\xe7ik 2024");
-        QTest::newRow("every group value") << QByteArray::fromBase64(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+        QTest::newRow("every group value")
+            << QByteArray::fromBase64("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
     }
-    void encodingFollowsBase64BitOrder()
-    {
+    void encodingFollowsBase64BitOrder() {
         QFETCH(QByteArray, bytes);
         QCOMPARE(EncodeRememberedPassword(QString::fromLatin1(bytes)), referenceEncoding(bytes));
     }
 
-    void roundTripsEveryCode()
-    {
+    void roundTripsEveryCode() {
         for (int c = 0; c < 256; ++c) {
             const QString one(QChar{c});
             QCOMPARE(DecodeRememberedPassword(EncodeRememberedPassword(one)), one);
@@ -98,43 +90,39 @@ private slots:
         QCOMPARE(DecodeRememberedPassword(EncodeRememberedPassword(allCodes())), allCodes());
     }
 
-    void textAbove255IsEncodedAsUtf8()
-    {
+    void textAbove255IsEncodedAsUtf8() {
         const QString turkish = QStringLiteral("şifreİ");
         const QString encoded = EncodeRememberedPassword(turkish);
         QCOMPARE(encoded, EncodeRememberedPassword(QString::fromLatin1(turkish.toUtf8())));
         QCOMPARE(QString::fromUtf8(DecodeRememberedPassword(encoded).toLatin1()), turkish);
     }
 
-    void decodeStopsAtFirstForeignCharacter_data()
-    {
+    void decodeStopsAtFirstForeignCharacter_data() {
         QTest::addColumn<QString>("encoded");
         QTest::addColumn<QString>("plain");
         const QString abc = EncodeRememberedPassword("abc");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("foreign first") << "=" + abc << "";
         QTest::newRow("foreign after a group") << abc + "=" + abc << "abc";
         QTest::newRow("blank in the middle of a group") << abc.left(2) + " " + abc.mid(2) << "a";
         QTest::newRow("non-ASCII letter") << abc + QStringLiteral("ş") + abc << "abc";
         QTest::newRow("one char gives no whole byte") << abc.left(1) << "";
     }
-    void decodeStopsAtFirstForeignCharacter()
-    {
+    void decodeStopsAtFirstForeignCharacter() {
         QFETCH(QString, encoded);
         QFETCH(QString, plain);
         QCOMPARE(DecodeRememberedPassword(encoded), plain);
     }
 
-    void rememberRoundTrip_data()
-    {
+    void rememberRoundTrip_data() {
         QTest::addColumn<QString>("plain");
         QTest::newRow("ascii") << "Secret123";
         QTest::newRow("turkish") << QStringLiteral("ĞüŞİÖÇ ğüşıöç");
         QTest::newRow("one char") << "x";
         QTest::newRow("long") << QString(500, u'ı');
     }
-    void rememberRoundTrip()
-    {
+    void rememberRoundTrip() {
         QFETCH(QString, plain);
         const QString stored = rememberPassword(plain);
         QVERIFY(stored != EncodeRememberedPassword(plain));
@@ -144,14 +132,12 @@ private slots:
         QVERIFY(rememberPassword(plain) != stored);
     }
 
-    void emptyStaysEmpty()
-    {
+    void emptyStaysEmpty() {
         QCOMPARE(rememberPassword(""), QString());
         QCOMPARE(recallPassword(""), QString());
     }
 
-    void keyFileIsPrivate()
-    {
+    void keyFileIsPrivate() {
         rememberPassword("x");
         const QFileInfo key(rememberKeyPath());
         QCOMPARE(key.absoluteFilePath(), m_keys.filePath("config/molvena/remember.key"));
@@ -160,8 +146,7 @@ private slots:
         QCOMPARE(modeOf(key.absolutePath()), mode_t(0700));
     }
 
-    void recallRejectsAlteredValues_data()
-    {
+    void recallRejectsAlteredValues_data() {
         QTest::addColumn<QString>("stored");
         const QString good = rememberPassword("Gizli");
         QString flipped = good;
@@ -177,14 +162,12 @@ private slots:
         QTest::newRow("old plain encoding") << EncodeRememberedPassword("Gizli");
         QTest::newRow("nonsense") << "[ACILIS]";
     }
-    void recallRejectsAlteredValues()
-    {
+    void recallRejectsAlteredValues() {
         QFETCH(QString, stored);
         QCOMPARE(recallPassword(stored), QString());
     }
 
-    void recallUnderAnotherKeyFails()
-    {
+    void recallUnderAnotherKeyFails() {
         const QString stored = rememberPassword("Gizli");
         QTemporaryDir other;
         setRememberKeyFolder(other.path());
@@ -196,8 +179,7 @@ private slots:
         QCOMPARE(recallPassword(stored), QString("Gizli"));
     }
 
-    void damagedKeyIsReplaced()
-    {
+    void damagedKeyIsReplaced() {
         QTemporaryDir dir;
         setRememberKeyFolder(dir.path());
         QFile bad(rememberKeyPath());
@@ -212,8 +194,7 @@ private slots:
         QCOMPARE(recalled, QString("Gizli"));
     }
 
-    void keyThatCannotBeCreatedIsAWriteError()
-    {
+    void keyThatCannotBeCreatedIsAWriteError() {
         QTemporaryDir dir;
         QFile blocker(dir.filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -229,8 +210,7 @@ private slots:
         QVERIFY(thrown);
     }
 
-    void hashVerifies_data()
-    {
+    void hashVerifies_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("same") << QStringLiteral("Kedi İşi 1") << true;
@@ -238,8 +218,7 @@ private slots:
         QTest::newRow("trailing blank") << QStringLiteral("Kedi İşi 1 ") << false;
         QTest::newRow("empty") << QString() << false;
     }
-    void hashVerifies()
-    {
+    void hashVerifies() {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
         static const QString hash = hashPassword(QStringLiteral("Kedi İşi 1"));
@@ -248,8 +227,7 @@ private slots:
         QCOMPARE(verifyPassword(hash, typed), accepted);
     }
 
-    void hashesAreSalted()
-    {
+    void hashesAreSalted() {
         const QString a = hashPassword("same");
         const QString b = hashPassword("same");
         QVERIFY(a != b);
@@ -257,19 +235,21 @@ private slots:
         QVERIFY(verifyPassword(b, "same"));
     }
 
-    void legacyPlainTextComparesExactly_data()
-    {
+    void legacyPlainTextComparesExactly_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("same") << "Gizli" << "Gizli" << true;
-        QTest::newRow("other case") << "Gizli" << "gizli" << false;
-        QTest::newRow("trailing blank") << "Gizli" << "Gizli " << false;
+        QTest::newRow("same") << "Gizli"
+                              << "Gizli" << true;
+        QTest::newRow("other case") << "Gizli"
+                                    << "gizli" << false;
+        QTest::newRow("trailing blank") << "Gizli"
+                                        << "Gizli " << false;
         QTest::newRow("turkish dotless i") << QStringLiteral("gızlı") << "gizli" << false;
-        QTest::newRow("wrong") << "Gizli" << "Acik" << false;
+        QTest::newRow("wrong") << "Gizli"
+                               << "Acik" << false;
     }
-    void legacyPlainTextComparesExactly()
-    {
+    void legacyPlainTextComparesExactly() {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
