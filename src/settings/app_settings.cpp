@@ -1,0 +1,68 @@
+#include "settings/app_settings.h"
+
+#include "settings/ini_file.h"
+
+#include <iterator>
+
+namespace settings {
+
+namespace {
+
+struct Entry {
+    Setting setting;
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* fallback;
+};
+
+constexpr const char* kDbFile = "Db_Ayar.ini";
+constexpr const char* kStartFile = "Acilis.ini";
+
+// The database account is the documented default of the data folders that setup creates.
+constexpr Entry kEntries[] = {
+    {Setting::DataFolder, kDbFile, "DB_YOL", "Veri Tabani Yol", ""},
+    {Setting::DbUser, kDbFile, "VERITABANI", "Kullanici", "SYSDBA"},
+    {Setting::DbPassword, kDbFile, "VERITABANI", "Sifre", "pinecones"},
+    {Setting::Remember, kStartFile, "ACILIS", "ANIMSA", ""},
+    {Setting::Company, kStartFile, "ACILIS", "FIRMA", ""},
+    {Setting::UserName, kStartFile, "ACILIS", "KULLANICI", ""},
+    {Setting::StoredPassword, kStartFile, "ACILIS", "SIFRE", ""},
+    {Setting::ShowReminders, kStartFile, "HATIRLATMA", "DURUM", ""},
+};
+
+const Entry& entryOf(Setting setting) {
+    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::ShowReminders) + 1);
+    const Entry& e = kEntries[static_cast<int>(setting)];
+    Q_ASSERT(e.setting == setting);
+    return e;
+}
+
+} // namespace
+
+AppSettings::AppSettings(const QString& settingsFolder) : m_folder(settingsFolder) {}
+
+AppSettings AppSettings::besideProgram(const QString& programFolder) {
+    return AppSettings(findFileIgnoringCase(programFolder, QStringLiteral("Ayarlar")));
+}
+
+QString AppSettings::filePath(Setting setting) const {
+    return findFileIgnoringCase(m_folder, QString::fromLatin1(entryOf(setting).file));
+}
+
+QString AppSettings::defaultValue(Setting setting) const {
+    return QString::fromLatin1(entryOf(setting).fallback);
+}
+
+QString AppSettings::value(Setting setting) const {
+    const Entry& e = entryOf(setting);
+    return IniFile(filePath(setting))
+        .readString(QString::fromLatin1(e.section), QString::fromLatin1(e.key), defaultValue(setting));
+}
+
+void AppSettings::setValue(Setting setting, const QString& value) {
+    const Entry& e = entryOf(setting);
+    IniFile(filePath(setting)).writeString(QString::fromLatin1(e.section), QString::fromLatin1(e.key), value);
+}
+
+} // namespace settings

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+namespace settings {
+
+// Every setting the program keeps, each with its file, section, key and default in one table.
+enum class Setting {
+    DataFolder,     // Db_Ayar.ini [DB_YOL] "Veri Tabani Yol"
+    DbUser,         // Db_Ayar.ini [VERITABANI] "Kullanici"
+    DbPassword,     // Db_Ayar.ini [VERITABANI] "Sifre"
+    Remember,       // Acilis.ini [ACILIS] "ANIMSA"
+    Company,        // Acilis.ini [ACILIS] "FIRMA"
+    UserName,       // Acilis.ini [ACILIS] "KULLANICI"
+    StoredPassword, // Acilis.ini [ACILIS] "SIFRE", as written by rememberPassword()
+    ShowReminders,  // Acilis.ini [HATIRLATMA] "DURUM"
+};
+
+// The two settings files in one folder. Values are text, returned verbatim; each call reads the
+// file afresh, so windows that share a file see each other's writes.
+class AppSettings {
+  public:
+    explicit AppSettings(const QString& settingsFolder);
+    // The "Ayarlar" folder next to the program, found without regard to case.
+    static AppSettings besideProgram(const QString& programFolder);
+
+    QString folder() const { return m_folder; }
+    QString filePath(Setting setting) const;
+    QString defaultValue(Setting setting) const;
+
+    QString value(Setting setting) const;
+    // Throws WriteError when the file cannot be written.
+    void setValue(Setting setting, const QString& value);
+
+    QString dataFolder() const { return value(Setting::DataFolder); }
+    QString dbUser() const { return value(Setting::DbUser); }
+    QString dbPassword() const { return value(Setting::DbPassword); }
+    QString remember() const { return value(Setting::Remember); }
+    QString company() const { return value(Setting::Company); }
+    QString userName() const { return value(Setting::UserName); }
+    QString storedPassword() const { return value(Setting::StoredPassword); }
+    QString showReminders() const { return value(Setting::ShowReminders); }
+
+    void setRemember(const QString& v) { setValue(Setting::Remember, v); }
+    void setCompany(const QString& v) { setValue(Setting::Company, v); }
+    void setUserName(const QString& v) { setValue(Setting::UserName, v); }
+    void setStoredPassword(const QString& v) { setValue(Setting::StoredPassword, v); }
+    void setShowReminders(const QString& v) { setValue(Setting::ShowReminders, v); }
+
+  private:
+    QString m_folder;
+};
+
+} // namespace settings

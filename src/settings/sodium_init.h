@@ -1,0 +1,8 @@
+#pragma once
+
+namespace settings {
+
+// Initialises libsodium once per process; throws std::runtime_error if it cannot.
+void ensureSodium();
+
+} // namespace settings
