@@ -1,0 +1,521 @@
+#include "data/dataset.h"
+#include "fb/db_error.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace data {
+
+using fb::DbError;
+using fb::ValueType;
+
+namespace {
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const auto numeric = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong;
+    };
+    if (numeric(a) && numeric(b))
+        return a.toLongLong() == b.toLongLong();
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a == b;
+}
+
+QVariant coerce(ValueType type, const QVariant& v) {
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() && type != ValueType::Text &&
+                       type != ValueType::TextBlob))
+        return QVariant();
+    switch (type) {
+    case ValueType::Text:
+    case ValueType::TextBlob: return v.toString();
+    case ValueType::Integer: return v.toInt();
+    case ValueType::BigInt: return v.toLongLong();
+    case ValueType::Decimal:
+    case ValueType::Double: return v.toDouble();
+    case ValueType::Date: return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v.toDate();
+    case ValueType::Timestamp: return v.toDateTime();
+    case ValueType::Time: return v.toTime();
+    case ValueType::Boolean: return v.toBool();
+    case ValueType::BinaryBlob: return v.toByteArray();
+    default: return v;
+    }
+}
+
+const int kSliceMs = 25;
+
+// The refresh statement is the select narrowed to one key: same message layout, so its row can be
+// stored as fetched.
+bool sameLayout(const std::vector<fb::ColumnInfo>& a, const std::vector<fb::ColumnInfo>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].sqlType != b[i].sqlType || a[i].offset != b[i].offset || a[i].nullOffset != b[i].nullOffset ||
+            a[i].length != b[i].length || a[i].scale != b[i].scale)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---- Field ----
+
+QString Field::name() const { return ds_->fieldName(col_); }
+QVariant Field::value() const { return ds_->currentValue(col_); }
+bool Field::isNull() const { return value().isNull(); }
+QString Field::asString() const {
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    return v.toString();
+}
+int Field::asInt() const { return value().toInt(); }
+qint64 Field::asInt64() const { return value().toLongLong(); }
+double Field::asDouble() const { return value().toDouble(); }
+QDate Field::asDate() const {
+    const QVariant v = value();
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+QDateTime Field::asDateTime() const { return value().toDateTime(); }
+void Field::setValue(const QVariant& v) const { ds_->setCurrentValue(col_, v); }
+
+// ---- Dataset ----
+
+Dataset::Dataset(const QString& name, fb::Transaction& transaction, QObject* parent)
+    : QObject(parent), transaction_(transaction) {
+    setObjectName(name);
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setSelectSql(const QString& sql) {
+    if (isOpen())
+        close();
+    selectSql_ = sql;
+    if (select_)
+        select_->setSql(sql);
+}
+
+void Dataset::setTableStatements(const QString& table, const QStringList& columns, const QString& refreshSql) {
+    QStringList params, sets;
+    for (const QString& c : columns) {
+        params << u':' + c;
+        if (c.compare(keyField_, Qt::CaseInsensitive) != 0)
+            sets << c + QStringLiteral(" = :") + c;
+    }
+    insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), params.join(u','));
+    updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table, sets.join(u','), keyField_);
+    deleteSql_ = QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(table, keyField_);
+    refreshSql_ = refreshSql;
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value) {
+    for (auto& p : params_)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    params_.emplace_back(name, value);
+}
+
+QVariant Dataset::param(const QString& name) const {
+    for (const auto& p : params_)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return {};
+}
+
+std::unique_ptr<fb::Statement> Dataset::statementFor(const QString& sql) {
+    return std::make_unique<fb::Statement>(transaction_, sql);
+}
+
+void Dataset::prepare() {
+    if (!select_)
+        select_ = statementFor(selectSql_);
+    select_->prepare();
+}
+
+void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& param) {
+    if (masterLink_)
+        disconnect(masterLink_);
+    master_ = master;
+    masterField_ = masterField;
+    masterParam_ = param;
+    if (master_) {
+        masterLink_ = connect(master_, &Dataset::afterScroll, this, &Dataset::followMaster);
+        connect(master_, &Dataset::afterClose, this, [this] { close(); });
+    }
+}
+
+void Dataset::followMaster() {
+    if (!isOpen() || !master_)
+        return;
+    const QVariant key = master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant();
+    if (sameValue(key, param(masterParam_)) && !isEditing())
+        return;
+    close();
+    open();
+}
+
+void Dataset::open() {
+    if (isOpen())
+        return;
+    prepare();
+    if (master_)
+        setParam(masterParam_, master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_)
+                                                                                 : QVariant());
+    for (const auto& [name, value] : params_)
+        if (select_->hasParam(name))
+            select_->setParam(name, value);
+    select_->execute();
+    columns_ = select_->columns();
+    names_.clear();
+    for (const auto& c : columns_) {
+        QString n = c.name;
+        for (int k = 1; names_.contains(n, Qt::CaseInsensitive); ++k)
+            n = c.name + QString::number(k);
+        names_ << n;
+    }
+    emit aboutToReset();
+    store_.reset(columns_);
+    order_.clear();
+    fetchMore(sliceRows_);
+    current_ = order_.empty() ? -1 : 0;
+    setState(State::Browse);
+    emit reset();
+    emit afterOpen();
+    emit afterScroll();
+    scheduleFetch();
+}
+
+void Dataset::close() {
+    if (!isOpen())
+        return;
+    if (select_)
+        select_->closeCursor();
+    emit aboutToReset();
+    store_.clear();
+    order_.clear();
+    buffer_.clear();
+    current_ = -1;
+    setState(State::Inactive);
+    emit reset();
+    emit afterClose();
+}
+
+bool Dataset::isFetchComplete() const { return !select_ || !select_->isCursorOpen(); }
+
+void Dataset::fetchMore(int atLeast) {
+    if (isFetchComplete())
+        return;
+    const int first = fetchedCount();
+    int got = 0;
+    while ((atLeast < 0 || got < atLeast) && select_->fetch()) {
+        order_.push_back(store_.appendFetched(*select_));
+        ++got;
+    }
+    if (isFetchComplete())
+        store_.squeeze();
+    if (got > 0 && isOpen())
+        emit rowsFetched(first, first + got - 1);
+}
+
+void Dataset::fetchAll() { fetchMore(-1); }
+
+void Dataset::scheduleFetch() {
+    if (fetchScheduled_ || isFetchComplete())
+        return;
+    fetchScheduled_ = true;
+    QTimer::singleShot(0, this, &Dataset::fetchSlice);
+}
+
+void Dataset::fetchSlice() {
+    fetchScheduled_ = false;
+    if (!isOpen() || isFetchComplete())
+        return;
+    const int first = fetchedCount();
+    QElapsedTimer t;
+    t.start();
+    int got = 0;
+    try {
+        while (select_->fetch()) {
+            order_.push_back(store_.appendFetched(*select_));
+            if ((++got & 63) == 0 && t.elapsed() >= kSliceMs)
+                break;
+        }
+    } catch (const DbError&) {
+        select_->closeCursor(); // what was fetched stays; the list is simply shorter
+    }
+    if (isFetchComplete())
+        store_.squeeze();
+    if (got > 0)
+        emit rowsFetched(first, first + got - 1);
+    scheduleFetch();
+}
+
+int Dataset::recordCount() {
+    fetchAll();
+    return fetchedCount();
+}
+
+bool Dataset::isEmpty() {
+    if (order_.empty())
+        fetchMore(1);
+    return order_.empty();
+}
+
+void Dataset::setCurrentRow(int row) {
+    if (!isOpen())
+        return;
+    if (row >= fetchedCount())
+        fetchMore(row - fetchedCount() + 1);
+    row = qBound(order_.empty() ? -1 : 0, row, fetchedCount() - 1);
+    if (row == current_)
+        return;
+    if (isEditing())
+        post();
+    current_ = row;
+    emit afterScroll();
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value) {
+    const int col = fieldIndex(field);
+    if (col < 0 || !isOpen())
+        return false;
+    for (int row = 0;; ++row) {
+        if (row >= fetchedCount()) {
+            fetchMore(sliceRows_);
+            if (row >= fetchedCount())
+                return false;
+        }
+        if (sameValue(this->value(row, col), value)) {
+            setCurrentRow(row);
+            return true;
+        }
+    }
+}
+
+int Dataset::fieldIndex(const QString& name) const {
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Field Dataset::field(const QString& name) {
+    const int col = fieldIndex(name);
+    if (col < 0)
+        throw DbError(QStringLiteral("%1: %2 alanı bulunamadı.").arg(objectName(), name));
+    return Field(this, col);
+}
+
+QVariant Dataset::value(int row, int col) {
+    if (row < 0 || row >= fetchedCount())
+        return {};
+    if (row == current_ && isEditing())
+        return buffer_[size_t(col)];
+    const int slot = slotOf(row);
+    readBlobIfNeeded(slot, col);
+    return store_.get(slot, col);
+}
+
+QVariant Dataset::currentValue(int col) {
+    if (current_ < 0 || col < 0)
+        return {};
+    return value(current_, col);
+}
+
+void Dataset::setCurrentValue(int col, const QVariant& v) {
+    if (!isEditing())
+        throw DbError(QStringLiteral("%1: kayıt düzenleme durumunda değil.").arg(objectName()));
+    buffer_[size_t(col)] = coerce(columns_[size_t(col)].type, v);
+    emit rowChanged(current_);
+}
+
+void Dataset::setState(State s) {
+    if (s == state_)
+        return;
+    state_ = s;
+    emit stateChanged();
+}
+
+void Dataset::beginRow(int at) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("%1: veri kümesi açık değil.").arg(objectName()));
+    if (isEditing())
+        post();
+    QVariant key;
+    if (!generator_.isEmpty()) {
+        // Drawn now, so a new row has its final key before it is posted; a cancelled row uses it up.
+        fb::Statement gen(transaction_, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator_));
+        key = gen.scalar();
+    }
+    buffer_.assign(columns_.size(), QVariant());
+    const int k = fieldIndex(keyField_);
+    if (k >= 0 && !key.isNull())
+        buffer_[size_t(k)] = coerce(columns_[size_t(k)].type, key);
+    order_.insert(order_.begin() + at, store_.appendEmpty());
+    current_ = at;
+    setState(State::Insert);
+    emit rowInserted(at);
+    emit afterInsert();
+    emit afterScroll();
+}
+
+void Dataset::insert() { beginRow(qMax(0, current_)); }
+
+void Dataset::append() {
+    fetchAll();
+    beginRow(fetchedCount());
+}
+
+void Dataset::edit() {
+    if (isEditing())
+        return;
+    if (!isOpen() || current_ < 0)
+        throw DbError(QStringLiteral("%1: düzenlenecek kayıt yok.").arg(objectName()));
+    buffer_.resize(columns_.size());
+    for (int c = 0; c < fieldCount(); ++c)
+        buffer_[size_t(c)] = value(current_, c);
+    setState(State::Edit);
+    emit afterEdit();
+}
+
+QVariant Dataset::oldValue(const QString& name) {
+    const int col = fieldIndex(name);
+    if (col < 0 || current_ < 0)
+        return {};
+    if (state_ == State::Insert)
+        return buffer_[size_t(col)];
+    const int slot = slotOf(current_);
+    readBlobIfNeeded(slot, col);
+    return store_.get(slot, col);
+}
+
+void Dataset::readBlobIfNeeded(int slot, int col) {
+    if (!store_.needsBlobRead(slot, col))
+        return;
+    const QByteArray data = select_->readBlob(store_.blobId(slot, col));
+    store_.set(slot, col, columns_[size_t(col)].type == ValueType::TextBlob ? QVariant(QString::fromUtf8(data))
+                                                                            : QVariant(data));
+}
+
+void Dataset::bindWrite(fb::Statement& s) {
+    for (const QString& p : s.paramNames()) {
+        QVariant v;
+        if (p.startsWith(QLatin1String("OLD_")) && fieldIndex(p.mid(4)) >= 0)
+            v = oldValue(p.mid(4));
+        else if (const int col = fieldIndex(p); col >= 0)
+            v = currentValue(col);
+        else if (master_ && p.compare(masterParam_, Qt::CaseInsensitive) == 0)
+            v = param(masterParam_);
+        else
+            v = param(p);
+        s.setParam(p, v);
+    }
+}
+
+void Dataset::post() {
+    if (!isEditing())
+        return;
+    emit beforePost();
+    const QString& sql = state_ == State::Insert ? insertSql_ : updateSql_;
+    if (sql.isEmpty())
+        throw DbError(QStringLiteral("%1: bu veri kümesine yazılamaz.").arg(objectName()));
+    fb::Statement s(transaction_, sql);
+    bindWrite(s);
+    s.execute();
+    const int slot = slotOf(current_);
+    for (int c = 0; c < fieldCount(); ++c)
+        store_.set(slot, c, buffer_[size_t(c)]);
+    buffer_.clear();
+    setState(State::Browse);
+    refresh();
+    emit rowChanged(current_);
+    emit afterPost();
+}
+
+void Dataset::cancel() {
+    if (!isEditing())
+        return;
+    const bool inserting = state_ == State::Insert;
+    buffer_.clear();
+    setState(State::Browse);
+    if (inserting) {
+        const int row = current_;
+        order_.erase(order_.begin() + row);
+        current_ = qMin(row, fetchedCount() - 1);
+        emit rowRemoved(row);
+        emit afterCancel();
+        emit afterScroll();
+    } else {
+        emit rowChanged(current_);
+        emit afterCancel();
+    }
+}
+
+void Dataset::remove() {
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit)
+        cancel();
+    if (!isOpen() || current_ < 0)
+        return;
+    if (deleteSql_.isEmpty())
+        throw DbError(QStringLiteral("%1: bu veri kümesinden silinemez.").arg(objectName()));
+    fb::Statement s(transaction_, deleteSql_);
+    bindWrite(s);
+    s.execute();
+    const int row = current_;
+    order_.erase(order_.begin() + row);
+    current_ = qMin(row, fetchedCount() - 1);
+    emit rowRemoved(row);
+    emit afterDelete();
+    emit afterScroll();
+}
+
+void Dataset::refresh() {
+    if (refreshSql_.isEmpty() || isEditing() || current_ < 0)
+        return;
+    fb::Statement s(transaction_, refreshSql_);
+    bindWrite(s);
+    s.execute();
+    if (!s.fetch()) {
+        // Gone from the database: drop it from the list as well.
+        const int row = current_;
+        order_.erase(order_.begin() + row);
+        current_ = qMin(row, fetchedCount() - 1);
+        emit rowRemoved(row);
+        emit afterScroll();
+        return;
+    }
+    if (sameLayout(s.columns(), columns_)) {
+        order_[size_t(current_)] = store_.appendFetched(s);
+    } else {
+        const int slot = slotOf(current_);
+        for (int c = 0; c < fieldCount(); ++c)
+            if (const int sc = s.columnIndex(names_[c]); sc >= 0)
+                store_.set(slot, c, s.value(sc));
+    }
+    s.closeCursor();
+    emit rowChanged(current_);
+}
+
+void Dataset::fullRefresh() {
+    const QVariant key = isOpen() && current_ >= 0 && fieldIndex(keyField_) >= 0 ? value(keyField_) : QVariant();
+    close();
+    open();
+    if (!key.isNull())
+        locate(keyField_, key);
+}
+
+} // namespace data

@@ -1,0 +1,177 @@
+#pragma once
+#include "data/row_store.h"
+#include "fb/column.h"
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace fb {
+class Statement;
+class Transaction;
+} // namespace fb
+
+namespace data {
+
+class Dataset;
+
+// A handle on one column of a dataset's current row.
+class Field {
+public:
+    Field(Dataset* ds, int col) : ds_(ds), col_(col) {}
+    bool isValid() const { return col_ >= 0; }
+    QString name() const;
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;
+    int asInt() const;
+    qint64 asInt64() const;
+    double asDouble() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    void setValue(const QVariant& v) const;
+    void clear() const { setValue(QVariant()); }
+
+private:
+    Dataset* ds_;
+    int col_;
+};
+
+// The one mechanism behind every table, list and report: a select with its write statements,
+// a transaction, a generator, and the rows it has fetched.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Insert, Edit };
+
+    Dataset(const QString& name, fb::Transaction& transaction, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // Statements. Write statements name their parameters after the fields; ":OLD_X" is X as it was read.
+    void setSelectSql(const QString& sql);
+    QString selectSql() const { return selectSql_; }
+    void setInsertSql(const QString& sql) { insertSql_ = sql; }
+    void setUpdateSql(const QString& sql) { updateSql_ = sql; }
+    void setDeleteSql(const QString& sql) { deleteSql_ = sql; }
+    void setRefreshSql(const QString& sql) { refreshSql_ = sql; }
+    // Write statements of a whole table: insert of every column, update of every column but the key,
+    // delete and refresh by key. The refresh is the select narrowed to one key.
+    void setTableStatements(const QString& table, const QStringList& columns, const QString& refreshSql);
+    void setGenerator(const QString& generator) { generator_ = generator; }
+    const QString& generator() const { return generator_; }
+    void setKeyField(const QString& name) { keyField_ = name; }
+    fb::Transaction& transaction() const { return transaction_; }
+
+    // Select parameters (set before open).
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    void prepare();
+
+    // A detail follows its master's current row through the master's field.
+    void setMaster(Dataset* master, const QString& masterField, const QString& param);
+    Dataset* master() const { return master_; }
+
+    void open();
+    void close();
+    bool isOpen() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Insert || state_ == State::Edit; }
+
+    // Rows: the first slice arrives with open(), the rest in slices between events or at once on demand.
+    int fetchedCount() const { return int(order_.size()); }
+    bool isFetchComplete() const;
+    void fetchMore(int atLeast);
+    void fetchAll();
+    int recordCount(); // every row, fetching the rest
+    bool isEmpty();
+
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    void first() { setCurrentRow(0); }
+    void next() { setCurrentRow(current_ + 1); }
+    bool eof() const { return current_ >= fetchedCount() && isFetchComplete(); }
+    bool locate(const QString& field, const QVariant& value);
+
+    int fieldCount() const { return int(columns_.size()); }
+    QString fieldName(int col) const { return names_[size_t(col)]; }
+    const QStringList& fieldNames() const { return names_; }
+    int fieldIndex(const QString& name) const;
+    fb::ValueType fieldType(int col) const { return columns_[size_t(col)].type; }
+    const fb::ColumnInfo& column(int col) const { return columns_[size_t(col)]; }
+    Field field(const QString& name);
+    Field fieldByIndex(int col) { return Field(this, col); }
+
+    QVariant value(int row, int col); // blobs read on first use
+    QVariant value(const QString& name) { return field(name).value(); }
+    QVariant currentValue(int col);
+    void setCurrentValue(int col, const QVariant& v);
+    void setValue(const QString& name, const QVariant& v) { field(name).setValue(v); }
+
+    void insert();
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    void applyUpdates() { if (isEditing()) post(); }
+    void cancelUpdates() { if (isEditing()) cancel(); }
+    void refresh();     // re-reads the current row
+    void fullRefresh(); // re-runs the select and returns to the same key
+
+    qint64 dataBytes() const { return store_.dataBytes(); }
+    qint64 memoryBytes() const { return store_.memoryBytes(); }
+    // Rows taken from the cursor in one go between events; the first slice comes with open().
+    void setSliceRows(int rows) { sliceRows_ = rows; }
+
+signals:
+    void afterOpen();
+    void afterClose();
+    void afterInsert();
+    void afterEdit();
+    void beforePost();
+    void afterPost();
+    void afterCancel();
+    void afterDelete();
+    void afterScroll();
+    void stateChanged();
+    void rowsFetched(int first, int last);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void aboutToReset();
+    void reset();
+
+private:
+    void fetchSlice();
+    void scheduleFetch();
+    void beginRow(int at);
+    void bindWrite(fb::Statement& s);
+    QVariant oldValue(const QString& name);
+    int slotOf(int row) const { return order_[size_t(row)]; }
+    void setState(State s);
+    void readBlobIfNeeded(int slot, int col);
+    void followMaster();
+    std::unique_ptr<fb::Statement> statementFor(const QString& sql);
+
+    QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
+    QString generator_;
+    QString keyField_ = QStringLiteral("ID");
+    fb::Transaction& transaction_;
+    std::unique_ptr<fb::Statement> select_;
+    std::vector<std::pair<QString, QVariant>> params_;
+    std::vector<fb::ColumnInfo> columns_;
+    QStringList names_;
+    RowStore store_;
+    std::vector<int> order_;
+    std::vector<QVariant> buffer_;
+    int current_ = -1;
+    State state_ = State::Inactive;
+    bool fetchScheduled_ = false;
+    int sliceRows_ = 500;
+    Dataset* master_ = nullptr;
+    QString masterField_, masterParam_;
+    QMetaObject::Connection masterLink_;
+};
+
+} // namespace data

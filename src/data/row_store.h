@@ -1,0 +1,62 @@
+#pragma once
+#include "fb/column.h"
+#include <QByteArray>
+#include <QHash>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+namespace fb {
+class Statement;
+}
+
+namespace data {
+
+// Column-typed storage of a dataset's rows: fixed-size values in plain vectors, texts as UTF-8 in
+// one arena per column, blobs as ids read on first use. No QVariant per cell.
+class RowStore {
+public:
+    void reset(const std::vector<fb::ColumnInfo>& columns);
+    void clear();
+
+    int slotCount() const { return slots_; }
+    int columnCount() const { return int(cols_.size()); }
+
+    // Appends the statement's current row; returns its slot.
+    int appendFetched(const fb::Statement& s);
+    int appendEmpty();
+    void set(int slot, int col, const QVariant& value);
+    QVariant get(int slot, int col) const;
+    bool isNull(int slot, int col) const;
+    // Blob columns not yet read; the dataset reads them through its statement.
+    bool needsBlobRead(int slot, int col) const;
+    quint64 blobId(int slot, int col) const;
+
+    // Gives back the spare capacity once every row is in.
+    void squeeze();
+    qint64 dataBytes() const { return dataBytes_; } // size of the values as fetched
+    qint64 memoryBytes() const;
+
+private:
+    struct Col {
+        fb::ValueType type;
+        unsigned sqlType;
+        int scale;
+        unsigned offset, nullOffset, length;
+        std::vector<std::uint8_t> nulls;  // one bit a row
+        std::vector<qint32> i32;          // Integer, Date, Time, Boolean
+        std::vector<qint64> i64;          // BigInt, Decimal, Timestamp, Double (bit pattern), blob ids
+        std::vector<quint32> textAt;      // offset into arena (length-prefixed)
+        std::vector<char> arena;
+        QHash<int, QVariant> blobs;       // blob values already read or written
+    };
+    void setNull(Col& c, int slot, bool null);
+    void grow(Col& c);
+    void putText(Col& c, int slot, const char* p, unsigned len);
+
+    std::vector<Col> cols_;
+    int slots_ = 0;
+    qint64 dataBytes_ = 0;
+};
+
+} // namespace data

@@ -1,0 +1,96 @@
+#include "fb/connection.h"
+#include "fb/api.h"
+#include "fb/db_error.h"
+#include "fb/transaction.h"
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace Firebird;
+
+namespace fb {
+
+namespace {
+
+IXpbBuilder* makeDpb(api::Status& st, const Account& account, const QString& database) {
+    IXpbBuilder* dpb = api::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertString(&st, isc_dpb_user_name, account.user.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_password, account.password.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    // A local path is always opened in this process, never through a local server by accident.
+    if (!Connection::isServerPath(database))
+        dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+    st.check();
+    return dpb;
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    try {
+        close();
+    } catch (const DbError&) {
+        // Nothing sensible to do while tearing down.
+    }
+}
+
+bool Connection::isServerPath(const QString& database) {
+    // "host:/path", "host/port:/path", "host:C:\path"; a bare "C:\path" is local.
+    static const QRegularExpression re(QStringLiteral("^[^:/\\\\]{2,}(/[0-9A-Za-z_]+)?:"));
+    return re.match(database).hasMatch();
+}
+
+void Connection::open(const QString& database, const Account& account) {
+    close();
+    api::Status st;
+    IXpbBuilder* dpb = makeDpb(st, account, database);
+    const QByteArray name = database.toUtf8();
+    IAttachment* att = api::provider()->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st),
+                                                       dpb->getBuffer(&st));
+    dpb->dispose();
+    st.check();
+    attachment_ = att;
+    database_ = database;
+}
+
+void Connection::create(const QString& database, const Account& account, const QString& charset) {
+    api::Status st;
+    IXpbBuilder* dpb = makeDpb(st, account, database);
+    dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+    dpb->insertInt(&st, isc_dpb_page_size, 16384);
+    const QByteArray name = database.toUtf8();
+    IAttachment* att = api::provider()->createDatabase(&st, name.constData(), dpb->getBufferLength(&st),
+                                                       dpb->getBuffer(&st));
+    dpb->dispose();
+    st.check();
+    att->detach(&st);
+    st.check();
+}
+
+void Connection::close() {
+    if (!attachment_)
+        return;
+    for (Transaction* t : std::vector<Transaction*>(transactions_))
+        t->endForClose();
+    api::Status st;
+    attachment_->detach(&st);
+    st.check();
+    attachment_ = nullptr;
+}
+
+IAttachment* Connection::attachment() const {
+    if (!attachment_)
+        throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    return attachment_;
+}
+
+void Connection::attach(Transaction* t) { transactions_.push_back(t); }
+
+void Connection::detach(Transaction* t) {
+    transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), t), transactions_.end());
+}
+
+} // namespace fb

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace fb {
+
+class Transaction;
+
+struct Account {
+    QString user;
+    QString password;
+};
+
+// One attachment. A plain path is opened by the engine inside this process;
+// "host:/path" or "host/port:/path" goes to a server.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const QString& database, const Account& account);
+    // Ends every transaction (each as it asks) and detaches.
+    void close();
+    bool isOpen() const { return attachment_ != nullptr; }
+    const QString& database() const { return database_; }
+
+    // Creates an empty database with the given default character set and leaves it closed.
+    static void create(const QString& database, const Account& account, const QString& charset = "WIN1254");
+    static bool isServerPath(const QString& database);
+
+    Firebird::IAttachment* attachment() const;
+
+private:
+    friend class Transaction;
+    void attach(Transaction* t);
+    void detach(Transaction* t);
+
+    Firebird::IAttachment* attachment_ = nullptr;
+    QString database_;
+    std::vector<Transaction*> transactions_;
+};
+
+} // namespace fb

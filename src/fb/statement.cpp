@@ -1,0 +1,466 @@
+#include "fb/statement.h"
+#include "fb/api.h"
+#include "fb/connection.h"
+#include "fb/db_error.h"
+#include "fb/named_params.h"
+#include "fb/transaction.h"
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace fb {
+
+namespace {
+
+ValueType valueTypeOf(unsigned t, int scale, int subType) {
+    switch (t) {
+    case SQL_VARYING:
+    case SQL_TEXT: return ValueType::Text;
+    case SQL_SHORT:
+    case SQL_LONG: return scale < 0 ? ValueType::Decimal : ValueType::Integer;
+    case SQL_INT64: return scale < 0 ? ValueType::Decimal : ValueType::BigInt;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return ValueType::Double;
+    case SQL_TYPE_DATE: return ValueType::Date;
+    case SQL_TYPE_TIME: return ValueType::Time;
+    case SQL_TIMESTAMP: return ValueType::Timestamp;
+    case SQL_BLOB: return subType == 1 ? ValueType::TextBlob : ValueType::BinaryBlob;
+    case SQL_BOOLEAN: return ValueType::Boolean;
+    default: return ValueType::Null;
+    }
+}
+
+qint64 pow10(int n) {
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+bool isIntegral(unsigned t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
+
+} // namespace
+
+QTime Statement::toTime(unsigned iscTime) {
+    return QTime::fromMSecsSinceStartOfDay(int(iscTime / 10));
+}
+
+Statement::Statement(Transaction& transaction, const QString& sql) : transaction_(transaction) {
+    endListener_ = transaction_.addEndListener([this] { dropCursor(); });
+    setSql(sql);
+}
+
+Statement::~Statement() {
+    transaction_.removeEndListener(endListener_);
+    try {
+        dropCursor();
+        releaseMeta();
+    } catch (const DbError&) {
+    }
+}
+
+void Statement::setSql(const QString& sql) {
+    if (sql == sql_ && !sql.isEmpty())
+        return;
+    dropCursor();
+    releaseMeta();
+    sql_ = sql;
+    const TranslatedSql t = translateNamedParams(sql);
+    translated_ = t.sql;
+    names_ = t.names;
+    values_.assign(size_t(names_.size()), QVariant());
+}
+
+void Statement::releaseMeta() {
+    api::Status st;
+    if (inMeta_) inMeta_->release();
+    if (outMeta_) outMeta_->release();
+    inMeta_ = outMeta_ = nullptr;
+    if (stmt_) {
+        stmt_->free(&st);
+        stmt_ = nullptr;
+    }
+    columns_.clear();
+}
+
+void Statement::prepare() {
+    if (stmt_)
+        return;
+    if (translated_.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Boş bir sorgu çalıştırılamaz."));
+    api::Status st;
+    const QByteArray text = translated_.toUtf8();
+    IStatement* s = transaction_.connection().attachment()->prepare(
+        &st, transaction_.handle(), 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    st.check();
+    stmt_ = s;
+    type_ = stmt_->getType(&st);
+    inMeta_ = stmt_->getInputMetadata(&st);
+    outMeta_ = stmt_->getOutputMetadata(&st);
+    st.check();
+    describeOutput();
+}
+
+void Statement::describeOutput() {
+    api::Status st;
+    const unsigned n = outMeta_->getCount(&st);
+    columns_.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        ColumnInfo& c = columns_[i];
+        c.name = QString::fromUtf8(outMeta_->getAlias(&st, i));
+        c.field = QString::fromUtf8(outMeta_->getField(&st, i));
+        c.relation = QString::fromUtf8(outMeta_->getRelation(&st, i));
+        c.sqlType = outMeta_->getType(&st, i) & ~1u;
+        c.scale = outMeta_->getScale(&st, i);
+        c.length = outMeta_->getLength(&st, i);
+        c.offset = outMeta_->getOffset(&st, i);
+        c.nullOffset = outMeta_->getNullOffset(&st, i);
+        c.type = valueTypeOf(c.sqlType, c.scale, outMeta_->getSubType(&st, i));
+        const unsigned cs = outMeta_->getCharSet(&st, i) & 0xFF;
+        c.charLength = (cs == 4) ? c.length / 4 : c.length; // UTF8 holds 4 bytes a character
+    }
+    st.check();
+    out_.assign(outMeta_->getMessageLength(&st), 0);
+    st.check();
+}
+
+bool Statement::isSelect() {
+    prepare();
+    return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
+}
+
+const QStringList& Statement::paramNames() { return names_; }
+
+bool Statement::hasParam(const QString& name) { return names_.contains(name.toUpper()); }
+
+void Statement::setParam(const QString& name, const QVariant& value) {
+    const QString key = name.toUpper();
+    bool found = false;
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i] == key) {
+            values_[size_t(i)] = value;
+            found = true;
+        }
+    if (!found)
+        throw DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+}
+
+void Statement::setParam(int position, const QVariant& value) {
+    if (position < 0 || size_t(position) >= values_.size()) {
+        // Plain "?" statements have no names: grow to fit.
+        values_.resize(size_t(position) + 1);
+        while (names_.size() <= position)
+            names_.append(QString());
+    }
+    values_[size_t(position)] = value;
+}
+
+QVariant Statement::param(const QString& name) const {
+    const int i = int(names_.indexOf(name.toUpper()));
+    return i < 0 ? QVariant() : values_[size_t(i)];
+}
+
+void Statement::clearParams() { std::fill(values_.begin(), values_.end(), QVariant()); }
+
+QByteArray Statement::buildInput(IMessageMetadata** meta) {
+    api::Status st;
+    const unsigned n = inMeta_->getCount(&st);
+    st.check();
+    if (n == 0) {
+        *meta = nullptr;
+        return {};
+    }
+    if (values_.size() < n)
+        values_.resize(n);
+    IMetadataBuilder* b = inMeta_->getBuilder(&st);
+    st.check();
+    std::vector<QByteArray> text(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const QVariant& v = values_[i];
+        const unsigned server = inMeta_->getType(&st, i) & ~1u;
+        const int serverScale = inMeta_->getScale(&st, i);
+        const int typeId = v.typeId();
+        if (v.isNull() || server == SQL_NULL) {
+            b->setType(&st, i, server | 1);
+        } else if (server == SQL_BLOB) {
+            b->setType(&st, i, SQL_BLOB | 1);
+        } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
+            text[i] = typeId == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+            b->setType(&st, i, SQL_VARYING | 1);
+            b->setCharSet(&st, i, typeId == QMetaType::QString ? 4 : 1);
+            b->setLength(&st, i, unsigned(qMax<qsizetype>(1, text[i].size())));
+        } else if (typeId == QMetaType::QDate) {
+            b->setType(&st, i, SQL_TYPE_DATE | 1);
+        } else if (typeId == QMetaType::QDateTime) {
+            b->setType(&st, i, SQL_TIMESTAMP | 1);
+        } else if (typeId == QMetaType::QTime) {
+            b->setType(&st, i, SQL_TYPE_TIME | 1);
+        } else if (typeId == QMetaType::Bool) {
+            b->setType(&st, i, SQL_BOOLEAN | 1);
+        } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
+            if (isIntegral(server) && serverScale < 0) {
+                b->setType(&st, i, SQL_INT64 | 1);
+                b->setScale(&st, i, serverScale);
+            } else {
+                b->setType(&st, i, SQL_DOUBLE | 1);
+                b->setScale(&st, i, 0);
+            }
+        } else {
+            b->setType(&st, i, SQL_INT64 | 1);
+            b->setScale(&st, i, 0);
+        }
+        st.check();
+    }
+    IMessageMetadata* m = b->getMetadata(&st);
+    b->release();
+    st.check();
+    QByteArray buf(int(m->getMessageLength(&st)), '\0');
+    unsigned char* base = reinterpret_cast<unsigned char*>(buf.data());
+    for (unsigned i = 0; i < n; ++i) {
+        const QVariant& v = values_[i];
+        unsigned char* p = base + m->getOffset(&st, i);
+        short* null = reinterpret_cast<short*>(base + m->getNullOffset(&st, i));
+        const unsigned t = m->getType(&st, i) & ~1u;
+        *null = v.isNull() ? -1 : 0;
+        if (v.isNull() || t == SQL_NULL)
+            continue;
+        switch (t) {
+        case SQL_VARYING: {
+            const auto len = static_cast<unsigned short>(text[i].size());
+            std::memcpy(p, &len, 2);
+            std::memcpy(p + 2, text[i].constData(), len);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const ISC_DATE d = ISC_DATE(v.toDate().toJulianDay() - 2400001);
+            std::memcpy(p, &d, sizeof d);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP ts;
+            ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - 2400001);
+            ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+            std::memcpy(p, &ts, sizeof ts);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const ISC_TIME tm = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
+            std::memcpy(p, &tm, sizeof tm);
+            break;
+        }
+        case SQL_BOOLEAN: {
+            const unsigned char b1 = v.toBool() ? 1 : 0;
+            *p = b1;
+            break;
+        }
+        case SQL_DOUBLE: {
+            const double d = v.toDouble();
+            std::memcpy(p, &d, sizeof d);
+            break;
+        }
+        case SQL_INT64: {
+            const int scale = m->getScale(&st, i);
+            const qint64 x = scale < 0 ? qint64(std::llround(v.toDouble() * double(pow10(-scale))))
+                                       : v.toLongLong();
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_BLOB: {
+            const QByteArray data = v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+            ISC_QUAD id;
+            IBlob* blob = transaction_.connection().attachment()->createBlob(&st, transaction_.handle(), &id, 0,
+                                                                             nullptr);
+            st.check();
+            for (qsizetype off = 0; off < data.size(); off += 32768) {
+                const unsigned len = unsigned(qMin<qsizetype>(32768, data.size() - off));
+                blob->putSegment(&st, len, data.constData() + off);
+                if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+                    blob->cancel(&st);
+                    api::raise(&st);
+                }
+            }
+            blob->close(&st);
+            st.check();
+            std::memcpy(p, &id, sizeof id);
+            break;
+        }
+        default: break;
+        }
+    }
+    st.check();
+    *meta = m;
+    return buf;
+}
+
+void Statement::execute() {
+    prepare();
+    dropCursor();
+    IMessageMetadata* meta = nullptr;
+    QByteArray in = buildInput(&meta);
+    api::Status st;
+    ITransaction* tra = transaction_.handle();
+    if (isSelect()) {
+        cursor_ = stmt_->openCursor(&st, tra, meta, in.isEmpty() ? nullptr : in.data(), outMeta_, 0);
+    } else {
+        stmt_->execute(&st, tra, meta, in.isEmpty() ? nullptr : in.data(), outMeta_,
+                       out_.empty() ? nullptr : out_.data());
+    }
+    if (meta)
+        meta->release();
+    st.check();
+}
+
+bool Statement::fetch() {
+    if (!cursor_)
+        return false;
+    api::Status st;
+    const int r = cursor_->fetchNext(&st, out_.data());
+    st.check();
+    if (r == IStatus::RESULT_OK)
+        return true;
+    dropCursor();
+    return false;
+}
+
+void Statement::dropCursor() {
+    if (!cursor_)
+        return;
+    api::Status st;
+    cursor_->close(&st);
+    if (st.operator&()->getState() & IStatus::STATE_ERRORS)
+        cursor_->release();
+    cursor_ = nullptr;
+}
+
+void Statement::closeCursor() { dropCursor(); }
+
+QVariant Statement::scalar() {
+    execute();
+    QVariant v;
+    if (fetch() && !columns_.empty())
+        v = value(0);
+    dropCursor();
+    return v;
+}
+
+const std::vector<ColumnInfo>& Statement::columns() {
+    prepare();
+    return columns_;
+}
+
+int Statement::columnIndex(const QString& name) {
+    const auto& cols = columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool Statement::isNull(int col) const {
+    const ColumnInfo& c = columns_[size_t(col)];
+    short null;
+    std::memcpy(&null, out_.data() + c.nullOffset, 2);
+    return null != 0;
+}
+
+quint64 Statement::blobId(int col) const {
+    quint64 id;
+    std::memcpy(&id, out_.data() + columns_[size_t(col)].offset, 8);
+    return id;
+}
+
+QByteArray Statement::readBlob(quint64 id) const {
+    api::Status st;
+    ISC_QUAD q;
+    std::memcpy(&q, &id, 8);
+    IBlob* blob = transaction_.connection().attachment()->openBlob(&st, transaction_.handle(), &q, 0, nullptr);
+    st.check();
+    QByteArray data;
+    char buf[32768];
+    for (;;) {
+        unsigned len = 0;
+        const int r = blob->getSegment(&st, sizeof buf, buf, &len);
+        if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+            blob->release();
+            api::raise(&st);
+        }
+        data.append(buf, qsizetype(len));
+        if (r == IStatus::RESULT_NO_DATA)
+            break;
+    }
+    blob->close(&st);
+    st.check();
+    return data;
+}
+
+QVariant Statement::value(int col) const {
+    if (isNull(col))
+        return QVariant();
+    const ColumnInfo& c = columns_[size_t(col)];
+    const unsigned char* p = out_.data() + c.offset;
+    switch (c.sqlType) {
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        return QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
+    }
+    case SQL_TEXT: {
+        int len = int(c.length);
+        while (len > 0 && p[len - 1] == ' ')
+            --len;
+        return QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+    }
+    case SQL_SHORT: {
+        qint16 x;
+        std::memcpy(&x, p, 2);
+        return c.scale < 0 ? QVariant(double(x) / double(pow10(-c.scale))) : QVariant(int(x));
+    }
+    case SQL_LONG: {
+        qint32 x;
+        std::memcpy(&x, p, 4);
+        return c.scale < 0 ? QVariant(double(x) / double(pow10(-c.scale))) : QVariant(int(x));
+    }
+    case SQL_INT64: {
+        qint64 x;
+        std::memcpy(&x, p, 8);
+        return c.scale < 0 ? QVariant(double(x) / double(pow10(-c.scale))) : QVariant(x);
+    }
+    case SQL_FLOAT: {
+        float f;
+        std::memcpy(&f, p, 4);
+        return double(f);
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return d;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, 4);
+        return toDate(d);
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, 4);
+        return toTime(t);
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, 8);
+        return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN: return bool(*p);
+    case SQL_BLOB: {
+        const QByteArray data = readBlob(blobId(col));
+        return c.type == ValueType::TextBlob ? QVariant(QString::fromUtf8(data)) : QVariant(data);
+    }
+    default: return QVariant();
+    }
+}
+
+} // namespace fb
