@@ -186,6 +186,7 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             b->setType(&st, i, server | 1);
         } else if (server == SQL_BLOB) {
             b->setType(&st, i, SQL_BLOB | 1);
+            b->setLength(&st, i, 8);
         } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
             text[i] = typeId == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
             b->setType(&st, i, SQL_VARYING | 1);
@@ -193,22 +194,29 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             b->setLength(&st, i, unsigned(qMax<qsizetype>(1, text[i].size())));
         } else if (typeId == QMetaType::QDate) {
             b->setType(&st, i, SQL_TYPE_DATE | 1);
+            b->setLength(&st, i, 4);
         } else if (typeId == QMetaType::QDateTime) {
             b->setType(&st, i, SQL_TIMESTAMP | 1);
+            b->setLength(&st, i, 8);
         } else if (typeId == QMetaType::QTime) {
             b->setType(&st, i, SQL_TYPE_TIME | 1);
+            b->setLength(&st, i, 4);
         } else if (typeId == QMetaType::Bool) {
             b->setType(&st, i, SQL_BOOLEAN | 1);
+            b->setLength(&st, i, 1);
         } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
             if (isIntegral(server) && serverScale < 0) {
                 b->setType(&st, i, SQL_INT64 | 1);
+                b->setLength(&st, i, 8);
                 b->setScale(&st, i, serverScale);
             } else {
                 b->setType(&st, i, SQL_DOUBLE | 1);
+                b->setLength(&st, i, 8);
                 b->setScale(&st, i, 0);
             }
         } else {
             b->setType(&st, i, SQL_INT64 | 1);
+            b->setLength(&st, i, 8);
             b->setScale(&st, i, 0);
         }
         st.check();

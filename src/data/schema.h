@@ -1,0 +1,14 @@
+#pragma once
+#include "fb/connection.h"
+#include <QString>
+
+namespace data {
+
+// The DDL of both kinds of database, compiled into the program.
+QString registrySchema();
+QString clinicSchema();
+
+// Creates a database file with the WIN1254 default character set and runs the DDL in it.
+void createDatabase(const QString& database, const fb::Account& account, const QString& ddl);
+
+} // namespace data
