@@ -1,0 +1,75 @@
+#include "data/data_source.h"
+#include "data/dataset.h"
+
+namespace data {
+
+DataSource::DataSource(Dataset& dataset, QObject* parent) : QAbstractTableModel(parent), dataset_(dataset) {
+    setObjectName(dataset.objectName().replace(QLatin1String("Tbl_"), QLatin1String("Ds_")));
+    connect(&dataset_, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
+    connect(&dataset_, &Dataset::reset, this, [this] {
+        rows_ = dataset_.fetchedCount();
+        cols_ = dataset_.isOpen() ? dataset_.fieldCount() : 0;
+        endResetModel();
+    });
+    connect(&dataset_, &Dataset::rowsFetched, this, [this](int first, int last) {
+        if (first != rows_) { // rows were inserted meanwhile; keep the count honest
+            beginResetModel();
+            rows_ = dataset_.fetchedCount();
+            endResetModel();
+            return;
+        }
+        beginInsertRows({}, first, last);
+        rows_ = last + 1;
+        endInsertRows();
+    });
+    connect(&dataset_, &Dataset::rowInserted, this, [this](int row) {
+        beginInsertRows({}, row, row);
+        ++rows_;
+        endInsertRows();
+    });
+    connect(&dataset_, &Dataset::rowRemoved, this, [this](int row) {
+        beginRemoveRows({}, row, row);
+        --rows_;
+        endRemoveRows();
+    });
+    connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rows_)
+            emit dataChanged(index(row, 0), index(row, cols_ - 1));
+    });
+}
+
+int DataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int DataSource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant DataSource::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return dataset_.value(index.row(), index.column());
+}
+
+bool DataSource::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    if (dataset_.currentRow() != index.row())
+        dataset_.setCurrentRow(index.row());
+    if (!dataset_.isEditing())
+        dataset_.edit();
+    dataset_.setCurrentValue(index.column(), value);
+    return true;
+}
+
+QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= cols_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole || role == Qt::UserRole)
+        return dataset_.fieldName(section);
+    return {};
+}
+
+Qt::ItemFlags DataSource::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+int DataSource::fieldColumn(const QString& field) const { return dataset_.fieldIndex(field); }
+
+} // namespace data

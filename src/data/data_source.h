@@ -1,0 +1,30 @@
+#pragma once
+#include <QAbstractTableModel>
+
+namespace data {
+
+class Dataset;
+
+// What grids and editors bind to: a table model over a dataset (rows as fetched, one column a
+// field; header text and Qt::UserRole give the field name). Editing a cell puts the dataset in edit.
+class DataSource : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSource(Dataset& dataset, QObject* parent = nullptr);
+    Dataset& dataset() const { return dataset_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    int fieldColumn(const QString& field) const;
+
+private:
+    Dataset& dataset_;
+    int rows_ = 0;
+    int cols_ = 0;
+};
+
+} // namespace data
