@@ -34,6 +34,9 @@ public:
         qsizetype done = 0;
         while (done < s.size()) {
             qsizetype n = qMin<qsizetype>(s.size() - done, room() / charSize);
+            // Readers decode each piece on its own, so a surrogate pair stays in one piece.
+            if (n > 0 && done + n < s.size() && s.at(done + n - 1).isHighSurrogate())
+                --n;
             if (n == 0) {
                 next();
                 w_.u8(wide ? 1 : 0);

@@ -108,12 +108,19 @@ void putNumber(QByteArray& out, quint16 row, quint16 col, quint16 xf, double v)
     out.append(b, 18);
 }
 
+// The most a cell holds, without leaving half a surrogate pair at the end.
+QString cellText(const QString& text)
+{
+    const qsizetype n = text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText;
+    return text.left(n);
+}
+
 void putText(QByteArray& out, SharedStrings& strings, quint16 row, quint16 col, quint16 xf,
              const QString& text)
 {
     if (text.isEmpty())
         return;
-    const quint32 index = strings.indexOf(text.size() > kMaxCellText ? text.left(kMaxCellText) : text);
+    const quint32 index = strings.indexOf(text.size() > kMaxCellText ? cellText(text) : text);
     char b[14];
     qToLittleEndian(index, cellHeader(b, kLabelSst, 10, row, col, xf));
     out.append(b, 14);
@@ -145,7 +152,10 @@ QString sheetBaseName(QString name)
         if (forbidden.contains(c))
             c = u'_';
     }
+    // A sheet name may not begin or end with an apostrophe.
     name = name.trimmed();
+    while (name.startsWith(u'\'') || name.endsWith(u'\''))
+        name = (name.startsWith(u'\'') ? name.mid(1) : name.chopped(1)).trimmed();
     return name.isEmpty() ? QStringLiteral("Sayfa") : name;
 }
 

@@ -33,6 +33,8 @@ private slots:
     void cellValues_data();
     void cellValues();
     void sheetLayout();
+    void sheetNames_data();
+    void sheetNames();
     void largeExportSplitsOverSheets();
     void sharedStringsContinue();
     void compoundStream_data();
@@ -187,11 +189,10 @@ void TestWorkbookWriter::cellValues()
 
 void TestWorkbookWriter::sheetLayout()
 {
-    // Forbidden characters in the sheet name are replaced; rows shorter than the columns leave
-    // empty cells and extra cells are dropped.
+    // Rows shorter than the columns leave empty cells; extra cells are dropped.
     WorkbookWriter w({{QStringLiteral("Hasta Adı"), 30, {}}, {QStringLiteral("Tür"), 8, {}},
                       {QStringLiteral("Ücret"), 14, QStringLiteral("#,##0.00")}},
-                     QStringLiteral("Hasta/Listesi"));
+                     QStringLiteral("Hastalar"));
     w.addRow({QStringLiteral("Pamuk"), QStringLiteral("Kedi"), 150.0});
     w.addRow({QStringLiteral("Karabaş")});
     w.addRow({QStringLiteral("Pamuk"), QStringLiteral("Köpek"), 80, QStringLiteral("fazla")});
@@ -206,7 +207,6 @@ void TestWorkbookWriter::sheetLayout()
     const QJsonArray sheets = book[u"sheets"_qs].toArray();
     QCOMPARE(sheets.size(), 1);
     const QJsonObject sheet = sheets[0].toObject();
-    QCOMPARE(sheet[u"name"_qs].toString(), QStringLiteral("Hasta_Listesi"));
     QCOMPARE(sheet[u"nrows"_qs].toInt(), 4);
     QCOMPARE(sheet[u"ncols"_qs].toInt(), 3);
     QCOMPARE(sheet[u"widths"_qs].toArray(), QJsonArray({30 * 256, 8 * 256, 14 * 256}));
@@ -224,6 +224,30 @@ void TestWorkbookWriter::sheetLayout()
     QCOMPARE(rows[2][2][0].toInt(), int(Empty));
     QCOMPARE(rows[3][1][1].toString(), QStringLiteral("Köpek"));
     QCOMPARE(rows[3][2][1].toDouble(), 80.0);
+}
+
+void TestWorkbookWriter::sheetNames_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("forbidden characters") << u"Hasta/Liste [2024]: *?\\"_qs << u"Hasta_Liste _2024__ ___"_qs;
+    QTest::newRow("apostrophes at the ends") << u" 'Ödeme'listesi' "_qs << u"Ödeme'listesi"_qs;
+    QTest::newRow("empty") << QString() << u"Sayfa"_qs;
+    QTest::newRow("too long") << u"Çok uzun bir sayfa adı otuz bir karakteri geçer"_qs
+                              << u"Çok uzun bir sayfa adı otuz bir"_qs;
+}
+
+void TestWorkbookWriter::sheetNames()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, expected);
+    WorkbookWriter w({{QStringLiteral("Ad"), 12, {}}}, given);
+    const QString file = path(QStringLiteral("name.xls"));
+    QString error;
+    QVERIFY2(w.save(file, &error), qPrintable(error));
+    const QJsonObject book = read(file, QStringLiteral("full"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(book[u"sheets"_qs][0][u"name"_qs].toString(), expected);
 }
 
 void TestWorkbookWriter::largeExportSplitsOverSheets()
@@ -280,7 +304,8 @@ void TestWorkbookWriter::sharedStringsContinue()
         w.addRow({row[0], row[1]});
         expected << row;
     }
-    const QString huge = QStringLiteral("ş").repeated(40000);
+    // Cut at 32,767 would split the pair at the end, so one unit less is kept.
+    const QString huge = QStringLiteral("\U0001F408").repeated(20000);
     const QStringList longRows[] = {
         {QString(kTurkish).repeated(1500), QStringLiteral("x").repeated(20000)},
         {huge, QStringLiteral("kayit-7")},  // a repeat shares its table entry
@@ -289,7 +314,7 @@ void TestWorkbookWriter::sharedStringsContinue()
         w.addRow({row[0], row[1]});
         expected << row;
     }
-    expected.last()[0].truncate(32767);
+    expected.last()[0].truncate(32766);
 
     const QString file = path(QStringLiteral("strings.xls"));
     QString error;
