@@ -29,13 +29,11 @@ struct Layout {
     quint32 totalSectors() const { return difatStart() + difatSectors; }
 };
 
-quint32 ceilDiv(qint64 a, qint64 b)
-{
+quint32 ceilDiv(qint64 a, qint64 b) {
     return quint32((a + b - 1) / b);
 }
 
-Layout planLayout(qint64 contentSize)
-{
+Layout planLayout(qint64 contentSize) {
     Layout l;
     l.streamSize = qMax(contentSize, kMiniStreamCutoff);
     l.streamSectors = ceilDiv(l.streamSize, kSector);
@@ -51,30 +49,27 @@ Layout planLayout(qint64 contentSize)
     }
 }
 
-void put16(QByteArray& b, int at, quint16 v)
-{
+void put16(QByteArray& b, int at, quint16 v) {
     qToLittleEndian(v, b.data() + at);
 }
 
-void put32(QByteArray& b, int at, quint32 v)
-{
+void put32(QByteArray& b, int at, quint32 v) {
     qToLittleEndian(v, b.data() + at);
 }
 
-QByteArray header(const Layout& l)
-{
+QByteArray header(const Layout& l) {
     QByteArray h(kSector, '\0');
     static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(signature, signature + 8, h.data());
-    put16(h, 24, 0x003E);  // minor version
-    put16(h, 26, 0x0003);  // major version 3: 512-byte sectors
-    put16(h, 28, 0xFFFE);  // little-endian
-    put16(h, 30, 9);       // sector shift
-    put16(h, 32, 6);       // mini sector shift
+    put16(h, 24, 0x003E); // minor version
+    put16(h, 26, 0x0003); // major version 3: 512-byte sectors
+    put16(h, 28, 0xFFFE); // little-endian
+    put16(h, 30, 9);      // sector shift
+    put16(h, 32, 6);      // mini sector shift
     put32(h, 44, l.fatSectors);
     put32(h, 48, l.dirSector);
     put32(h, 56, quint32(kMiniStreamCutoff));
-    put32(h, 60, kEndOfChain);  // no mini FAT
+    put32(h, 60, kEndOfChain); // no mini FAT
     put32(h, 68, l.difatSectors ? l.difatStart() : kEndOfChain);
     put32(h, 72, l.difatSectors);
     for (int i = 0; i < kHeaderDifat; ++i)
@@ -82,16 +77,15 @@ QByteArray header(const Layout& l)
     return h;
 }
 
-void directoryEntry(QByteArray& d, int index, const QString& name, quint8 type, quint32 child,
-                    quint32 start, quint32 size)
-{
+void directoryEntry(QByteArray& d, int index, const QString& name, quint8 type, quint32 child, quint32 start,
+                    quint32 size) {
     const int at = index * 128;
     const QString n = name.left(31);
     for (int i = 0; i < n.size(); ++i)
         put16(d, at + 2 * i, n.at(i).unicode());
     put16(d, at + 64, quint16(n.isEmpty() ? 0 : (n.size() + 1) * 2));
     d[at + 66] = char(type);
-    d[at + 67] = 1;  // black: a one-entry tree is trivially balanced
+    d[at + 67] = 1; // black: a one-entry tree is trivially balanced
     put32(d, at + 68, kNoStream);
     put32(d, at + 72, kNoStream);
     put32(d, at + 76, child);
@@ -99,8 +93,7 @@ void directoryEntry(QByteArray& d, int index, const QString& name, quint8 type, 
     put32(d, at + 120, size);
 }
 
-QByteArray directory(const Layout& l, const QString& streamName)
-{
+QByteArray directory(const Layout& l, const QString& streamName) {
     QByteArray d(kSector, '\0');
     directoryEntry(d, 0, QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
     directoryEntry(d, 1, streamName, 2, kNoStream, 0, quint32(l.streamSize));
@@ -109,9 +102,8 @@ QByteArray directory(const Layout& l, const QString& streamName)
     return d;
 }
 
-QByteArray fat(const Layout& l)
-{
-    QByteArray f(int(l.fatSectors) * kSector, '\xFF');  // FREESECT everywhere to start with
+QByteArray fat(const Layout& l) {
+    QByteArray f(int(l.fatSectors) * kSector, '\xFF'); // FREESECT everywhere to start with
     for (quint32 i = 0; i < l.streamSectors; ++i)
         put32(f, 4 * i, i + 1 == l.streamSectors ? kEndOfChain : i + 1);
     put32(f, 4 * l.dirSector, kEndOfChain);
@@ -123,8 +115,7 @@ QByteArray fat(const Layout& l)
 }
 
 // FAT sector numbers past the 109 held in the header, 127 per sector plus a link to the next.
-QByteArray difat(const Layout& l)
-{
+QByteArray difat(const Layout& l) {
     QByteArray d(int(l.difatSectors) * kSector, '\xFF');
     quint32 fatIndex = kHeaderDifat;
     for (quint32 s = 0; s < l.difatSectors; ++s) {
@@ -136,16 +127,14 @@ QByteArray difat(const Layout& l)
     return d;
 }
 
-bool writeAll(QIODevice& out, const QByteArray& data)
-{
+bool writeAll(QIODevice& out, const QByteArray& data) {
     return data.isEmpty() || out.write(data) == data.size();
 }
 
 } // namespace
 
 bool writeCompoundFile(QIODevice& out, const QString& streamName, const QList<QByteArray>& parts,
-                       QString* error)
-{
+                       QString* error) {
     qint64 contentSize = 0;
     for (const QByteArray& p : parts)
         contentSize += p.size();

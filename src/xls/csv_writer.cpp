@@ -11,8 +11,7 @@ namespace xls {
 
 namespace {
 
-void appendText(QByteArray& out, const QString& text, char separator)
-{
+void appendText(QByteArray& out, const QString& text, char separator) {
     const QByteArray utf8 = text.toUtf8();
     bool quote = false;
     for (char c : utf8) {
@@ -37,8 +36,7 @@ void appendText(QByteArray& out, const QString& text, char separator)
 } // namespace
 
 CsvWriter::CsvWriter(QList<Column> columns, QChar separator)
-    : columnCount_(columns.size()), separator_(char(separator.toLatin1()))
-{
+    : columnCount_(columns.size()), separator_(char(separator.toLatin1())) {
     for (qsizetype c = 0; c < columns.size(); ++c) {
         if (c > 0)
             data_.append(separator_);
@@ -47,8 +45,7 @@ CsvWriter::CsvWriter(QList<Column> columns, QChar separator)
     data_.append("\r\n");
 }
 
-void CsvWriter::addRow(const QVariantList& cells)
-{
+void CsvWriter::addRow(const QVariantList& cells) {
     const qsizetype n = qMin(cells.size(), columnCount_);
     for (qsizetype c = 0; c < columnCount_; ++c) {
         if (c > 0)
@@ -60,8 +57,7 @@ void CsvWriter::addRow(const QVariantList& cells)
     ++rows_;
 }
 
-void CsvWriter::appendField(const QVariant& v)
-{
+void CsvWriter::appendField(const QVariant& v) {
     if (v.isNull())
         return;
     switch (v.typeId()) {
@@ -98,8 +94,7 @@ void CsvWriter::appendField(const QVariant& v)
     }
 }
 
-bool CsvWriter::save(const QString& path, QString* error) const
-{
+bool CsvWriter::save(const QString& path, QString* error) const {
     QSaveFile file(path);
     const bool ok = file.open(QIODevice::WriteOnly) && file.write(data_) == data_.size() && file.commit();
     if (!ok && error)

@@ -12,7 +12,7 @@ namespace xls {
 // Plain CSV (UTF-8, captions first, fields quoted only when they need it) with the same shape as
 // WorkbookWriter. Numbers use '.' as decimal point, dates ISO 8601.
 class CsvWriter {
-public:
+  public:
     explicit CsvWriter(QList<Column> columns, QChar separator = u';');
 
     void addRow(const QVariantList& cells);
@@ -20,7 +20,7 @@ public:
     // Writes the file, replacing any file there only once the new one is complete.
     bool save(const QString& path, QString* error = nullptr) const;
 
-private:
+  private:
     void appendField(const QVariant& v);
 
     qsizetype columnCount_;

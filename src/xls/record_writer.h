@@ -14,7 +14,7 @@ void appendChars(QByteArray& out, QStringView text, bool wide);
 
 // Appends little-endian BIFF records to a byte array; each record's length is patched on end().
 class RecordWriter {
-public:
+  public:
     explicit RecordWriter(QByteArray& out) : out_(out) {}
 
     void begin(quint16 type);
@@ -38,7 +38,7 @@ public:
     // Writes a whole record with the given payload.
     void record(quint16 type, const QByteArray& data);
 
-private:
+  private:
     QByteArray& out_;
     qsizetype start_ = -1;
 };

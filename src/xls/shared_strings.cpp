@@ -19,11 +19,10 @@ struct BucketStart {
 // Writes strings into SST, opening a CONTINUE record whenever the current one is full. A string's
 // header stays whole; its characters may break between records, each piece restating the width.
 class SstSink {
-public:
+  public:
     explicit SstSink(RecordWriter& w) : w_(w) {}
 
-    BucketStart add(const QString& s)
-    {
+    BucketStart add(const QString& s) {
         const bool wide = !fitsLatin1(s);
         const int charSize = wide ? 2 : 1;
         if (room() < 3 + charSize)
@@ -48,10 +47,9 @@ public:
         return start;
     }
 
-private:
+  private:
     int room() const { return kMaxRecordData - int(w_.dataSize()); }
-    void next()
-    {
+    void next() {
         w_.end();
         w_.begin(kContinue);
     }
@@ -61,8 +59,7 @@ private:
 
 } // namespace
 
-quint32 SharedStrings::indexOf(const QString& text)
-{
+quint32 SharedStrings::indexOf(const QString& text) {
     ++references_;
     auto it = index_.constFind(text);
     if (it != index_.constEnd())
@@ -73,8 +70,7 @@ quint32 SharedStrings::indexOf(const QString& text)
     return i;
 }
 
-void SharedStrings::write(RecordWriter& w) const
-{
+void SharedStrings::write(RecordWriter& w) const {
     const qsizetype perBucket = qMax<qsizetype>(8, (strings_.size() + kMaxBuckets - 1) / kMaxBuckets);
     QList<BucketStart> buckets;
 

@@ -10,7 +10,7 @@ class RecordWriter;
 
 // The workbook's shared string table: every text cell refers to its string by index.
 class SharedStrings {
-public:
+  public:
     // Index of text in the table, adding it on first use; counts one more reference.
     quint32 indexOf(const QString& text);
     qsizetype uniqueCount() const { return strings_.size(); }
@@ -19,7 +19,7 @@ public:
     // stream offset 0, since EXTSST records absolute stream positions.
     void write(RecordWriter& w) const;
 
-private:
+  private:
     QHash<QString, quint32> index_;
     QList<QString> strings_;
     quint32 references_ = 0;

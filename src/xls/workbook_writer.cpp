@@ -57,8 +57,7 @@ struct Sheet {
 };
 
 // Row, column and XF start every cell record.
-char* cellHeader(char* b, quint16 type, quint16 length, quint16 row, quint16 col, quint16 xf)
-{
+char* cellHeader(char* b, quint16 type, quint16 length, quint16 row, quint16 col, quint16 xf) {
     qToLittleEndian(type, b);
     qToLittleEndian(length, b + 2);
     qToLittleEndian(row, b + 4);
@@ -69,9 +68,8 @@ char* cellHeader(char* b, quint16 type, quint16 length, quint16 row, quint16 col
 
 // The 30-bit RK form, when it holds the value exactly: an integer, an integer hundredth, or a
 // double whose low 34 bits are zero.
-bool toRk(double v, quint32& rk)
-{
-    constexpr double kLimit = 536870912.0;  // 2^29
+bool toRk(double v, quint32& rk) {
+    constexpr double kLimit = 536870912.0; // 2^29
     if (v >= -kLimit && v < kLimit && v == std::trunc(v)) {
         rk = (quint32(qint32(v)) << 2) | 2;
         return true;
@@ -83,16 +81,15 @@ bool toRk(double v, quint32& rk)
         return true;
     }
     const double hundredths = v * 100.0;
-    if (hundredths >= -kLimit && hundredths < kLimit && hundredths == std::trunc(hundredths)
-        && double(qint32(hundredths)) / 100.0 == v) {
+    if (hundredths >= -kLimit && hundredths < kLimit && hundredths == std::trunc(hundredths) &&
+        double(qint32(hundredths)) / 100.0 == v) {
         rk = (quint32(qint32(hundredths)) << 2) | 3;
         return true;
     }
     return false;
 }
 
-void putNumber(QByteArray& out, quint16 row, quint16 col, quint16 xf, double v)
-{
+void putNumber(QByteArray& out, quint16 row, quint16 col, quint16 xf, double v) {
     if (!std::isfinite(v))
         return;
     char b[18];
@@ -109,15 +106,13 @@ void putNumber(QByteArray& out, quint16 row, quint16 col, quint16 xf, double v)
 }
 
 // The most a cell holds, without leaving half a surrogate pair at the end.
-QString cellText(const QString& text)
-{
+QString cellText(const QString& text) {
     const qsizetype n = text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText;
     return text.left(n);
 }
 
 void putText(QByteArray& out, SharedStrings& strings, quint16 row, quint16 col, quint16 xf,
-             const QString& text)
-{
+             const QString& text) {
     if (text.isEmpty())
         return;
     const quint32 index = strings.indexOf(text.size() > kMaxCellText ? cellText(text) : text);
@@ -126,27 +121,23 @@ void putText(QByteArray& out, SharedStrings& strings, quint16 row, quint16 col, 
     out.append(b, 14);
 }
 
-void putBool(QByteArray& out, quint16 row, quint16 col, quint16 xf, bool v)
-{
+void putBool(QByteArray& out, quint16 row, quint16 col, quint16 xf, bool v) {
     char b[12];
     char* p = cellHeader(b, kBoolErr, 8, row, col, xf);
     p[0] = v ? 1 : 0;
-    p[1] = 0;  // a logical value, not an error code
+    p[1] = 0; // a logical value, not an error code
     out.append(b, 12);
 }
 
-double dayNumber(const QDate& d)
-{
+double dayNumber(const QDate& d) {
     return double(kEpoch.daysTo(d));
 }
 
-double dayFraction(const QTime& t)
-{
+double dayFraction(const QTime& t) {
     return t.msecsSinceStartOfDay() / kMsecsPerDay;
 }
 
-QString sheetBaseName(QString name)
-{
+QString sheetBaseName(QString name) {
     static const QString forbidden = QStringLiteral("[]:*?/\\");
     for (QChar& c : name) {
         if (forbidden.contains(c))
@@ -159,44 +150,40 @@ QString sheetBaseName(QString name)
     return name.isEmpty() ? QStringLiteral("Sayfa") : name;
 }
 
-QString numberedSheetName(const QString& base, int number)
-{
+QString numberedSheetName(const QString& base, int number) {
     if (number == 1)
         return base.left(kMaxSheetName);
     const QString suffix = QStringLiteral(" %1").arg(number);
     return base.left(kMaxSheetName - suffix.size()) + suffix;
 }
 
-void writeBof(RecordWriter& w, quint16 substream)
-{
+void writeBof(RecordWriter& w, quint16 substream) {
     w.begin(kBof);
-    w.u16(0x0600);  // BIFF8
+    w.u16(0x0600); // BIFF8
     w.u16(substream);
-    w.u16(0x0DBB);  // build
-    w.u16(0x07CC);  // year
+    w.u16(0x0DBB); // build
+    w.u16(0x07CC); // year
     w.u32(0);
-    w.u32(0x06);  // lowest version that can read the file
+    w.u32(0x06); // lowest version that can read the file
     w.end();
 }
 
-void writeEof(RecordWriter& w)
-{
+void writeEof(RecordWriter& w) {
     w.begin(kEof);
     w.end();
 }
 
-void writeWindow1(RecordWriter& w)
-{
+void writeWindow1(RecordWriter& w) {
     w.begin(kWindow1);
     w.u16(0);
     w.u16(0);
-    w.u16(0x4000);  // width and height in twips
+    w.u16(0x4000); // width and height in twips
     w.u16(0x2000);
-    w.u16(0x0038);  // horizontal and vertical scroll bars, sheet tabs
-    w.u16(0);       // active sheet
-    w.u16(0);       // first visible tab
-    w.u16(1);       // selected tabs
-    w.u16(0x0258);  // tab bar width ratio
+    w.u16(0x0038); // horizontal and vertical scroll bars, sheet tabs
+    w.u16(0);      // active sheet
+    w.u16(0);      // first visible tab
+    w.u16(1);      // selected tabs
+    w.u16(0x0258); // tab bar width ratio
     w.end();
 }
 
@@ -218,8 +205,7 @@ struct WorkbookWriter::State {
     QByteArray sheetTail(bool first) const;
 };
 
-void WorkbookWriter::State::startSheet()
-{
+void WorkbookWriter::State::startSheet() {
     Sheet s;
     s.name = numberedSheetName(sheetBase, int(sheets.size()) + 1);
     for (qsizetype c = 0; c < columns.size(); ++c)
@@ -228,8 +214,7 @@ void WorkbookWriter::State::startSheet()
     sheets.append(std::move(s));
 }
 
-void WorkbookWriter::State::writeCell(QByteArray& out, quint16 row, quint16 col, const QVariant& v)
-{
+void WorkbookWriter::State::writeCell(QByteArray& out, quint16 row, quint16 col, const QVariant& v) {
     if (v.isNull())
         return;
     const ColumnXfs& xf = xfs.at(col);
@@ -272,25 +257,24 @@ void WorkbookWriter::State::writeCell(QByteArray& out, quint16 row, quint16 col,
     }
 }
 
-QByteArray WorkbookWriter::State::globals(QList<qsizetype>& offsetSlots) const
-{
+QByteArray WorkbookWriter::State::globals(QList<qsizetype>& offsetSlots) const {
     QByteArray out;
     RecordWriter w(out);
     writeBof(w, 0x0005);
     w.begin(kCodePage);
-    w.u16(1200);  // strings are Latin-1 or UTF-16
+    w.u16(1200); // strings are Latin-1 or UTF-16
     w.end();
     writeWindow1(w);
     w.begin(kDateMode);
-    w.u16(0);  // 1900 date system
+    w.u16(0); // 1900 date system
     w.end();
     styles.write(w);
     for (const Sheet& s : sheets) {
         w.begin(kBoundSheet);
         offsetSlots.append(w.position());
-        w.u32(0);  // patched once the sheets are placed
-        w.u8(0);   // visible
-        w.u8(0);   // worksheet
+        w.u32(0); // patched once the sheets are placed
+        w.u8(0);  // visible
+        w.u8(0);  // worksheet
         w.shortString(s.name);
         w.end();
     }
@@ -299,8 +283,7 @@ QByteArray WorkbookWriter::State::globals(QList<qsizetype>& offsetSlots) const
     return out;
 }
 
-QByteArray WorkbookWriter::State::sheetHead(const Sheet& s) const
-{
+QByteArray WorkbookWriter::State::sheetHead(const Sheet& s) const {
     QByteArray out;
     RecordWriter w(out);
     writeBof(w, 0x0010);
@@ -324,19 +307,18 @@ QByteArray WorkbookWriter::State::sheetHead(const Sheet& s) const
     return out;
 }
 
-QByteArray WorkbookWriter::State::sheetTail(bool first) const
-{
+QByteArray WorkbookWriter::State::sheetTail(bool first) const {
     QByteArray out;
     RecordWriter w(out);
     w.begin(kWindow2);
     // Gridlines, headers, zeros, automatic grid colour, outline symbols; the first sheet is the
     // selected one shown.
     w.u16(first ? 0x06B6 : 0x00B6);
-    w.u16(0);  // top row
-    w.u16(0);  // left column
+    w.u16(0); // top row
+    w.u16(0); // left column
     w.u16(0x40);
     w.u16(0);
-    w.u16(0);  // zoom levels: default
+    w.u16(0); // zoom levels: default
     w.u16(0);
     w.u32(0);
     w.end();
@@ -344,8 +326,7 @@ QByteArray WorkbookWriter::State::sheetTail(bool first) const
     return out;
 }
 
-WorkbookWriter::WorkbookWriter(QList<Column> columns, QString sheetName) : d(std::make_unique<State>())
-{
+WorkbookWriter::WorkbookWriter(QList<Column> columns, QString sheetName) : d(std::make_unique<State>()) {
     d->columns = std::move(columns);
     if (d->columns.size() > kMaxColumns)
         d->columns.resize(kMaxColumns);
@@ -363,8 +344,7 @@ WorkbookWriter::~WorkbookWriter() = default;
 WorkbookWriter::WorkbookWriter(WorkbookWriter&&) noexcept = default;
 WorkbookWriter& WorkbookWriter::operator=(WorkbookWriter&&) noexcept = default;
 
-void WorkbookWriter::addRow(const QVariantList& cells)
-{
+void WorkbookWriter::addRow(const QVariantList& cells) {
     if (d->sheets.last().rows == kMaxRowsPerSheet)
         d->startSheet();
     Sheet& s = d->sheets.last();
@@ -375,18 +355,15 @@ void WorkbookWriter::addRow(const QVariantList& cells)
     ++d->dataRows;
 }
 
-int WorkbookWriter::rowCount() const
-{
+int WorkbookWriter::rowCount() const {
     return d->dataRows;
 }
 
-int WorkbookWriter::sheetCount() const
-{
+int WorkbookWriter::sheetCount() const {
     return int(d->sheets.size());
 }
 
-bool WorkbookWriter::save(const QString& path, QString* error) const
-{
+bool WorkbookWriter::save(const QString& path, QString* error) const {
     QList<qsizetype> offsetSlots;
     QList<QByteArray> parts{d->globals(offsetSlots)};
     qint64 offset = parts.first().size();

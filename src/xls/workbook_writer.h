@@ -14,7 +14,7 @@ namespace xls {
 // a sheet holds at most 65,536 rows, so longer exports continue on "<name> 2", "<name> 3", ...
 // Cells are encoded as they are added, so memory stays close to the size of the finished file.
 class WorkbookWriter {
-public:
+  public:
     static constexpr int kMaxRowsPerSheet = 65536;
     static constexpr int kMaxColumns = 256;
 
@@ -30,13 +30,13 @@ public:
     // values leave the cell empty. Text is cut to 32,767 characters, the most a cell holds.
     void addRow(const QVariantList& cells);
 
-    int rowCount() const;    // data rows added so far
+    int rowCount() const; // data rows added so far
     int sheetCount() const;
 
     // Writes the workbook to path, replacing any file there only once the new one is complete.
     bool save(const QString& path, QString* error = nullptr) const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> d;
 };

@@ -28,7 +28,7 @@ const QString kTurkish = QStringLiteral("ğüşıöçĞÜŞİÖÇ");
 class TestWorkbookWriter : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void cellValues_data();
     void cellValues();
@@ -41,7 +41,7 @@ private slots:
     void compoundStream();
     void saveReplacesFileOrReportsError();
 
-private:
+  private:
     // Runs the reader in the given mode; empty error on success.
     QJsonObject read(const QString& path, const QString& mode, QString* error);
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -51,8 +51,7 @@ private:
     QString script_;
 };
 
-void TestWorkbookWriter::initTestCase()
-{
+void TestWorkbookWriter::initTestCase() {
     QVERIFY(dir_.isValid());
     script_ = QStringLiteral(MOLVENA_SOURCE_DIR "/tests/xls/read_xls.py");
     QVERIFY(QFile::exists(script_));
@@ -72,8 +71,7 @@ void TestWorkbookWriter::initTestCase()
     QVERIFY2(!python_.isEmpty(), "python3 with xlrd (python3-xlrd) is needed to read the files back");
 }
 
-QJsonObject TestWorkbookWriter::read(const QString& file, const QString& mode, QString* error)
-{
+QJsonObject TestWorkbookWriter::read(const QString& file, const QString& mode, QString* error) {
     QProcess p;
     p.start(python_, {script_, file, mode});
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -100,13 +98,12 @@ QJsonObject TestWorkbookWriter::read(const QString& file, const QString& mode, Q
     return doc.object();
 }
 
-void TestWorkbookWriter::cellValues_data()
-{
+void TestWorkbookWriter::cellValues_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("columnFormat");
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<QString>("expectedFormat");  // empty: not checked
+    QTest::addColumn<QString>("expectedFormat"); // empty: not checked
 
     const QString general = QStringLiteral("General");
     const QString money = QStringLiteral("#,##0.00");
@@ -127,8 +124,8 @@ void TestWorkbookWriter::cellValues_data()
     QTest::newRow("turkish text") << QVariant(kTurkish) << QString() << int(Text) << QVariant(kTurkish)
                                   << QString();
     const QString longWide = QString(kTurkish).repeated(30);
-    QTest::newRow("long turkish text") << QVariant(longWide) << QString() << int(Text) << QVariant(longWide)
-                                       << QString();
+    QTest::newRow("long turkish text")
+        << QVariant(longWide) << QString() << int(Text) << QVariant(longWide) << QString();
     const QString longLatin = QStringLiteral("abcdefghij").repeated(40);
     QTest::newRow("long latin text") << QVariant(longLatin) << QString() << int(Text) << QVariant(longLatin)
                                      << QString();
@@ -136,9 +133,9 @@ void TestWorkbookWriter::cellValues_data()
                           << QVariant(QStringLiteral("2024-02-29 00:00:00")) << QStringLiteral("dd.mm.yyyy");
     QTest::newRow("date before 1900-03") << QVariant(QDate(1900, 3, 1)) << QString() << int(Date)
                                          << QVariant(QStringLiteral("1900-03-01 00:00:00")) << QString();
-    QTest::newRow("date in column format") << QVariant(QDate(2023, 1, 5)) << QStringLiteral("dd/mm/yy")
-                                           << int(Date) << QVariant(QStringLiteral("2023-01-05 00:00:00"))
-                                           << QStringLiteral("dd/mm/yy");
+    QTest::newRow("date in column format")
+        << QVariant(QDate(2023, 1, 5)) << QStringLiteral("dd/mm/yy") << int(Date)
+        << QVariant(QStringLiteral("2023-01-05 00:00:00")) << QStringLiteral("dd/mm/yy");
     QTest::newRow("date time") << QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))) << QString()
                                << int(Date) << QVariant(QStringLiteral("2023-12-31 23:59:58"))
                                << QStringLiteral("dd.mm.yyyy hh:mm:ss");
@@ -157,8 +154,7 @@ void TestWorkbookWriter::cellValues_data()
     QTest::newRow("nan") << QVariant(qQNaN()) << QString() << int(Empty) << QVariant(QString()) << QString();
 }
 
-void TestWorkbookWriter::cellValues()
-{
+void TestWorkbookWriter::cellValues() {
     QFETCH(QVariant, value);
     QFETCH(QString, columnFormat);
     QFETCH(int, type);
@@ -179,7 +175,8 @@ void TestWorkbookWriter::cellValues()
     const QJsonArray cell = rows[1][0].toArray();
     QCOMPARE(cell[0].toInt(), type);
     if (type == Number || type == Boolean)
-        QVERIFY2(cell[1].toDouble() == expected.toDouble(), qPrintable(QString::number(cell[1].toDouble(), 'g', 17)));
+        QVERIFY2(cell[1].toDouble() == expected.toDouble(),
+                 qPrintable(QString::number(cell[1].toDouble(), 'g', 17)));
     else
         QCOMPARE(cell[1].toString(), expected.toString());
     if (!expectedFormat.isEmpty())
@@ -187,10 +184,10 @@ void TestWorkbookWriter::cellValues()
     QCOMPARE(rows[1][1][1].toString(), QStringLiteral("son"));
 }
 
-void TestWorkbookWriter::sheetLayout()
-{
+void TestWorkbookWriter::sheetLayout() {
     // Rows shorter than the columns leave empty cells; extra cells are dropped.
-    WorkbookWriter w({{QStringLiteral("Hasta Adı"), 30, {}}, {QStringLiteral("Tür"), 8, {}},
+    WorkbookWriter w({{QStringLiteral("Hasta Adı"), 30, {}},
+                      {QStringLiteral("Tür"), 8, {}},
                       {QStringLiteral("Ücret"), 14, QStringLiteral("#,##0.00")}},
                      QStringLiteral("Hastalar"));
     w.addRow({QStringLiteral("Pamuk"), QStringLiteral("Kedi"), 150.0});
@@ -216,8 +213,8 @@ void TestWorkbookWriter::sheetLayout()
     for (int c = 0; c < 3; ++c) {
         QCOMPARE(rows[0][c][0].toInt(), int(Text));
         QCOMPARE(rows[0][c][1].toString(), captions.at(c));
-        QVERIFY(rows[0][c][3].toBool());   // captions bold
-        QVERIFY(!rows[1][c][3].toBool());  // data not
+        QVERIFY(rows[0][c][3].toBool());  // captions bold
+        QVERIFY(!rows[1][c][3].toBool()); // data not
     }
     QCOMPARE(rows[2][0][1].toString(), QStringLiteral("Karabaş"));
     QCOMPARE(rows[2][1][0].toInt(), int(Empty));
@@ -226,8 +223,7 @@ void TestWorkbookWriter::sheetLayout()
     QCOMPARE(rows[3][2][1].toDouble(), 80.0);
 }
 
-void TestWorkbookWriter::sheetNames_data()
-{
+void TestWorkbookWriter::sheetNames_data() {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("expected");
     QTest::newRow("forbidden characters") << u"Hasta/Liste [2024]: *?\\"_qs << u"Hasta_Liste _2024__ ___"_qs;
@@ -237,8 +233,7 @@ void TestWorkbookWriter::sheetNames_data()
                               << u"Çok uzun bir sayfa adı otuz bir"_qs;
 }
 
-void TestWorkbookWriter::sheetNames()
-{
+void TestWorkbookWriter::sheetNames() {
     QFETCH(QString, given);
     QFETCH(QString, expected);
     WorkbookWriter w({{QStringLiteral("Ad"), 12, {}}}, given);
@@ -250,8 +245,7 @@ void TestWorkbookWriter::sheetNames()
     QCOMPARE(book[u"sheets"_qs][0][u"name"_qs].toString(), expected);
 }
 
-void TestWorkbookWriter::largeExportSplitsOverSheets()
-{
+void TestWorkbookWriter::largeExportSplitsOverSheets() {
     const int total = 100000;
     WorkbookWriter w({{QStringLiteral("Sıra"), 8, {}},
                       {QStringLiteral("Ad"), 20, {}},
@@ -293,14 +287,14 @@ void TestWorkbookWriter::largeExportSplitsOverSheets()
     QCOMPARE(last[3][1].toDouble(), total * 0.25);
 }
 
-void TestWorkbookWriter::sharedStringsContinue()
-{
+void TestWorkbookWriter::sharedStringsContinue() {
     // Enough distinct strings, of both widths, to fill several CONTINUE records, plus strings longer
     // than one record and one longer than a cell may hold.
     WorkbookWriter w({{QStringLiteral("A"), 12, {}}, {QStringLiteral("B"), 12, {}}});
     QList<QStringList> expected;
     for (int i = 0; i < 3000; ++i) {
-        const QStringList row{QStringLiteral("Çağrı %1 %2").arg(i).arg(kTurkish), QStringLiteral("kayit-%1").arg(i)};
+        const QStringList row{QStringLiteral("Çağrı %1 %2").arg(i).arg(kTurkish),
+                              QStringLiteral("kayit-%1").arg(i)};
         w.addRow({row[0], row[1]});
         expected << row;
     }
@@ -308,7 +302,7 @@ void TestWorkbookWriter::sharedStringsContinue()
     const QString huge = QStringLiteral("\U0001F408").repeated(20000);
     const QStringList longRows[] = {
         {QString(kTurkish).repeated(1500), QStringLiteral("x").repeated(20000)},
-        {huge, QStringLiteral("kayit-7")},  // a repeat shares its table entry
+        {huge, QStringLiteral("kayit-7")}, // a repeat shares its table entry
     };
     for (const QStringList& row : longRows) {
         w.addRow({row[0], row[1]});
@@ -328,13 +322,13 @@ void TestWorkbookWriter::sharedStringsContinue()
     for (qsizetype r = 0; r < expected.size(); ++r) {
         for (int c = 0; c < 2; ++c) {
             const QString got = rows[r + 1][c][1].toString();
-            QVERIFY2(got == expected[r][c], qPrintable(QStringLiteral("row %1 col %2: %3").arg(r).arg(c).arg(got.left(40))));
+            QVERIFY2(got == expected[r][c],
+                     qPrintable(QStringLiteral("row %1 col %2: %3").arg(r).arg(c).arg(got.left(40))));
         }
     }
 }
 
-void TestWorkbookWriter::compoundStream_data()
-{
+void TestWorkbookWriter::compoundStream_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("empty") << 0;
     QTest::newRow("below mini stream cutoff") << 100;
@@ -345,8 +339,7 @@ void TestWorkbookWriter::compoundStream_data()
     QTest::newRow("two DIFAT sectors") << 16000000;
 }
 
-void TestWorkbookWriter::compoundStream()
-{
+void TestWorkbookWriter::compoundStream() {
     QFETCH(int, size);
     QByteArray content(size, Qt::Uninitialized);
     QRandomGenerator rng(size);
@@ -373,8 +366,7 @@ void TestWorkbookWriter::compoundStream()
              QCryptographicHash::hash(padded, QCryptographicHash::Sha256).toHex());
 }
 
-void TestWorkbookWriter::saveReplacesFileOrReportsError()
-{
+void TestWorkbookWriter::saveReplacesFileOrReportsError() {
     WorkbookWriter w({{QStringLiteral("Ad"), 12, {}}});
     w.addRow({QStringLiteral("Minnoş")});
 
