@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+namespace xls {
+
+// Writes a compound file (version 3, 512-byte sectors) holding a single stream named streamName whose
+// bytes are the concatenation of parts. Streams under 4,096 bytes are zero-padded to that size so
+// that readers never look for them in the mini stream, which is therefore never written.
+bool writeCompoundFile(QIODevice& out, const QString& streamName, const QList<QByteArray>& parts,
+                       QString* error = nullptr);
+
+} // namespace xls

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace xls {
+
+// Largest payload a single record may carry; longer data continues in CONTINUE records.
+inline constexpr int kMaxRecordData = 8224;
+
+bool fitsLatin1(const QString& text);
+// Appends the characters of text, one byte each (compressed) or UTF-16LE (wide).
+void appendChars(QByteArray& out, QStringView text, bool wide);
+
+// Appends little-endian BIFF records to a byte array; each record's length is patched on end().
+class RecordWriter {
+  public:
+    explicit RecordWriter(QByteArray& out) : out_(out) {}
+
+    void begin(quint16 type);
+    void end();
+    // Payload bytes written so far into the open record.
+    qsizetype dataSize() const { return out_.size() - start_ - 4; }
+    qsizetype recordStart() const { return start_; }
+    qsizetype position() const { return out_.size(); }
+
+    void u8(quint8 v) { out_.append(char(v)); }
+    void u16(quint16 v);
+    void u32(quint32 v);
+    void f64(double v);
+    void zeros(int count) { out_.append(count, '\0'); }
+    // ShortXLUnicodeString: 8-bit length, flags, characters.
+    void shortString(const QString& text);
+    // XLUnicodeString: 16-bit length, flags, characters.
+    void longString(const QString& text);
+    void chars(QStringView text, bool wide) { appendChars(out_, text, wide); }
+
+    // Writes a whole record with the given payload.
+    void record(quint16 type, const QByteArray& data);
+
+  private:
+    QByteArray& out_;
+    qsizetype start_ = -1;
+};
+
+} // namespace xls

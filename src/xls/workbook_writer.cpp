@@ -1,0 +1,395 @@
+#include "xls/workbook_writer.h"
+
+#include "xls/compound_file.h"
+#include "xls/record_writer.h"
+#include "xls/shared_strings.h"
+#include "xls/styles.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSaveFile>
+#include <QTime>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace xls {
+
+namespace {
+
+constexpr quint16 kBof = 0x0809;
+constexpr quint16 kEof = 0x000A;
+constexpr quint16 kCodePage = 0x0042;
+constexpr quint16 kWindow1 = 0x003D;
+constexpr quint16 kDateMode = 0x0022;
+constexpr quint16 kBoundSheet = 0x0085;
+constexpr quint16 kColInfo = 0x007D;
+constexpr quint16 kDimensions = 0x0200;
+constexpr quint16 kWindow2 = 0x023E;
+constexpr quint16 kLabelSst = 0x00FD;
+constexpr quint16 kNumber = 0x0203;
+constexpr quint16 kRk = 0x027E;
+constexpr quint16 kBoolErr = 0x0205;
+
+constexpr int kMaxCellText = 32767;
+constexpr int kMaxSheetName = 31;
+
+const QString kDefaultDate = QStringLiteral("dd.mm.yyyy");
+const QString kDefaultDateTime = QStringLiteral("dd.mm.yyyy hh:mm:ss");
+const QString kDefaultTime = QStringLiteral("hh:mm:ss");
+
+// Day numbers count from 1899-12-30, which makes 1900-03-01 day 61 as spreadsheets expect.
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsecsPerDay = 86400000.0;
+
+struct ColumnXfs {
+    quint16 number;
+    quint16 date;
+    quint16 dateTime;
+    quint16 time;
+};
+
+struct Sheet {
+    QString name;
+    QByteArray cells;
+    int rows = 0;
+};
+
+// Row, column and XF start every cell record.
+char* cellHeader(char* b, quint16 type, quint16 length, quint16 row, quint16 col, quint16 xf) {
+    qToLittleEndian(type, b);
+    qToLittleEndian(length, b + 2);
+    qToLittleEndian(row, b + 4);
+    qToLittleEndian(col, b + 6);
+    qToLittleEndian(xf, b + 8);
+    return b + 10;
+}
+
+// The 30-bit RK form, when it holds the value exactly: an integer, an integer hundredth, or a
+// double whose low 34 bits are zero.
+bool toRk(double v, quint32& rk) {
+    constexpr double kLimit = 536870912.0; // 2^29
+    if (v >= -kLimit && v < kLimit && v == std::trunc(v)) {
+        rk = (quint32(qint32(v)) << 2) | 2;
+        return true;
+    }
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if ((bits & 0x3FFFFFFFFULL) == 0) {
+        rk = quint32(bits >> 32);
+        return true;
+    }
+    const double hundredths = v * 100.0;
+    if (hundredths >= -kLimit && hundredths < kLimit && hundredths == std::trunc(hundredths) &&
+        double(qint32(hundredths)) / 100.0 == v) {
+        rk = (quint32(qint32(hundredths)) << 2) | 3;
+        return true;
+    }
+    return false;
+}
+
+void putNumber(QByteArray& out, quint16 row, quint16 col, quint16 xf, double v) {
+    if (!std::isfinite(v))
+        return;
+    char b[18];
+    quint32 rk;
+    if (toRk(v, rk)) {
+        qToLittleEndian(rk, cellHeader(b, kRk, 10, row, col, xf));
+        out.append(b, 14);
+        return;
+    }
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    qToLittleEndian(bits, cellHeader(b, kNumber, 14, row, col, xf));
+    out.append(b, 18);
+}
+
+// The most a cell holds, without leaving half a surrogate pair at the end.
+QString cellText(const QString& text) {
+    const qsizetype n = text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText;
+    return text.left(n);
+}
+
+void putText(QByteArray& out, SharedStrings& strings, quint16 row, quint16 col, quint16 xf,
+             const QString& text) {
+    if (text.isEmpty())
+        return;
+    const quint32 index = strings.indexOf(text.size() > kMaxCellText ? cellText(text) : text);
+    char b[14];
+    qToLittleEndian(index, cellHeader(b, kLabelSst, 10, row, col, xf));
+    out.append(b, 14);
+}
+
+void putBool(QByteArray& out, quint16 row, quint16 col, quint16 xf, bool v) {
+    char b[12];
+    char* p = cellHeader(b, kBoolErr, 8, row, col, xf);
+    p[0] = v ? 1 : 0;
+    p[1] = 0; // a logical value, not an error code
+    out.append(b, 12);
+}
+
+double dayNumber(const QDate& d) {
+    return double(kEpoch.daysTo(d));
+}
+
+double dayFraction(const QTime& t) {
+    return t.msecsSinceStartOfDay() / kMsecsPerDay;
+}
+
+QString sheetBaseName(QString name) {
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    for (QChar& c : name) {
+        if (forbidden.contains(c))
+            c = u'_';
+    }
+    // A sheet name may not begin or end with an apostrophe.
+    name = name.trimmed();
+    while (name.startsWith(u'\'') || name.endsWith(u'\''))
+        name = (name.startsWith(u'\'') ? name.mid(1) : name.chopped(1)).trimmed();
+    return name.isEmpty() ? QStringLiteral("Sayfa") : name;
+}
+
+QString numberedSheetName(const QString& base, int number) {
+    if (number == 1)
+        return base.left(kMaxSheetName);
+    const QString suffix = QStringLiteral(" %1").arg(number);
+    return base.left(kMaxSheetName - suffix.size()) + suffix;
+}
+
+void writeBof(RecordWriter& w, quint16 substream) {
+    w.begin(kBof);
+    w.u16(0x0600); // BIFF8
+    w.u16(substream);
+    w.u16(0x0DBB); // build
+    w.u16(0x07CC); // year
+    w.u32(0);
+    w.u32(0x06); // lowest version that can read the file
+    w.end();
+}
+
+void writeEof(RecordWriter& w) {
+    w.begin(kEof);
+    w.end();
+}
+
+void writeWindow1(RecordWriter& w) {
+    w.begin(kWindow1);
+    w.u16(0);
+    w.u16(0);
+    w.u16(0x4000); // width and height in twips
+    w.u16(0x2000);
+    w.u16(0x0038); // horizontal and vertical scroll bars, sheet tabs
+    w.u16(0);      // active sheet
+    w.u16(0);      // first visible tab
+    w.u16(1);      // selected tabs
+    w.u16(0x0258); // tab bar width ratio
+    w.end();
+}
+
+} // namespace
+
+struct WorkbookWriter::State {
+    QList<Column> columns;
+    QList<ColumnXfs> xfs;
+    QString sheetBase;
+    QList<Sheet> sheets;
+    Styles styles;
+    SharedStrings strings;
+    int dataRows = 0;
+
+    void startSheet();
+    void writeCell(QByteArray& out, quint16 row, quint16 col, const QVariant& v);
+    QByteArray globals(QList<qsizetype>& offsetSlots) const;
+    QByteArray sheetHead(const Sheet& s) const;
+    QByteArray sheetTail(bool first) const;
+};
+
+void WorkbookWriter::State::startSheet() {
+    Sheet s;
+    s.name = numberedSheetName(sheetBase, int(sheets.size()) + 1);
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        putText(s.cells, strings, 0, quint16(c), Styles::kCaptionXf, columns.at(c).caption);
+    s.rows = 1;
+    sheets.append(std::move(s));
+}
+
+void WorkbookWriter::State::writeCell(QByteArray& out, quint16 row, quint16 col, const QVariant& v) {
+    if (v.isNull())
+        return;
+    const ColumnXfs& xf = xfs.at(col);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        putBool(out, row, col, Styles::kGeneralXf, v.toBool());
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        putNumber(out, row, col, xf.number, v.toDouble());
+        return;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (d.isValid())
+            putNumber(out, row, col, xf.date, dayNumber(d));
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.isValid())
+            putNumber(out, row, col, xf.dateTime, dayNumber(dt.date()) + dayFraction(dt.time()));
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (t.isValid())
+            putNumber(out, row, col, xf.time, dayFraction(t));
+        return;
+    }
+    default:
+        putText(out, strings, row, col, Styles::kGeneralXf, v.toString());
+    }
+}
+
+QByteArray WorkbookWriter::State::globals(QList<qsizetype>& offsetSlots) const {
+    QByteArray out;
+    RecordWriter w(out);
+    writeBof(w, 0x0005);
+    w.begin(kCodePage);
+    w.u16(1200); // strings are Latin-1 or UTF-16
+    w.end();
+    writeWindow1(w);
+    w.begin(kDateMode);
+    w.u16(0); // 1900 date system
+    w.end();
+    styles.write(w);
+    for (const Sheet& s : sheets) {
+        w.begin(kBoundSheet);
+        offsetSlots.append(w.position());
+        w.u32(0); // patched once the sheets are placed
+        w.u8(0);  // visible
+        w.u8(0);  // worksheet
+        w.shortString(s.name);
+        w.end();
+    }
+    strings.write(w);
+    writeEof(w);
+    return out;
+}
+
+QByteArray WorkbookWriter::State::sheetHead(const Sheet& s) const {
+    QByteArray out;
+    RecordWriter w(out);
+    writeBof(w, 0x0010);
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        w.begin(kColInfo);
+        w.u16(quint16(c));
+        w.u16(quint16(c));
+        w.u16(quint16(qBound(1, columns.at(c).widthChars, 255) * 256));
+        w.u16(Styles::kGeneralXf);
+        w.u16(0);
+        w.u16(0);
+        w.end();
+    }
+    w.begin(kDimensions);
+    w.u32(0);
+    w.u32(quint32(s.rows));
+    w.u16(0);
+    w.u16(quint16(columns.size()));
+    w.u16(0);
+    w.end();
+    return out;
+}
+
+QByteArray WorkbookWriter::State::sheetTail(bool first) const {
+    QByteArray out;
+    RecordWriter w(out);
+    w.begin(kWindow2);
+    // Gridlines, headers, zeros, automatic grid colour, outline symbols; the first sheet is the
+    // selected one shown.
+    w.u16(first ? 0x06B6 : 0x00B6);
+    w.u16(0); // top row
+    w.u16(0); // left column
+    w.u16(0x40);
+    w.u16(0);
+    w.u16(0); // zoom levels: default
+    w.u16(0);
+    w.u32(0);
+    w.end();
+    writeEof(w);
+    return out;
+}
+
+WorkbookWriter::WorkbookWriter(QList<Column> columns, QString sheetName) : d(std::make_unique<State>()) {
+    d->columns = std::move(columns);
+    if (d->columns.size() > kMaxColumns)
+        d->columns.resize(kMaxColumns);
+    d->sheetBase = sheetBaseName(std::move(sheetName));
+    for (const Column& c : d->columns) {
+        const bool own = !c.numberFormat.isEmpty();
+        d->xfs.append({d->styles.xfFor(c.numberFormat), d->styles.xfFor(own ? c.numberFormat : kDefaultDate),
+                       d->styles.xfFor(own ? c.numberFormat : kDefaultDateTime),
+                       d->styles.xfFor(own ? c.numberFormat : kDefaultTime)});
+    }
+    d->startSheet();
+}
+
+WorkbookWriter::~WorkbookWriter() = default;
+WorkbookWriter::WorkbookWriter(WorkbookWriter&&) noexcept = default;
+WorkbookWriter& WorkbookWriter::operator=(WorkbookWriter&&) noexcept = default;
+
+void WorkbookWriter::addRow(const QVariantList& cells) {
+    if (d->sheets.last().rows == kMaxRowsPerSheet)
+        d->startSheet();
+    Sheet& s = d->sheets.last();
+    const quint16 row = quint16(s.rows++);
+    const qsizetype n = qMin(cells.size(), d->columns.size());
+    for (qsizetype c = 0; c < n; ++c)
+        d->writeCell(s.cells, row, quint16(c), cells.at(c));
+    ++d->dataRows;
+}
+
+int WorkbookWriter::rowCount() const {
+    return d->dataRows;
+}
+
+int WorkbookWriter::sheetCount() const {
+    return int(d->sheets.size());
+}
+
+bool WorkbookWriter::save(const QString& path, QString* error) const {
+    QList<qsizetype> offsetSlots;
+    QList<QByteArray> parts{d->globals(offsetSlots)};
+    qint64 offset = parts.first().size();
+    for (qsizetype i = 0; i < d->sheets.size(); ++i) {
+        const Sheet& s = d->sheets.at(i);
+        qToLittleEndian(quint32(offset), parts[0].data() + offsetSlots.at(i));
+        parts << d->sheetHead(s) << s.cells << d->sheetTail(i == 0);
+        offset += parts.at(parts.size() - 3).size() + s.cells.size() + parts.last().size();
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!writeCompoundFile(file, QStringLiteral("Workbook"), parts, error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace xls
