@@ -1,0 +1,89 @@
+#include "data/data_folder.h"
+#include "data/registry_module.h"
+#include "data/schema.h"
+#include "fb/db_error.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include "settings/password_hash.h"
+#include <QDir>
+#include <QFile>
+
+namespace data {
+
+namespace {
+
+// The part of a server path that names the folder on this machine.
+QString localPart(const QString& folder) {
+    return fb::Connection::isServerPath(folder) ? folder.section(u':', 1) : folder;
+}
+
+qint64 nextId(fb::Transaction& tr) {
+    fb::Statement gen(tr, QStringLiteral("SELECT GEN_ID(GEN_FIRMA_TANIM_ID, 1) FROM RDB$DATABASE"));
+    return gen.scalar().toLongLong();
+}
+
+} // namespace
+
+QString newDatabaseName(const QDateTime& when) { return when.toString(QStringLiteral("yyyy_HH_mm_ss")); }
+
+QString companyDatabasePath(const QString& dataFolder, const QString& dataYol) {
+    return databasePath(dataFolder, dataYol + QStringLiteral(".Fdb"));
+}
+
+void addUser(const QString& registryDatabase, const fb::Account& account, const QString& userName,
+             const QString& password, const QString& fullName, const QStringList& rights) {
+    fb::Connection c;
+    c.open(registryDatabase, account);
+    fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
+    fb::Statement ins(tr, QStringLiteral(
+        "INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI, ADI_SOYADI) "
+        "VALUES (:ID, :KULLANICI_ADI, :SIFRE, :EKLE, :SIL, :DEGISTIR, :INCELE, :YONETICI, :ADI_SOYADI)"));
+    ins.setParam("ID", nextId(tr));
+    ins.setParam("KULLANICI_ADI", userName);
+    ins.setParam("SIFRE", settings::hashPassword(password));
+    const char* names[] = {"EKLE", "SIL", "DEGISTIR", "INCELE", "YONETICI"};
+    for (int i = 0; i < 5; ++i)
+        ins.setParam(names[i], i < rights.size() ? QVariant(rights[i]) : QVariant());
+    ins.setParam("ADI_SOYADI", fullName);
+    ins.execute();
+    tr.commit();
+}
+
+CreatedDataFolder createDataFolder(const NewDataFolder& spec) {
+    const QString local = localPart(spec.folder);
+    if (!QDir().mkpath(local + QStringLiteral("/Bos_Data")))
+        throw fb::DbError(QStringLiteral("Klasör oluşturulamadı: %1").arg(local));
+    const QString registry = databasePath(spec.folder, QStringLiteral("FIRMA.FDB"));
+    const QString blank = databasePath(spec.folder, QStringLiteral("Bos_Data/DATA.FDB"));
+    createDatabase(registry, spec.account, registrySchema());
+    createDatabase(blank, spec.account, clinicSchema());
+
+    CreatedDataFolder out;
+    out.dataYol = newDatabaseName(QDateTime::currentDateTime());
+    out.companyDatabase = companyDatabasePath(spec.folder, out.dataYol);
+    const QString target = localPart(out.companyDatabase);
+    if (fb::Connection::isServerPath(spec.folder)) {
+        // The server owns its files; a fresh database from the same DDL is the same as a copy.
+        createDatabase(out.companyDatabase, spec.account, clinicSchema());
+    } else if (!QFile::copy(localPart(blank), target)) {
+        throw fb::DbError(QStringLiteral("Veri tabanı kopyalanamadı: %1").arg(target));
+    }
+
+    fb::Connection c;
+    c.open(registry, spec.account);
+    fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
+    fb::Statement company(tr, QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
+                                             "VALUES (:ID, :FIRMA_KODU, :UNVANI, :DATA_YOL)"));
+    company.setParam("ID", nextId(tr));
+    company.setParam("FIRMA_KODU", spec.companyCode);
+    company.setParam("UNVANI", spec.companyTitle);
+    company.setParam("DATA_YOL", out.dataYol);
+    company.execute();
+    tr.commit();
+    c.close();
+    addUser(registry, spec.account, spec.userName, spec.password, spec.fullName,
+            {"True", "True", "True", "True", "True"});
+    return out;
+}
+
+} // namespace data

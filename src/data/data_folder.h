@@ -1,0 +1,36 @@
+#pragma once
+#include "fb/connection.h"
+#include <QDateTime>
+#include <QString>
+
+namespace data {
+
+struct NewDataFolder {
+    QString folder;          // local folder, or "host:/folder" on a server of this machine
+    fb::Account account;     // database account
+    QString companyCode;
+    QString companyTitle;
+    QString userName;
+    QString password;        // stored as a hash
+    QString fullName;
+};
+
+struct CreatedDataFolder {
+    QString companyDatabase; // full name of the first company's database
+    QString dataYol;         // its base name
+};
+
+// Base name of a new company database: year, hour, minutes, seconds ("2024_14_05_09").
+QString newDatabaseName(const QDateTime& when);
+// File name of a company database: the data folder, the base name and ".Fdb".
+QString companyDatabasePath(const QString& dataFolder, const QString& dataYol);
+
+// FIRMA.FDB, the blank template Bos_Data/DATA.FDB, a first company on a copy of the template and a
+// first user with every right.
+CreatedDataFolder createDataFolder(const NewDataFolder& spec);
+
+// Adds a user; rights are "True" or "False" in the order EKLE, SIL, DEGISTIR, INCELE, YONETICI.
+void addUser(const QString& registryDatabase, const fb::Account& account, const QString& userName,
+             const QString& password, const QString& fullName, const QStringList& rights);
+
+} // namespace data

@@ -1,0 +1,228 @@
+#include "data/clinic_module.h"
+#include "data/registry_module.h"
+#include "fb/db_error.h"
+#include "fb/statement.h"
+#include "fixture/data_folder_fixture.h"
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+class TestDatasets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void repeatedNamesGetSuffix();
+    void keyDrawnWhenRowBegunAndLostOnCancel();
+    void auditStampsOnBeginAndEdit();
+    void conflictKeepsRowInEdit();
+    void retainingCommitKeepsOpenAndRollbackUndoes();
+    void detailsFollowThePatient();
+    void fullRefreshReturnsToSameKey();
+    void rowsArriveInSlices();
+    void rightsReadExactlyTrue_data();
+    void rightsReadExactlyTrue();
+
+private:
+    std::unique_ptr<fixture::DataFolder> folder_;
+};
+
+void TestDatasets::initTestCase() {
+    folder_ = std::make_unique<fixture::DataFolder>();
+    QStringList sql{"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')", "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
+                    "INSERT INTO MUAYENE_SEKLI (ID, MUAYENE_SEKLI) VALUES (1, 'Kontrol')",
+                    "INSERT INTO TAHLIL_TANIM (ID, TANIM, ACIKLAMA) VALUES (1, 'Hemogram', 'kan sayımı')",
+                    "SET GENERATOR GEN_HASTA_ID TO 100", "SET GENERATOR GEN_MUAYENE_ID TO 100"};
+    for (int i = 1; i <= 30; ++i)
+        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HASTA_TIPI, OZGEMIS) VALUES (%1, 'Hasta %1', 1, 1, "
+                              "'geçmiş %1')").arg(i);
+    for (int i = 1; i <= 3; ++i)
+        sql << QStringLiteral("INSERT INTO MUAYENE (ID, HASTA_ID, MUAYENE_SEKLI, TESHIS) VALUES (%1, 1, 1, 'teşhis')").arg(i);
+    sql << "INSERT INTO MUAYENE (ID, HASTA_ID) VALUES (4, 2)"
+        << "INSERT INTO TAHLIL_KARTI (ID, HASTA_ID, TAHLIL_TANIM_ID, ACIKLAMA) VALUES (1, 1, 1, 'sonuç notu')";
+    folder_->exec(sql);
+}
+
+void TestDatasets::repeatedNamesGetSuffix() {
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    m.Tbl_Hasta_Liste.open();
+    QCOMPARE(m.Tbl_Hasta_Liste.value("HASTA_TIPI").toInt(), 1);
+    QCOMPARE(m.Tbl_Hasta_Liste.value("HASTA_TIPI1").toString(), QStringLiteral("Ev Hayvanı"));
+    QCOMPARE(m.Tbl_Hasta_Liste.value("TUR").toString(), QStringLiteral("Kedi"));
+    QCOMPARE(m.Tbl_Hasta_Liste.value("OZGEMIS").toString(), QStringLiteral("geçmiş 1")); // text blob read on use
+    m.Tbl_Hasta_Karti.open();
+    m.Tbl_Muayene.open();
+    QCOMPARE(m.Tbl_Muayene.value("MUAYENE_SEKLI1").toString(), QStringLiteral("Kontrol"));
+    m.Tbl_Tahlil_Karti.open();
+    QCOMPARE(m.Tbl_Tahlil_Karti.value("ACIKLAMA").toString(), QStringLiteral("sonuç notu"));
+    QCOMPARE(m.Tbl_Tahlil_Karti.value("ACIKLAMA1").toString(), QStringLiteral("kan sayımı"));
+    QCOMPARE(m.Tbl_Tahlil_Karti.value("TANIM").toString(), QStringLiteral("Hemogram"));
+}
+
+void TestDatasets::keyDrawnWhenRowBegunAndLostOnCancel() {
+    fixture::SignedIn s(*folder_);
+    auto& ds = s.clinic().Tbl_Hasta_Karti;
+    ds.open();
+    ds.insert();
+    const int first = ds.value("ID").toInt();
+    QVERIFY(first > 100);
+    QCOMPARE(ds.state(), data::Dataset::State::Insert);
+    ds.cancel();
+    ds.insert();
+    QCOMPARE(ds.value("ID").toInt(), first + 1); // the cancelled row used its number up
+    ds.setValue("HASTA_ADI", "Minnoş");
+    ds.post();
+    s.clinic().Tr_Kayit.rollbackRetaining();
+}
+
+void TestDatasets::auditStampsOnBeginAndEdit() {
+    fixture::SignedIn s(*folder_);
+    auto& ds = s.clinic().Tbl_Hasta_Karti;
+    ds.open();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    ds.insert();
+    QCOMPARE(ds.value("EKLEYEN").toString(), QStringLiteral("Ayşe Yılmaz"));
+    QVERIFY(ds.value("EKLEME_TARIH").toDateTime() >= before);
+    QVERIFY(ds.value("DUZENLEYEN").isNull());
+    ds.cancel();
+    QVERIFY(ds.locate("ID", 3));
+    ds.edit();
+    QCOMPARE(ds.value("DUZENLEYEN").toString(), QStringLiteral("Ayşe Yılmaz"));
+    ds.post(); // no other change: the stamp still moves
+    fb::Statement check(s.clinic().Tr_Kayit, "select DUZENLEYEN, DUZENLEME_TARIH from HASTA where ID = 3");
+    check.execute();
+    QVERIFY(check.fetch());
+    QCOMPARE(check.value(0).toString(), QStringLiteral("Ayşe Yılmaz"));
+    QVERIFY(check.value(1).toDateTime() >= before);
+    check.closeCursor();
+    s.clinic().Tr_Kayit.rollbackRetaining();
+    // The list and the catalogues set no stamps.
+    s.clinic().Tbl_Tur.open();
+    s.clinic().Tbl_Tur.insert();
+    QCOMPARE(s.clinic().Tbl_Tur.fieldIndex("EKLEYEN"), -1);
+    s.clinic().Tbl_Tur.cancel();
+}
+
+void TestDatasets::conflictKeepsRowInEdit() {
+    fixture::SignedIn s(*folder_);
+    auto& card = s.clinic().Tbl_Hasta_Karti; // Tr_Kayit
+    auto& list = s.clinic().Tbl_Hasta_Liste; // Tr_Liste, same attachment
+    card.open();
+    list.open();
+    QVERIFY(card.locate("ID", 5));
+    card.edit();
+    card.setValue("HASTA_ADI", "Kart");
+    card.post(); // uncommitted in Tr_Kayit
+    QVERIFY(list.locate("ID", 5));
+    list.edit();
+    list.setValue("HASTA_ADI", "Liste");
+    QElapsedTimer t;
+    t.start();
+    try {
+        list.post();
+        QFAIL("the post should meet the uncommitted change");
+    } catch (const fb::DbError& e) {
+        QVERIFY(t.elapsed() < 5000);
+        QVERIFY2(e.text().contains("update conflicts with concurrent update"), qPrintable(e.text()));
+    }
+    QCOMPARE(list.state(), data::Dataset::State::Edit);
+    QCOMPARE(list.value("HASTA_ADI").toString(), QStringLiteral("Liste"));
+    s.clinic().Tr_Kayit.commitRetaining();
+    list.post(); // the same row buffer goes through once the other side is done
+    s.clinic().Tr_Liste.commitRetaining();
+    card.refresh();
+    QCOMPARE(card.value("HASTA_ADI").toString(), QStringLiteral("Liste"));
+}
+
+void TestDatasets::retainingCommitKeepsOpenAndRollbackUndoes() {
+    fixture::SignedIn s(*folder_);
+    auto& ds = s.clinic().Tbl_Tur;
+    ds.open();
+    const int before = ds.recordCount();
+    ds.append();
+    ds.setValue("TUR", "Köpek");
+    ds.post();
+    s.clinic().Tr_Diger.commitRetaining();
+    QVERIFY(ds.isOpen());
+    QCOMPARE(ds.value("TUR").toString(), QStringLiteral("Köpek"));
+    ds.append();
+    ds.setValue("TUR", "Kuş");
+    ds.post();
+    QCOMPARE(ds.recordCount(), before + 2);
+    s.clinic().Tr_Diger.rollbackRetaining();
+    QVERIFY(ds.isOpen());
+    ds.fullRefresh();
+    QCOMPARE(ds.recordCount(), before + 1);
+    QVERIFY(!ds.locate("TUR", "Kuş"));
+    QVERIFY(ds.locate("TUR", "Köpek"));
+    ds.remove();
+    s.clinic().Tr_Diger.commitRetaining();
+}
+
+void TestDatasets::detailsFollowThePatient() {
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    m.Tbl_Hasta_Karti.open();
+    m.Tbl_Muayene.open();
+    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 1));
+    QCOMPARE(m.Tbl_Muayene.recordCount(), 3);
+    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 2));
+    QCOMPARE(m.Tbl_Muayene.recordCount(), 1);
+    // A new patient already has its key, so its (empty) lists and new rows follow it.
+    m.Tbl_Hasta_Karti.insert();
+    const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
+    QCOMPARE(m.Tbl_Muayene.recordCount(), 0);
+    m.Tbl_Muayene.insert();
+    m.Tbl_Muayene.setValue("HASTA_ID", id);
+    m.Tbl_Muayene.post(); // before the patient itself: no constraint refuses it
+    m.Tbl_Hasta_Karti.post();
+    m.Tr_Kayit.rollbackRetaining();
+}
+
+void TestDatasets::fullRefreshReturnsToSameKey() {
+    fixture::SignedIn s(*folder_);
+    auto& ds = s.clinic().Tbl_Hasta_Liste;
+    ds.open();
+    QVERIFY(ds.locate("ID", 17));
+    folder_->exec({"UPDATE HASTA SET HASTA_ADI = 'Değişti' WHERE ID = 17"});
+    ds.fullRefresh();
+    QCOMPARE(ds.value("ID").toInt(), 17);
+    QCOMPARE(ds.value("HASTA_ADI").toString(), QStringLiteral("Değişti"));
+}
+
+void TestDatasets::rowsArriveInSlices() {
+    fixture::SignedIn s(*folder_);
+    auto& ds = s.clinic().Tbl_Hasta_Liste;
+    ds.setSliceRows(10);
+    QAbstractItemModelTester tester(&s.clinic().Ds_Hasta_Liste);
+    ds.open();
+    QCOMPARE(ds.fetchedCount(), 10);
+    QVERIFY(!ds.isFetchComplete());
+    QTRY_VERIFY(ds.isFetchComplete()); // the rest comes between events
+    QCOMPARE(s.clinic().Ds_Hasta_Liste.rowCount(), ds.fetchedCount());
+    QVERIFY(ds.fetchedCount() >= 30);
+    QVERIFY(ds.memoryBytes() > 0 && ds.dataBytes() > 0);
+}
+
+void TestDatasets::rightsReadExactlyTrue_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("True") << "True" << true;
+    QTest::newRow("true") << "true" << false;
+    QTest::newRow("False") << "False" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("null") << QString() << false;
+}
+
+void TestDatasets::rightsReadExactlyTrue() {
+    QFETCH(QString, value);
+    QFETCH(bool, granted);
+    const QString literal = value.isNull() ? QStringLiteral("NULL") : u'\'' + value + u'\'';
+    folder_->execRegistry({"UPDATE KULLANICI SET YONETICI = " + literal + " WHERE KULLANICI_ADI = 'admin'"});
+    fixture::SignedIn s(*folder_);
+    QCOMPARE(data::userHasRight("yonetici"), granted);
+    QVERIFY(data::userHasRight("ekle")); // rights are independent
+    folder_->execRegistry({"UPDATE KULLANICI SET YONETICI = 'True' WHERE KULLANICI_ADI = 'admin'"});
+}
+
+QTEST_MAIN(TestDatasets)
+#include "tst_datasets.moc"
