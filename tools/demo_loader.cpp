@@ -1,0 +1,62 @@
+#include "demo_loader.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include <QHash>
+#include <memory>
+
+namespace demo {
+
+namespace {
+
+// One prepared insert a table, reused for every row.
+class Inserter {
+public:
+    explicit Inserter(fb::Transaction& tr) : tr_(tr) {}
+
+    void operator()(const QString& table, const QVariantMap& row) {
+        auto& st = statements_[table];
+        if (!st) {
+            QStringList cols = row.keys(), params;
+            for (const QString& c : cols)
+                params << u':' + c;
+            st = std::make_unique<fb::Statement>(
+                tr_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), params.join(u',')));
+        }
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            st->setParam(it.key(), it.value());
+        st->execute();
+        if (++rows_ % 20000 == 0)
+            tr_.commitRetaining();
+    }
+    qint64 rows() const { return rows_; }
+
+private:
+    fb::Transaction& tr_;
+    QHash<QString, std::unique_ptr<fb::Statement>> statements_;
+    qint64 rows_ = 0;
+};
+
+void moveGenerators(fb::Transaction& tr, const LastIds& ids) {
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        fb::Statement s(tr, QStringLiteral("SET GENERATOR GEN_%1_ID TO %2").arg(it.key()).arg(it.value()));
+        s.execute();
+    }
+}
+
+} // namespace
+
+qint64 loadDemoData(const QString& database, const fb::Account& account, const Scale& scale, QDate today,
+                    unsigned seed) {
+    fb::Connection c;
+    c.open(database, account);
+    fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
+    Inserter insert(tr);
+    const RowSink sink = [&insert](const QString& t, const QVariantMap& r) { insert(t, r); };
+    moveGenerators(tr, generateCatalogues(sink));
+    moveGenerators(tr, generatePatients(sink, scale, today, seed));
+    tr.commit();
+    c.close();
+    return insert.rows();
+}
+
+} // namespace demo
