@@ -8,10 +8,9 @@ class QLineEdit;
 // Column header with a row of filter editors under the captions. The
 // editors live in room reserved by a bottom viewport margin and follow
 // section resizes, moves and horizontal scrolling.
-class FilterHeader : public QHeaderView
-{
+class FilterHeader : public QHeaderView {
     Q_OBJECT
-public:
+  public:
     static constexpr int kCaptionHeight = 23;
 
     explicit FilterHeader(QWidget* parent = nullptr);
@@ -26,18 +25,18 @@ public:
 
     QSize sizeHint() const override;
 
-public slots:
+  public slots:
     void adjustEditors();
 
-signals:
+  signals:
     void textEdited(int section, const QString& text);
     void returnPressed(int section);
     void editorUseChanged();
 
-protected:
+  protected:
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QMap<int, QLineEdit*> editors_;
 };

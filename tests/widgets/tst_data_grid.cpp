@@ -20,27 +20,22 @@ namespace {
 
 // Flat table over plain rows; field names under Qt::UserRole, a different
 // text under DisplayRole so that captions must come from the grid.
-class RowModel : public QAbstractTableModel
-{
-public:
+class RowModel : public QAbstractTableModel {
+  public:
     explicit RowModel(QStringList fields) : fields_(std::move(fields)) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
+    int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(rows_.size());
     }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
+    int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(fields_.size());
     }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
+    QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
             return {};
         return rows_[size_t(index.row())][index.column()];
     }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || section >= fields_.size())
             return {};
         if (role == Qt::UserRole)
@@ -48,48 +43,42 @@ public:
         return role == Qt::DisplayRole ? QVariant(fields_[section].toLower()) : QVariant();
     }
 
-    void append(const std::vector<QVariantList>& rows)
-    {
+    void append(const std::vector<QVariantList>& rows) {
         if (rows.empty())
             return;
         beginInsertRows({}, rowCount(), rowCount() + int(rows.size()) - 1);
         rows_.insert(rows_.end(), rows.begin(), rows.end());
         endInsertRows();
     }
-    void insertAt(int at, const QVariantList& row)
-    {
+    void insertAt(int at, const QVariantList& row) {
         beginInsertRows({}, at, at);
         rows_.insert(rows_.begin() + at, row);
         endInsertRows();
     }
-    void removeAt(int row)
-    {
+    void removeAt(int row) {
         beginRemoveRows({}, row, row);
         rows_.erase(rows_.begin() + row);
         endRemoveRows();
     }
-    void setValue(int row, int column, const QVariant& value)
-    {
+    void setValue(int row, int column, const QVariant& value) {
         rows_[size_t(row)][column] = value;
         emit dataChanged(index(row, column), index(row, column));
     }
-    void replace(const std::vector<QVariantList>& rows)
-    {
+    void replace(const std::vector<QVariantList>& rows) {
         beginResetModel();
         rows_ = rows;
         endResetModel();
     }
 
-private:
+  private:
     QStringList fields_;
     std::vector<QVariantList> rows_;
 };
 
-const QStringList kFields = {"ID", "HASTA_ADI", "HASTA_TIPI1", "TUR", "IRK", "CINSIYET",
-                             "DOGUM_TARIHI", "KILO", "HS_ADI_UNVANI", "HS_TELEFON", "HS_GSM"};
+const QStringList kFields = {"ID",           "HASTA_ADI", "HASTA_TIPI1",   "TUR",        "IRK",   "CINSIYET",
+                             "DOGUM_TARIHI", "KILO",      "HS_ADI_UNVANI", "HS_TELEFON", "HS_GSM"};
 
-QList<GridColumn> patientColumns()
-{
+QList<GridColumn> patientColumns() {
     return {{"HASTA_ADI", "Hasta Adı", 0, 140},
             {"HASTA_TIPI1", "Hasta Tipi", 1, 90},
             {"TUR", "Türü", 1, 90},
@@ -103,13 +92,12 @@ QList<GridColumn> patientColumns()
 }
 
 // Deterministic patient rows; ids are scattered so the hidden sort matters.
-QVariantList patientRow(int i)
-{
-    static const QStringList names = {"KARABAŞ", "PAMUK", "ŞİMŞEK", "MİNNOŞ", "BONCUK", "ZEYTİN",
-                                      "TARÇIN", "FINDIK", "LOKUM", "DUMAN", "IŞIK", "İZMİR"};
+QVariantList patientRow(int i) {
+    static const QStringList names = {"KARABAŞ", "PAMUK",  "ŞİMŞEK", "MİNNOŞ", "BONCUK", "ZEYTİN",
+                                      "TARÇIN",  "FINDIK", "LOKUM",  "DUMAN",  "IŞIK",   "İZMİR"};
     static const QStringList kinds = {"KEDİ", "KÖPEK", "KUŞ"};
     static const QStringList breeds = {"VAN KEDİSİ", "KANGAL", "MUHABBET KUŞU", "TEKİR", "GOLDEN RETRIEVER"};
-    static const QStringList owners = {"AHMET YILMAZ", "AYŞE KAYA", "MEHMET ÖZTÜRK", "FATMA ŞAHİN",
+    static const QStringList owners = {"AHMET YILMAZ", "AYŞE KAYA",    "MEHMET ÖZTÜRK", "FATMA ŞAHİN",
                                        "İSMAİL ÇELİK", "ZEYNEP AYDIN", "HÜSEYİN DEMİR"};
     const int id = int((qint64(i) * 524287) % 1000003) + 1;
     return {id,
@@ -125,8 +113,7 @@ QVariantList patientRow(int i)
             QStringLiteral("0532 %1").arg(1000000 + i * 13)};
 }
 
-std::vector<QVariantList> patientRows(int first, int count)
-{
+std::vector<QVariantList> patientRows(int first, int count) {
     std::vector<QVariantList> rows;
     for (int i = first; i < first + count; ++i)
         rows.push_back(patientRow(i));
@@ -137,16 +124,14 @@ struct PatientGrid {
     RowModel model{kFields};
     DataGrid grid;
 
-    explicit PatientGrid(int rows = 0)
-    {
+    explicit PatientGrid(int rows = 0) {
         model.append(patientRows(0, rows));
         grid.setModel(&model);
         grid.setColumns(patientColumns());
         grid.setFooterCount("HASTA_ADI");
         grid.resize(1000, 500);
     }
-    QStringList column(const QString& field) const
-    {
+    QStringList column(const QString& field) const {
         QStringList texts;
         for (int row = 0; row < grid.rowCount(); ++row)
             texts << grid.cellText(row, field);
@@ -154,8 +139,7 @@ struct PatientGrid {
     }
 };
 
-QStringList shownFields(const DataGrid& grid, DataGrid::Band band)
-{
+QStringList shownFields(const DataGrid& grid, DataGrid::Band band) {
     const QHeaderView* header = grid.bandView(band)->horizontalHeader();
     QStringList fields;
     for (int visual = 0; visual < header->count(); ++visual) {
@@ -167,18 +151,16 @@ QStringList shownFields(const DataGrid& grid, DataGrid::Band band)
 }
 
 // QTest::keyClicks only takes Latin-1 letters; Turkish ones go as key text.
-void typeText(QWidget* widget, const QString& text)
-{
+void typeText(QWidget* widget, const QString& text) {
     for (QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-}  // namespace
+} // namespace
 
-class TestDataGrid : public QObject
-{
+class TestDataGrid : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void bandsShowTheirColumns();
     void bandsLineUpAndScrollTogether();
     void turkishFilter_data();
@@ -197,8 +179,7 @@ private slots:
     void screenshot();
 };
 
-void TestDataGrid::bandsShowTheirColumns()
-{
+void TestDataGrid::bandsShowTheirColumns() {
     PatientGrid p(5);
     p.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
@@ -212,7 +193,8 @@ void TestDataGrid::bandsShowTheirColumns()
     for (auto band : {DataGrid::Left, DataGrid::Middle, DataGrid::Right}) {
         const FilterHeader* header = p.grid.bandHeader(band);
         QCOMPARE(header->height() - header->filterRowHeight(), 23);
-        QVERIFY(p.grid.bandView(band)->selectionModel() == p.grid.bandView(DataGrid::Middle)->selectionModel());
+        QVERIFY(p.grid.bandView(band)->selectionModel() ==
+                p.grid.bandView(DataGrid::Middle)->selectionModel());
         QCOMPARE(p.grid.bandView(band)->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(p.grid.bandView(band)->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
@@ -220,8 +202,7 @@ void TestDataGrid::bandsShowTheirColumns()
     QCOMPARE(p.grid.bandView(DataGrid::Right)->width(), 360);
 }
 
-void TestDataGrid::bandsLineUpAndScrollTogether()
-{
+void TestDataGrid::bandsLineUpAndScrollTogether() {
     PatientGrid p(1000);
     p.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
@@ -253,8 +234,7 @@ void TestDataGrid::bandsLineUpAndScrollTogether()
     QCOMPARE(p.grid.bandView(DataGrid::Right)->rowAt(0), lastPage);
 }
 
-void TestDataGrid::turkishFilter_data()
-{
+void TestDataGrid::turkishFilter_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
     const QStringList dotless = {"IŞIK", "IRAK", "ırmak"};
@@ -268,8 +248,7 @@ void TestDataGrid::turkishFilter_data()
     QTest::newRow("no match") << "xyz" << QStringList();
 }
 
-void TestDataGrid::turkishFilter()
-{
+void TestDataGrid::turkishFilter() {
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
     RowModel model({"NAME"});
@@ -290,8 +269,7 @@ void TestDataGrid::turkishFilter()
     QCOMPARE(shown, found);
 }
 
-void TestDataGrid::filterWaitsForTypingToStop()
-{
+void TestDataGrid::filterWaitsForTypingToStop() {
     PatientGrid p(24);
     p.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
@@ -302,8 +280,7 @@ void TestDataGrid::filterWaitsForTypingToStop()
     QCOMPARE(p.column("HASTA_ADI"), QStringList({"PAMUK", "PAMUK"}));
 }
 
-void TestDataGrid::filterMatchesDisplayedText()
-{
+void TestDataGrid::filterMatchesDisplayedText() {
     RowModel model({"ID", "AD", "TARIH", "KILO", "ADET"});
     model.append({{1, "A", QDate(2024, 3, 5), 12.5, 1234},
                   {2, "B", QDate(2023, 5, 3), 2.5, 5},
@@ -311,7 +288,9 @@ void TestDataGrid::filterMatchesDisplayedText()
                   {4, "D", QVariant(), QVariant(), QVariant()}});
     DataGrid grid;
     grid.setModel(&model);
-    grid.setColumns({{"AD", "Ad", 0, 60}, {"TARIH", "Tarih", 1, 90}, {"KILO", "Kilo", 1, 60, 2},
+    grid.setColumns({{"AD", "Ad", 0, 60},
+                     {"TARIH", "Tarih", 1, 90},
+                     {"KILO", "Kilo", 1, 60, 2},
                      {"ADET", "Adet", 1, 60}});
     const auto ids = [&grid] {
         QList<int> found;
@@ -325,16 +304,15 @@ void TestDataGrid::filterMatchesDisplayedText()
     QCOMPARE(ids(), QList<int>({1, 3}));
     QCOMPARE(grid.cellText(0, "KILO"), QStringLiteral("12,50"));
     grid.setFilterText("TARIH", "");
-    grid.setFilterText("KILO", "2,5");  // "12,50" and "2,50", not "7,25"
+    grid.setFilterText("KILO", "2,5"); // "12,50" and "2,50", not "7,25"
     QCOMPARE(ids(), QList<int>({1, 2}));
-    grid.setFilterText("ADET", "12");  // ANDed with the weight
+    grid.setFilterText("ADET", "12"); // ANDed with the weight
     QCOMPARE(ids(), QList<int>({1}));
     grid.clearFilters();
     QCOMPARE(ids(), QList<int>({1, 2, 3, 4}));
 }
 
-void TestDataGrid::filterPromptUntilUsed()
-{
+void TestDataGrid::filterPromptUntilUsed() {
     PatientGrid p(10);
     p.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
@@ -356,31 +334,29 @@ void TestDataGrid::filterPromptUntilUsed()
     QCOMPARE(p.grid.rowCount(), 10);
 }
 
-void TestDataGrid::footerFollowsFilter()
-{
+void TestDataGrid::footerFollowsFilter() {
     PatientGrid p(1234);
     QCOMPARE(p.grid.footerText(), QStringLiteral("1.234"));
-    p.grid.setFilterText("HS_TELEFON", "55500");  // rows 0..99
+    p.grid.setFilterText("HS_TELEFON", "55500"); // rows 0..99
     QCOMPARE(p.grid.footerText(), QStringLiteral("100"));
-    p.grid.setFilterText("HASTA_ADI", "lokum");  // 8, 20, ..., 92
+    p.grid.setFilterText("HASTA_ADI", "lokum"); // 8, 20, ..., 92
     QCOMPARE(p.grid.footerText(), QStringLiteral("8"));
-    p.grid.setFilterText("HS_ADI_UNVANI", "ay");  // AYŞE KAYA (8, 92), ZEYNEP AYDIN (68)
+    p.grid.setFilterText("HS_ADI_UNVANI", "ay"); // AYŞE KAYA (8, 92), ZEYNEP AYDIN (68)
     QCOMPARE(p.grid.rowCount(), 3);
     QCOMPARE(p.grid.footerText(), QStringLiteral("3"));
     p.grid.clearFilters();
     QCOMPARE(p.grid.footerText(), QStringLiteral("1.234"));
 }
 
-void TestDataGrid::appendedSlicesKeepFilterSelectionAndFooter()
-{
+void TestDataGrid::appendedSlicesKeepFilterSelectionAndFooter() {
     PatientGrid p(0);
     p.grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
     QSignalSpy resets(p.grid.viewModel(), &QAbstractItemModel::modelReset);
     p.model.append(patientRows(0, 300));
-    p.grid.setFilterText("HASTA_ADI", "ş");  // KARABAŞ, ŞİMŞEK, MİNNOŞ, IŞIK: 4 of every 12
+    p.grid.setFilterText("HASTA_ADI", "ş"); // KARABAŞ, ŞİMŞEK, MİNNOŞ, IŞIK: 4 of every 12
     QCOMPARE(p.grid.rowCount(), 100);
-    p.grid.setCurrentSourceRow(26);  // ŞİMŞEK
+    p.grid.setCurrentSourceRow(26); // ŞİMŞEK
     for (int slice = 1; slice <= 4; ++slice)
         p.model.append(patientRows(slice * 300, 300));
     QCOMPARE(resets.count(), 0);
@@ -392,8 +368,7 @@ void TestDataGrid::appendedSlicesKeepFilterSelectionAndFooter()
     QVERIFY(!p.column("HASTA_ADI").contains("PAMUK"));
 }
 
-void TestDataGrid::hiddenSortById()
-{
+void TestDataGrid::hiddenSortById() {
     RowModel model({"ID", "AD"});
     model.append({{5, "E"}, {3, "C"}, {9, "I"}, {1, "A"}});
     DataGrid grid;
@@ -414,17 +389,16 @@ void TestDataGrid::hiddenSortById()
     QCOMPARE(names(), QStringLiteral("ABCDEIJ"));
     model.insertAt(0, {7, "G"});
     QCOMPARE(names(), QStringLiteral("ABCDEGIJ"));
-    model.removeAt(3);  // "I" (9)
+    model.removeAt(3); // "I" (9)
     QCOMPARE(names(), QStringLiteral("ABCDEGJ"));
-    model.setValue(0, 0, 0);  // G moves to the front
+    model.setValue(0, 0, 0); // G moves to the front
     QCOMPARE(names(), QStringLiteral("GABCDEJ"));
     QCOMPARE(grid.footerText(), QStringLiteral("7"));
     grid.setSortColumn(QString());
     QCOMPARE(names(), QStringLiteral("GECADJB"));
 }
 
-void TestDataGrid::doubleClickGivesSourceRow()
-{
+void TestDataGrid::doubleClickGivesSourceRow() {
     PatientGrid p(20);
     p.grid.setSortColumn("ID");
     p.grid.show();
@@ -445,30 +419,28 @@ void TestDataGrid::doubleClickGivesSourceRow()
     QCOMPARE(p.grid.currentSourceRow(), expected);
 }
 
-void TestDataGrid::currentRowRoundTrip()
-{
+void TestDataGrid::currentRowRoundTrip() {
     PatientGrid p(50);
     QSignalSpy changed(&p.grid, &DataGrid::currentRowChanged);
-    QCOMPARE(p.grid.currentSourceRow(), 0);  // a list opens on its first row
+    QCOMPARE(p.grid.currentSourceRow(), 0); // a list opens on its first row
     p.grid.setCurrentSourceRow(33);
     QCOMPARE(p.grid.currentSourceRow(), 33);
     QCOMPARE(changed.last().at(0).toInt(), 33);
-    p.grid.setFilterText("HASTA_ADI", "duman");  // 9, 21, 33, 45
+    p.grid.setFilterText("HASTA_ADI", "duman"); // 9, 21, 33, 45
     QCOMPARE(p.grid.currentSourceRow(), 33);
-    p.grid.setFilterText("HASTA_ADI", "pamuk");  // the current row is filtered away
+    p.grid.setFilterText("HASTA_ADI", "pamuk"); // the current row is filtered away
     QCOMPARE(p.grid.currentSourceRow(), 1);
 }
 
-void TestDataGrid::exportWalksShownRows()
-{
+void TestDataGrid::exportWalksShownRows() {
     PatientGrid p(30);
     p.grid.setSortColumn("ID");
     p.grid.setFilterText("TUR", "köpek");
     QStringList fields;
     for (const GridColumn& c : p.grid.visibleColumns())
         fields << c.field;
-    QCOMPARE(fields, QStringList({"HASTA_ADI", "HASTA_TIPI1", "TUR", "IRK", "CINSIYET", "DOGUM_TARIHI", "KILO",
-                                  "HS_ADI_UNVANI", "HS_TELEFON", "HS_GSM"}));
+    QCOMPARE(fields, QStringList({"HASTA_ADI", "HASTA_TIPI1", "TUR", "IRK", "CINSIYET", "DOGUM_TARIHI",
+                                  "KILO", "HS_ADI_UNVANI", "HS_TELEFON", "HS_GSM"}));
     QCOMPARE(p.grid.rowCount(), 10);
     int lastId = -1;
     for (int row = 0; row < p.grid.rowCount(); ++row) {
@@ -482,14 +454,14 @@ void TestDataGrid::exportWalksShownRows()
     }
 }
 
-void TestDataGrid::proxyPassesModelTester()
-{
+void TestDataGrid::proxyPassesModelTester() {
     PatientGrid p(40);
-    QAbstractItemModelTester tester(p.grid.viewModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(p.grid.viewModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     p.grid.setFilterText("HASTA_ADI", "a");
     p.model.append(patientRows(40, 25));
     p.grid.setSortColumn("ID");
-    p.model.append(patientRows(65, 100));  // scattered ids: many insert places
+    p.model.append(patientRows(65, 100)); // scattered ids: many insert places
     p.model.insertAt(5, patientRow(500));
     p.model.removeAt(7);
     p.model.setValue(3, 1, "YENİ AD");
@@ -500,8 +472,7 @@ void TestDataGrid::proxyPassesModelTester()
     QCOMPARE(p.grid.rowCount(), 12);
 }
 
-void TestDataGrid::filterSpeedOver100k()
-{
+void TestDataGrid::filterSpeedOver100k() {
     PatientGrid p(100000);
     p.grid.setSortColumn("ID");
     p.grid.show();
@@ -522,8 +493,7 @@ void TestDataGrid::filterSpeedOver100k()
     QCOMPARE(p.grid.footerText(), QStringLiteral("110.000"));
 }
 
-void TestDataGrid::screenshot()
-{
+void TestDataGrid::screenshot() {
     PatientGrid p(0);
     p.model.append(patientRows(0, 2500));
     p.grid.setSortColumn("ID");
