@@ -34,6 +34,8 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
 bool EnterAsTab::handles(QWidget* target) const {
     if (!window_ || target->window() != window_ || target != QApplication::focusWidget())
         return false;
+    if (target->property(kOwnEnter).toBool())
+        return false;
     return !qobject_cast<QTextEdit*>(target) && !qobject_cast<QPlainTextEdit*>(target) &&
            !qobject_cast<QAbstractButton*>(target);
 }

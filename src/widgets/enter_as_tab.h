@@ -12,6 +12,10 @@ class EnterAsTab : public QObject {
   public:
     static EnterAsTab* install(QWidget* window);
 
+    // A widget whose Enter means something of its own (a grid's filter
+    // editor applies its condition) sets this property to true.
+    static constexpr char kOwnEnter[] = "ownEnter";
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

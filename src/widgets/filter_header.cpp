@@ -1,5 +1,7 @@
 #include "widgets/filter_header.h"
 
+#include "widgets/enter_as_tab.h"
+
 #include <QEvent>
 #include <QLineEdit>
 
@@ -28,6 +30,7 @@ void FilterHeader::setEditors(const QMap<int, QString>& sections) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("filter_") + it.value());
         edit->setFrame(false);
+        edit->setProperty(EnterAsTab::kOwnEnter, true);
         edit->installEventFilter(this);
         const int section = it.key();
         connect(edit, &QLineEdit::textEdited, this, [this, section](const QString& text) {

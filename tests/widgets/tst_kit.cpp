@@ -306,6 +306,11 @@ void TestKit::enterMovesFocus() {
     QTRY_VERIFY(focusIn(form.button));
     QTest::keyClick(form.button, Qt::Key_Return);
     QVERIFY(focusIn(form.button));
+
+    form.first->setProperty(EnterAsTab::kOwnEnter, true);
+    form.first->setFocus();
+    QTest::keyClick(form.first, Qt::Key_Return);
+    QVERIFY(form.first->hasFocus());
 }
 
 void TestKit::enterLeftAloneWithoutFilter() {
