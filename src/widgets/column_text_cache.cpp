@@ -12,22 +12,9 @@ QString foldedText(const QAbstractItemModel* model, int row, int column, int dec
     return foldTurkish(formats::displayText(model->index(row, column).data(), decimals));
 }
 
+// Dates sort as numbers too.
 bool isNumeric(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return true;
-    default:
-        return false;
-    }
+    return formats::isNumber(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
 }
 
 double numericKey(const QVariant& v) {

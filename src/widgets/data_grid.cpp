@@ -326,7 +326,6 @@ void DataGrid::placePrompt() {
 }
 
 void DataGrid::setEditable(bool on) {
-    editable_ = on;
     const auto triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers;

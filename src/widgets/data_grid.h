@@ -116,5 +116,4 @@ class DataGrid : public QFrame {
     QHash<QString, QString> conditions_; // field -> typed text
     QString sortField_;
     QString footerField_;
-    bool editable_ = false;
 };

@@ -18,7 +18,6 @@ class FilterHeader : public QHeaderView {
     // One editor per logical section given (section -> object-name suffix).
     void setEditors(const QMap<int, QString>& sections);
     QLineEdit* editor(int section) const { return editors_.value(section); }
-    QList<QLineEdit*> editors() const { return editors_.values(); }
     int filterRowHeight() const;
     void clearEditors();
     bool anyEditorInUse() const;

@@ -25,6 +25,9 @@ const QLocale& locale();
 // is midnight shows as a date. Null values show as empty text.
 QString displayText(const QVariant& value, int decimals = -1);
 
+// Integer or floating-point value (what grids align right).
+bool isNumber(const QVariant& value);
+
 QString formatCount(qint64 count);          // ",0": 1234 -> "1.234"
 QString number(double value, int decimals); // grouped, fixed decimals
 QString date(const QDate& d);

@@ -10,20 +10,6 @@ namespace {
 // More scattered insert positions than this are applied as one relayout.
 constexpr int kMaxInsertGroups = 32;
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 GridFilterModel::GridFilterModel(QObject* parent) : QAbstractProxyModel(parent) {}
@@ -156,7 +142,7 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const {
         return formats::displayText(source.data(Qt::DisplayRole), decimals(index.column()));
     if (role == Qt::TextAlignmentRole) {
         const QVariant own = source.data(role);
-        if (own.isValid() || !isNumber(source.data(Qt::DisplayRole)))
+        if (own.isValid() || !formats::isNumber(source.data(Qt::DisplayRole)))
             return own;
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }

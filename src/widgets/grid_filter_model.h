@@ -26,7 +26,6 @@ class GridFilterModel : public QAbstractProxyModel {
 
     // Replaces every condition: source column -> typed text ("" = none).
     void setConditions(const QHash<int, QString>& conditions);
-    bool hasConditions() const { return !conditions_.empty(); }
     void setSortColumn(int sourceColumn); // -1: source order
     int sortColumn() const { return sortColumn_; }
 
