@@ -259,6 +259,7 @@ class PatientWriter {
 
   private:
     void hastaRow(Patient& p);
+    void animalColumns(QVariantMap& r, Patient& p);
     void ownerColumns(QVariantMap& r, QDate registered);
     void previousVet(QVariantMap& r);
     void clinicalRows(const Patient& p, int budget);
@@ -374,6 +375,25 @@ void PatientWriter::patient(int budget) {
 
 void PatientWriter::hastaRow(Patient& p) {
     const Lists& l = lists();
+    QVariantMap r;
+    animalColumns(r, p);
+    ownerColumns(r, p.registered);
+    r.insert(u"OLUM_TARIHI"_s, p.died.isValid() ? QVariant(p.died) : QVariant());
+    r.insert(u"OLUM_NEDENI"_s, p.died.isValid() ? QVariant(rng_.pick(l.deathCauses)) : QVariant());
+    r.insert(u"OLUM_SEKLI"_s, p.died.isValid() ? QVariant(rng_.pick(l.deathKinds)) : QVariant());
+    previousVet(r);
+    r.insert(u"OZGEMIS"_s, maybe(60, rng_.pick(l.histories)));
+    r.insert(u"KULLANDIGI_ILACLAR"_s, maybe(35, rng_.pick(l.medicines)));
+    r.insert(u"ALERJI"_s, maybe(30, rng_.pick(l.allergies)));
+    r.insert(u"OZEL_DIYET"_s, maybe(20, rng_.pick(l.diets)));
+    const QVariantMap add = added(p.registered);
+    stamp(r, add, rng_.chance(50) ? rng_.dayIn(p.registered, p.end) : QDate());
+    sink_(u"HASTA"_s, r);
+}
+
+// The animal itself: species, breed, dates, identity marks. Sets what the records need in p.
+void PatientWriter::animalColumns(QVariantMap& r, Patient& p) {
+    const Lists& l = lists();
     int roll = rng_.between(0, 99);
     while (roll >= defs::species[p.species].share)
         roll -= defs::species[p.species++].share;
@@ -391,7 +411,6 @@ void PatientWriter::hastaRow(Patient& p) {
     p.weight = rng_.real(sp.weightLo, sp.weightHi);
     p.height = rng_.real(sp.heightLo, sp.heightHi);
 
-    QVariantMap r;
     r.insert(u"ID"_s, p.id);
     r.insert(u"KAYIT_TARIHI"_s, p.registered);
     r.insert(u"HASTA_ADI"_s, rng_.pick(l.animals));
@@ -435,18 +454,6 @@ void PatientWriter::hastaRow(Patient& p) {
     const bool pedigree = pure && catOrDog && rng_.chance(30);
     r.insert(u"ANNE_KIMLIK_NO"_s, pedigree ? QVariant(u"792"_s + rng_.digits(12)) : QVariant());
     r.insert(u"BABA_KIMLIK_NO"_s, pedigree ? QVariant(u"792"_s + rng_.digits(12)) : QVariant());
-    ownerColumns(r, p.registered);
-    r.insert(u"OLUM_TARIHI"_s, p.died.isValid() ? QVariant(p.died) : QVariant());
-    r.insert(u"OLUM_NEDENI"_s, p.died.isValid() ? QVariant(rng_.pick(l.deathCauses)) : QVariant());
-    r.insert(u"OLUM_SEKLI"_s, p.died.isValid() ? QVariant(rng_.pick(l.deathKinds)) : QVariant());
-    previousVet(r);
-    r.insert(u"OZGEMIS"_s, maybe(60, rng_.pick(l.histories)));
-    r.insert(u"KULLANDIGI_ILACLAR"_s, maybe(35, rng_.pick(l.medicines)));
-    r.insert(u"ALERJI"_s, maybe(30, rng_.pick(l.allergies)));
-    r.insert(u"OZEL_DIYET"_s, maybe(20, rng_.pick(l.diets)));
-    const QVariantMap add = added(p.registered);
-    stamp(r, add, rng_.chance(50) ? rng_.dayIn(p.registered, p.end) : QDate());
-    sink_(u"HASTA"_s, r);
 }
 
 void PatientWriter::ownerColumns(QVariantMap& r, QDate registered) {
