@@ -1,7 +1,7 @@
 #include "demo_loader.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
-#include <QHash>
+#include <map>
 #include <memory>
 
 namespace demo {
@@ -32,13 +32,26 @@ public:
 
 private:
     fb::Transaction& tr_;
-    QHash<QString, std::unique_ptr<fb::Statement>> statements_;
+    std::map<QString, std::unique_ptr<fb::Statement>> statements_;
     qint64 rows_ = 0;
 };
 
 void moveGenerators(fb::Transaction& tr, const LastIds& ids) {
     for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
         fb::Statement s(tr, QStringLiteral("SET GENERATOR GEN_%1_ID TO %2").arg(it.key()).arg(it.value()));
+        s.execute();
+    }
+}
+
+// Indexes made on empty tables keep zero statistics, and the optimizer then picks poor plans.
+void refreshIndexStatistics(fb::Transaction& tr) {
+    fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    names.execute();
+    QStringList all;
+    while (names.fetch())
+        all << names.value(0).toString();
+    for (const QString& name : all) {
+        fb::Statement s(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(name));
         s.execute();
     }
 }
@@ -54,6 +67,8 @@ qint64 loadDemoData(const QString& database, const fb::Account& account, const S
     const RowSink sink = [&insert](const QString& t, const QVariantMap& r) { insert(t, r); };
     moveGenerators(tr, generateCatalogues(sink));
     moveGenerators(tr, generatePatients(sink, scale, today, seed));
+    tr.commitRetaining();
+    refreshIndexStatistics(tr);
     tr.commit();
     c.close();
     return insert.rows();
