@@ -1,0 +1,515 @@
+#include "widgets/data_grid.h"
+
+#include "widgets/filter_header.h"
+#include "widgets/formats.h"
+#include "widgets/grid_delegate.h"
+#include "widgets/grid_filter_model.h"
+#include "widgets/grid_footer.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+
+const QString DataGrid::kFilterPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
+
+namespace {
+
+constexpr int kFilterDelayMs = 300;
+
+// Selected rows keep one colour in all three bands, whichever has the focus.
+void shareHighlight(QWidget* w)
+{
+    QPalette p = w->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+    w->setPalette(p);
+}
+
+}  // namespace
+
+DataGrid::DataGrid(QWidget* parent)
+    : QFrame(parent),
+      proxy_(new GridFilterModel(this)),
+      selection_(new QItemSelectionModel(proxy_, this)),
+      delegate_(new GridDelegate(this)),
+      vbar_(new QScrollBar(Qt::Vertical, this)),
+      hbar_(new QScrollBar(Qt::Horizontal, this)),
+      footer_(new GridFooter(this)),
+      prompt_(new QLabel(kFilterPrompt, this)),
+      filterTimer_(new QTimer(this))
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    buildViews();
+    buildScrollBars();
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int band = Left; band <= Right; ++band)
+        layout->addWidget(views_[size_t(band)], 0, band);
+    layout->addWidget(vbar_, 0, 3);
+    layout->addWidget(hbar_, 1, 1);
+    layout->addWidget(footer_, 2, 0, 1, 3);
+    layout->setColumnStretch(Middle, 1);
+    footer_->hide();
+
+    prompt_->setObjectName(QStringLiteral("filterPrompt"));
+    prompt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    prompt_->setAutoFillBackground(true);
+    prompt_->setBackgroundRole(QPalette::Base);
+    prompt_->setForegroundRole(QPalette::PlaceholderText);
+    prompt_->setIndent(4);
+    prompt_->raise();
+
+    filterTimer_->setSingleShot(true);
+    filterTimer_->setInterval(kFilterDelayMs);
+    connect(filterTimer_, &QTimer::timeout, this, &DataGrid::applyConditions);
+    connectViews();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::buildViews()
+{
+    for (size_t band = 0; band < views_.size(); ++band) {
+        auto* view = new QTableView(this);
+        auto* header = new FilterHeader(view);
+        view->setObjectName(QStringList{"leftBand", "middleBand", "rightBand"}[qsizetype(band)]);
+        view->setHorizontalHeader(header);
+        view->setModel(proxy_);
+        QItemSelectionModel* own = view->selectionModel();
+        view->setSelectionModel(selection_);
+        delete own;
+        view->setItemDelegate(delegate_);
+        view->setFrameShape(QFrame::NoFrame);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setShowGrid(false);
+        view->setWordWrap(false);
+        view->setTabKeyNavigation(false);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+        view->installEventFilter(this);
+        shareHighlight(view);
+        views_[band] = view;
+        headers_[band] = header;
+    }
+}
+
+void DataGrid::buildScrollBars()
+{
+    QScrollBar* middleV = views_[Middle]->verticalScrollBar();
+    QScrollBar* middleH = views_[Middle]->horizontalScrollBar();
+    connect(middleV, &QScrollBar::rangeChanged, this, &DataGrid::mirrorScrollRanges);
+    connect(middleH, &QScrollBar::rangeChanged, this, &DataGrid::mirrorScrollRanges);
+    for (QTableView* view : views_)
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::syncVertical);
+    connect(vbar_, &QScrollBar::valueChanged, this, &DataGrid::syncVertical);
+    connect(hbar_, &QScrollBar::valueChanged, middleH, &QScrollBar::setValue);
+    connect(middleH, &QScrollBar::valueChanged, hbar_, &QScrollBar::setValue);
+    connect(middleH, &QScrollBar::valueChanged, this, [this] {
+        headers_[Middle]->adjustEditors();
+        placeFooterCell();
+    });
+    vbar_->hide();
+    hbar_->hide();
+}
+
+void DataGrid::mirrorScrollRanges()
+{
+    const QScrollBar* v = views_[Middle]->verticalScrollBar();
+    vbar_->setRange(v->minimum(), v->maximum());
+    vbar_->setPageStep(v->pageStep());
+    vbar_->setSingleStep(v->singleStep());
+    vbar_->setVisible(v->maximum() > 0);
+    const QScrollBar* h = views_[Middle]->horizontalScrollBar();
+    hbar_->setRange(h->minimum(), h->maximum());
+    hbar_->setPageStep(h->pageStep());
+    hbar_->setSingleStep(h->singleStep());
+    hbar_->setVisible(h->maximum() > 0);
+}
+
+void DataGrid::syncVertical(int value)
+{
+    for (QTableView* view : views_)
+        view->verticalScrollBar()->setValue(value);
+    vbar_->setValue(value);
+}
+
+void DataGrid::connectViews()
+{
+    for (size_t band = 0; band < views_.size(); ++band) {
+        connect(views_[band], &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { emit rowDoubleClicked(proxy_->sourceRow(index.row())); });
+        FilterHeader* header = headers_[band];
+        connect(header, &FilterHeader::textEdited, this, &DataGrid::onFilterEdited);
+        connect(header, &FilterHeader::returnPressed, this, [this] {
+            filterTimer_->stop();
+            applyConditions();
+        });
+        connect(header, &FilterHeader::editorUseChanged, this, &DataGrid::updatePrompt);
+        connect(header, &QHeaderView::sectionResized, this, [this] {
+            fitBandWidths();
+            placeFooterCell();
+        });
+    }
+    connect(selection_, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        emit currentRowChanged(current.isValid() ? proxy_->sourceRow(current.row()) : -1);
+    });
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(proxy_, signal, this, &DataGrid::updateFooter);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &DataGrid::updateFooter);
+}
+
+void DataGrid::setModel(QAbstractItemModel* model)
+{
+    source_ = model;
+    proxy_->setSourceModel(model);
+}
+
+void DataGrid::setColumns(const QList<GridColumn>& columns)
+{
+    columns_ = columns;
+    applyColumns();
+}
+
+void DataGrid::setColumnResolver(ColumnResolver resolver)
+{
+    resolver_ = std::move(resolver);
+    applyColumns();
+}
+
+int DataGrid::columnOf(const QString& field) const
+{
+    if (!source_ || field.isEmpty())
+        return -1;
+    return resolver_ ? resolver_(field) : defaultColumnOf(field);
+}
+
+int DataGrid::defaultColumnOf(const QString& field) const
+{
+    for (int column = 0; column < source_->columnCount(); ++column) {
+        QVariant name = source_->headerData(column, Qt::Horizontal, Qt::UserRole);
+        if (name.toString().isEmpty())
+            name = source_->headerData(column, Qt::Horizontal, Qt::DisplayRole);
+        if (name.toString().compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+const GridColumn* DataGrid::columnFor(int modelColumn) const
+{
+    for (const GridColumn& column : columns_) {
+        if (columnOf(column.field) == modelColumn)
+            return &column;
+    }
+    return nullptr;
+}
+
+int DataGrid::bandOf(int modelColumn) const
+{
+    const GridColumn* column = columnFor(modelColumn);
+    return column ? column->band : -1;
+}
+
+QTableView* DataGrid::viewShowing(int modelColumn) const
+{
+    const int band = bandOf(modelColumn);
+    return band >= Left && band <= Right ? views_[size_t(band)] : nullptr;
+}
+
+void DataGrid::applyColumns()
+{
+    proxy_->clearColumnInfo();
+    for (const GridColumn& column : std::as_const(columns_)) {
+        const int index = columnOf(column.field);
+        if (index < 0)
+            continue;
+        proxy_->setCaption(index, column.caption);
+        proxy_->setDecimals(index, column.decimals);
+    }
+    for (int band = Left; band <= Right; ++band)
+        applyBand(Band(band));
+    fitBandWidths();
+    proxy_->setSortColumn(columnOf(sortField_));
+    applyConditions();
+    updatePrompt();
+    placePrompt();
+}
+
+void DataGrid::applyBand(Band band)
+{
+    QTableView* view = views_[size_t(band)];
+    FilterHeader* header = headers_[size_t(band)];
+    for (int c = 0; c < header->count(); ++c)
+        header->setSectionHidden(c, true);
+    QMap<int, QString> editors;
+    int visual = 0;
+    for (const GridColumn& column : std::as_const(columns_)) {
+        const int index = columnOf(column.field);
+        if (column.band != band || index < 0 || index >= header->count())
+            continue;
+        header->setSectionHidden(index, false);
+        header->resizeSection(index, column.width);
+        header->moveSection(header->visualIndex(index), visual++);
+        editors.insert(index, column.field);
+    }
+    header->setEditors(editors);
+    for (auto it = editors.cbegin(); it != editors.cend(); ++it)
+        header->editor(it.key())->setText(conditions_.value(it.value()));
+    if (band != Middle)
+        view->setVisible(visual > 0);
+}
+
+void DataGrid::fitBandWidths()
+{
+    for (Band band : {Left, Right})
+        views_[band]->setFixedWidth(headers_[band]->length());
+}
+
+void DataGrid::onFilterEdited(int section, const QString& text)
+{
+    const GridColumn* column = columnFor(section);
+    if (!column)
+        return;
+    conditions_.insert(column->field, text);
+    filterTimer_->start();
+}
+
+void DataGrid::applyConditions()
+{
+    QHash<int, QString> byColumn;
+    for (auto it = conditions_.cbegin(); it != conditions_.cend(); ++it) {
+        const int column = columnOf(it.key());
+        if (column >= 0 && !it.value().isEmpty())
+            byColumn.insert(column, it.value());
+    }
+    proxy_->setConditions(byColumn);
+    updateFooter();
+}
+
+void DataGrid::setFilterText(const QString& field, const QString& text)
+{
+    conditions_.insert(field, text);
+    const int column = columnOf(field);
+    for (FilterHeader* header : headers_) {
+        if (QLineEdit* edit = header->editor(column))
+            edit->setText(text);
+    }
+    filterTimer_->stop();
+    applyConditions();
+    updatePrompt();
+}
+
+QString DataGrid::filterText(const QString& field) const
+{
+    return conditions_.value(field);
+}
+
+void DataGrid::clearFilters()
+{
+    conditions_.clear();
+    filterTimer_->stop();
+    for (FilterHeader* header : headers_)
+        header->clearEditors();
+    applyConditions();
+}
+
+bool DataGrid::filterPromptVisible() const
+{
+    return prompt_->isVisibleTo(this);
+}
+
+void DataGrid::updatePrompt()
+{
+    bool used = false;
+    for (FilterHeader* header : headers_)
+        used = used || header->anyEditorInUse();
+    prompt_->setVisible(!used);
+}
+
+void DataGrid::placePrompt()
+{
+    int left = width();
+    int right = 0;
+    for (QTableView* view : views_) {
+        if (view->isVisibleTo(this)) {
+            left = qMin(left, view->x());
+            right = qMax(right, view->geometry().right());
+        }
+    }
+    const FilterHeader* header = headers_[Middle];
+    const int top = views_[Middle]->y() + FilterHeader::kCaptionHeight;
+    prompt_->setGeometry(left, top, qMax(0, right - left), header->filterRowHeight() - 1);
+    prompt_->raise();
+}
+
+void DataGrid::setEditable(bool on)
+{
+    editable_ = on;
+    const auto triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers;
+    for (QTableView* view : views_)
+        view->setEditTriggers(triggers);
+}
+
+void DataGrid::setAlternatingRows(bool on)
+{
+    for (QTableView* view : views_)
+        view->setAlternatingRowColors(on);
+}
+
+void DataGrid::setHorizontalLines(bool on)
+{
+    delegate_->setLines(on, delegate_->verticalLines());
+    for (QTableView* view : views_)
+        view->viewport()->update();
+}
+
+void DataGrid::setVerticalLines(bool on)
+{
+    delegate_->setLines(delegate_->horizontalLines(), on);
+    for (QTableView* view : views_)
+        view->viewport()->update();
+}
+
+void DataGrid::setSortColumn(const QString& field)
+{
+    sortField_ = field;
+    proxy_->setSortColumn(columnOf(field));
+}
+
+void DataGrid::setFooterCount(const QString& field)
+{
+    footerField_ = field;
+    footer_->setVisible(!field.isEmpty());
+    updateFooter();
+}
+
+void DataGrid::updateFooter()
+{
+    footer_->setText(formats::formatCount(proxy_->rowCount()));
+    placeFooterCell();
+    if (!selection_->currentIndex().isValid() && proxy_->rowCount() > 0) {
+        const QTableView* view = views_[Left]->isVisibleTo(this) ? views_[Left] : views_[Middle];
+        const int column = view->horizontalHeader()->logicalIndex(0);
+        if (column >= 0)
+            selection_->setCurrentIndex(proxy_->index(0, column),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+}
+
+void DataGrid::placeFooterCell()
+{
+    const int column = columnOf(footerField_);
+    const QTableView* view = viewShowing(column);
+    if (!view) {
+        footer_->setCell(0, 0);
+        return;
+    }
+    const int x = view->x() + view->viewport()->x() + view->columnViewportPosition(column) - footer_->x();
+    footer_->setCell(x, view->columnWidth(column));
+}
+
+QString DataGrid::footerText() const
+{
+    return footer_->isVisibleTo(this) ? footer_->text() : QString();
+}
+
+int DataGrid::currentSourceRow() const
+{
+    const QModelIndex current = selection_->currentIndex();
+    return current.isValid() ? proxy_->sourceRow(current.row()) : -1;
+}
+
+void DataGrid::setCurrentSourceRow(int sourceRow)
+{
+    const int row = proxy_->proxyRow(sourceRow);
+    if (row < 0)
+        return;
+    for (QTableView* view : views_) {
+        const int column = view->horizontalHeader()->logicalIndex(0);
+        if (!view->isVisibleTo(this) || column < 0 || view->isColumnHidden(column))
+            continue;
+        const QModelIndex index = proxy_->index(row, column);
+        selection_->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(index);
+        return;
+    }
+}
+
+int DataGrid::rowCount() const
+{
+    return proxy_->rowCount();
+}
+
+int DataGrid::sourceRowOf(int visibleRow) const
+{
+    return proxy_->sourceRow(visibleRow);
+}
+
+FilterHeader* DataGrid::bandHeader(Band band) const
+{
+    return headers_[size_t(band)];
+}
+
+QAbstractItemModel* DataGrid::viewModel() const
+{
+    return proxy_;
+}
+
+QList<GridColumn> DataGrid::visibleColumns() const
+{
+    QList<GridColumn> shown;
+    for (int band = Left; band <= Right; ++band) {
+        for (const GridColumn& column : columns_) {
+            if (column.band == band && columnOf(column.field) >= 0)
+                shown.append(column);
+        }
+    }
+    return shown;
+}
+
+QVariant DataGrid::cellValue(int visibleRow, const QString& field) const
+{
+    const int column = columnOf(field);
+    const int row = proxy_->sourceRow(visibleRow);
+    if (column < 0 || row < 0)
+        return {};
+    return source_->index(row, column).data();
+}
+
+QString DataGrid::cellText(int visibleRow, const QString& field) const
+{
+    const int column = columnOf(field);
+    return column < 0 ? QString() : proxy_->index(visibleRow, column).data().toString();
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+        placePrompt();
+        placeFooterCell();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "widgets/grid_column.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+
+class FilterHeader;
+class GridDelegate;
+class GridFilterModel;
+class GridFooter;
+class QAbstractItemModel;
+class QItemSelectionModel;
+class QLabel;
+class QModelIndex;
+class QScrollBar;
+class QTableView;
+class QTimer;
+
+// Read-only list grid in three bands (fixed left, scrolling middle, fixed
+// right) over any flat model, with a filter row, a hidden sort and a footer
+// row count. Model columns are matched to GridColumn::field by the model's
+// horizontal headerData under Qt::UserRole, or Qt::DisplayRole when that is
+// empty; setColumnResolver() replaces this lookup.
+class DataGrid : public QFrame
+{
+    Q_OBJECT
+public:
+    enum Band { Left = 0, Middle = 1, Right = 2 };
+    using ColumnResolver = std::function<int(const QString& field)>;
+
+    static const QString kFilterPrompt;
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return source_; }
+    void setColumns(const QList<GridColumn>& columns);
+    QList<GridColumn> columns() const { return columns_; }
+    void setColumnResolver(ColumnResolver resolver);
+    int columnOf(const QString& field) const;  // model column, -1 if absent
+
+    void setEditable(bool on);
+    void setAlternatingRows(bool on);
+    void setHorizontalLines(bool on);
+    void setVerticalLines(bool on);
+    void setSortColumn(const QString& field);  // hidden ascending sort; "" = model order
+    void setFooterCount(const QString& field);  // "" = no footer
+
+    int currentSourceRow() const;
+    void setCurrentSourceRow(int sourceRow);
+    int rowCount() const;  // rows shown (after filtering)
+    int sourceRowOf(int visibleRow) const;
+
+    // Filter row
+    void setFilterText(const QString& field, const QString& text);  // applies at once
+    QString filterText(const QString& field) const;
+    void clearFilters();
+    bool filterPromptVisible() const;
+
+    // Export: columns in band order, then cells of each shown row.
+    QList<GridColumn> visibleColumns() const;
+    QVariant cellValue(int visibleRow, const QString& field) const;  // model value
+    QString cellText(int visibleRow, const QString& field) const;    // as shown
+
+    QString footerText() const;
+    QTableView* bandView(Band band) const { return views_[size_t(band)]; }
+    FilterHeader* bandHeader(Band band) const;
+    QAbstractItemModel* viewModel() const;
+
+signals:
+    void rowDoubleClicked(int sourceRow);
+    void currentRowChanged(int sourceRow);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildViews();
+    void buildScrollBars();
+    void connectViews();
+    void applyColumns();
+    void applyBand(Band band);
+    void fitBandWidths();
+    void applyConditions();
+    void onFilterEdited(int section, const QString& text);
+    void updateFooter();
+    void placeFooterCell();
+    void updatePrompt();
+    void placePrompt();
+    void syncVertical(int value);
+    void mirrorScrollRanges();
+    int bandOf(int modelColumn) const;
+    const GridColumn* columnFor(int modelColumn) const;
+    QTableView* viewShowing(int modelColumn) const;
+    int defaultColumnOf(const QString& field) const;
+
+    QAbstractItemModel* source_ = nullptr;
+    GridFilterModel* proxy_;
+    QItemSelectionModel* selection_;
+    GridDelegate* delegate_;
+    std::array<QTableView*, 3> views_{};
+    std::array<FilterHeader*, 3> headers_{};
+    QScrollBar* vbar_;
+    QScrollBar* hbar_;
+    GridFooter* footer_;
+    QLabel* prompt_;
+    QTimer* filterTimer_;
+    QList<GridColumn> columns_;
+    ColumnResolver resolver_;
+    QHash<QString, QString> conditions_;  // field -> typed text
+    QString sortField_;
+    QString footerField_;
+    bool editable_ = false;
+};

@@ -1,0 +1,465 @@
+#include "widgets/grid_filter_model.h"
+
+#include "widgets/formats.h"
+#include "widgets/turkish_text.h"
+
+#include <algorithm>
+
+namespace {
+
+// More scattered insert positions than this are applied as one relayout.
+constexpr int kMaxInsertGroups = 32;
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+GridFilterModel::GridFilterModel(QObject* parent)
+    : QAbstractProxyModel(parent)
+{
+}
+
+void GridFilterModel::setSourceModel(QAbstractItemModel* model)
+{
+    beginResetModel();
+    for (const auto& c : std::as_const(sourceConnections_))
+        disconnect(c);
+    sourceConnections_.clear();
+    QAbstractProxyModel::setSourceModel(model);
+    if (model)
+        connectSource(model);
+    dropCaches();
+    toSource_ = buildOrder();
+    rebuildReverse();
+    endResetModel();
+}
+
+void GridFilterModel::connectSource(QAbstractItemModel* m)
+{
+    auto& c = sourceConnections_;
+    c << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, &GridFilterModel::sourceAboutToReset);
+    c << connect(m, &QAbstractItemModel::modelReset, this, &GridFilterModel::sourceReset);
+    c << connect(m, &QAbstractItemModel::rowsInserted, this, &GridFilterModel::sourceRowsInserted);
+    c << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                 &GridFilterModel::sourceRowsAboutToBeRemoved);
+    c << connect(m, &QAbstractItemModel::rowsRemoved, this, &GridFilterModel::sourceRowsRemoved);
+    c << connect(m, &QAbstractItemModel::dataChanged, this, &GridFilterModel::sourceDataChanged);
+    c << connect(m, &QAbstractItemModel::headerDataChanged, this,
+                 &GridFilterModel::sourceHeaderDataChanged);
+    c << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                 &GridFilterModel::sourceLayoutAboutToBeChanged);
+    c << connect(m, &QAbstractItemModel::layoutChanged, this, &GridFilterModel::sourceLayoutChanged);
+    // Column and move changes are rare (a new statement): treat them as a reset.
+    for (auto about : {&QAbstractItemModel::columnsAboutToBeInserted,
+                       &QAbstractItemModel::columnsAboutToBeRemoved})
+        c << connect(m, about, this, &GridFilterModel::sourceAboutToReset);
+    for (auto done : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        c << connect(m, done, this, &GridFilterModel::sourceReset);
+    c << connect(m, &QAbstractItemModel::columnsAboutToBeMoved, this, &GridFilterModel::sourceAboutToReset);
+    c << connect(m, &QAbstractItemModel::columnsMoved, this, &GridFilterModel::sourceReset);
+    c << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this, &GridFilterModel::sourceAboutToReset);
+    c << connect(m, &QAbstractItemModel::rowsMoved, this, &GridFilterModel::sourceReset);
+}
+
+void GridFilterModel::setCaption(int sourceColumn, const QString& caption)
+{
+    captions_.insert(sourceColumn, caption);
+    emit headerDataChanged(Qt::Horizontal, sourceColumn, sourceColumn);
+}
+
+void GridFilterModel::setDecimals(int sourceColumn, int decimals)
+{
+    if (this->decimals(sourceColumn) == decimals)
+        return;
+    decimals_.insert(sourceColumn, decimals);
+    caches_.erase(sourceColumn);
+    if (rowCount() > 0 && sourceColumn < columnCount())
+        emit dataChanged(index(0, sourceColumn), index(rowCount() - 1, sourceColumn), {Qt::DisplayRole});
+}
+
+void GridFilterModel::clearColumnInfo()
+{
+    captions_.clear();
+    decimals_.clear();
+    caches_.clear();
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void GridFilterModel::setConditions(const QHash<int, QString>& conditions)
+{
+    std::vector<Condition> next;
+    for (auto it = conditions.cbegin(); it != conditions.cend(); ++it) {
+        if (!it.value().isEmpty())
+            next.push_back({it.key(), foldTurkish(it.value())});
+    }
+    std::sort(next.begin(), next.end(), [](const Condition& a, const Condition& b) { return a.column < b.column; });
+    const bool same = std::equal(next.begin(), next.end(), conditions_.begin(), conditions_.end(),
+                                 [](const Condition& a, const Condition& b) {
+                                     return a.column == b.column && a.needle == b.needle;
+                                 });
+    if (same)
+        return;
+    conditions_ = std::move(next);
+    relayout();
+}
+
+void GridFilterModel::setSortColumn(int sourceColumn)
+{
+    if (sourceColumn == sortColumn_)
+        return;
+    sortColumn_ = sourceColumn;
+    keys_.clear();
+    relayout();
+}
+
+int GridFilterModel::sourceRow(int proxyRow) const
+{
+    return proxyRow >= 0 && proxyRow < int(toSource_.size()) ? toSource_[size_t(proxyRow)] : -1;
+}
+
+int GridFilterModel::proxyRow(int sourceRow) const
+{
+    return sourceRow >= 0 && sourceRow < int(toProxy_.size()) ? toProxy_[size_t(sourceRow)] : -1;
+}
+
+QModelIndex GridFilterModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex GridFilterModel::parent(const QModelIndex&) const
+{
+    return {};
+}
+
+QModelIndex GridFilterModel::sibling(int row, int column, const QModelIndex&) const
+{
+    return index(row, column);
+}
+
+int GridFilterModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(toSource_.size());
+}
+
+int GridFilterModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+bool GridFilterModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
+}
+
+QVariant GridFilterModel::data(const QModelIndex& index, int role) const
+{
+    const QModelIndex source = mapToSource(index);
+    if (!source.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return formats::displayText(source.data(Qt::DisplayRole), decimals(index.column()));
+    if (role == Qt::TextAlignmentRole) {
+        const QVariant own = source.data(role);
+        if (own.isValid() || !isNumber(source.data(Qt::DisplayRole)))
+            return own;
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return source.data(role);
+}
+
+QVariant GridFilterModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role == Qt::DisplayRole && captions_.contains(section))
+        return captions_.value(section);
+    return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
+}
+
+QModelIndex GridFilterModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.model() != this)
+        return {};
+    const int row = sourceRow(proxyIndex.row());
+    return row < 0 ? QModelIndex() : sourceModel()->index(row, proxyIndex.column());
+}
+
+QModelIndex GridFilterModel::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel())
+        return {};
+    const int row = proxyRow(sourceIndex.row());
+    return row < 0 ? QModelIndex() : index(row, sourceIndex.column());
+}
+
+int GridFilterModel::sourceRowCount() const
+{
+    return sourceModel() ? sourceModel()->rowCount() : 0;
+}
+
+int GridFilterModel::decimals(int sourceColumn) const
+{
+    return decimals_.value(sourceColumn, -1);
+}
+
+void GridFilterModel::prepare() const
+{
+    const int n = sourceRowCount();
+    for (const Condition& c : conditions_)
+        caches_[c.column].fill(sourceModel(), c.column, decimals(c.column), n);
+    if (sortColumn_ >= 0 && keys_.size() != n)
+        keys_.extend(sourceModel(), sortColumn_, n);
+}
+
+bool GridFilterModel::accepts(int sourceRow) const
+{
+    for (const Condition& c : conditions_) {
+        if (!caches_[c.column].at(sourceRow).contains(c.needle))
+            return false;
+    }
+    return true;
+}
+
+bool GridFilterModel::rowLess(int a, int b) const
+{
+    if (keys_.less(a, b))
+        return true;
+    return !keys_.less(b, a) && a < b;
+}
+
+std::vector<int> GridFilterModel::buildOrder() const
+{
+    std::vector<int> rows;
+    if (!sourceModel())
+        return rows;
+    prepare();
+    const int n = sourceRowCount();
+    rows.reserve(size_t(n));
+    for (int row = 0; row < n; ++row) {
+        if (accepts(row))
+            rows.push_back(row);
+    }
+    if (sortColumn_ >= 0 && sortColumn_ < sourceModel()->columnCount())
+        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return keys_.less(a, b); });
+    return rows;
+}
+
+void GridFilterModel::rebuildReverse()
+{
+    toProxy_.assign(size_t(sourceRowCount()), -1);
+    for (size_t i = 0; i < toSource_.size(); ++i) {
+        if (toSource_[i] < int(toProxy_.size()))
+            toProxy_[size_t(toSource_[i])] = int(i);
+    }
+}
+
+void GridFilterModel::dropCaches()
+{
+    caches_.clear();
+    keys_.clear();
+}
+
+void GridFilterModel::relayout()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    std::vector<int> sources;
+    sources.reserve(size_t(from.size()));
+    for (const QModelIndex& i : from)
+        sources.push_back(sourceRow(i.row()));
+    toSource_ = buildOrder();
+    rebuildReverse();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        const int row = proxyRow(sources[size_t(i)]);
+        to.append(row < 0 ? QModelIndex() : index(row, from[i].column()));
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridFilterModel::sourceAboutToReset()
+{
+    beginResetModel();
+}
+
+void GridFilterModel::sourceReset()
+{
+    dropCaches();
+    toSource_ = buildOrder();
+    rebuildReverse();
+    endResetModel();
+}
+
+void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const int count = last - first + 1;
+    const bool appended = first >= int(toProxy_.size());
+    for (auto& [column, cache] : caches_) {
+        if (!appended)
+            cache.insert(sourceModel(), column, decimals(column), first, last);
+    }
+    if (!appended) {
+        keys_.clear();
+        for (int& row : toSource_) {
+            if (row >= first)
+                row += count;
+        }
+    }
+    rebuildReverse();
+    prepare();
+    std::vector<int> rows;
+    for (int row = first; row <= last; ++row) {
+        if (accepts(row))
+            rows.push_back(row);
+    }
+    insertAccepted(std::move(rows));
+}
+
+// Inserts new accepted source rows at their places, one signal per run of
+// rows that land together; many scattered places become one relayout.
+void GridFilterModel::insertAccepted(std::vector<int> rows)
+{
+    if (rows.empty())
+        return;
+    const bool sorted = sortColumn_ >= 0;
+    auto less = [this, sorted](int a, int b) { return sorted ? rowLess(a, b) : a < b; };
+    std::sort(rows.begin(), rows.end(), less);
+    std::vector<std::pair<size_t, std::vector<int>>> groups;
+    for (int row : rows) {
+        const size_t pos = size_t(std::upper_bound(toSource_.begin(), toSource_.end(), row, less) - toSource_.begin());
+        if (groups.empty() || groups.back().first != pos)
+            groups.push_back({pos, {}});
+        groups.back().second.push_back(row);
+    }
+    if (groups.size() > size_t(kMaxInsertGroups)) {
+        relayout();
+        return;
+    }
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+        const int at = int(it->first);
+        beginInsertRows({}, at, at + int(it->second.size()) - 1);
+        toSource_.insert(toSource_.begin() + at, it->second.begin(), it->second.end());
+        rebuildReverse();
+        endInsertRows();
+    }
+}
+
+void GridFilterModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    std::vector<int> rows;
+    for (int row = first; row <= last; ++row) {
+        if (proxyRow(row) >= 0)
+            rows.push_back(proxyRow(row));
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    size_t i = 0;
+    while (i < rows.size()) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] - 1)
+            ++j;
+        const int from = rows[j];
+        const int to = rows[i];
+        beginRemoveRows({}, from, to);
+        toSource_.erase(toSource_.begin() + from, toSource_.begin() + to + 1);
+        rebuildReverse();
+        endRemoveRows();
+        i = j + 1;
+    }
+}
+
+void GridFilterModel::sourceRowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const int count = last - first + 1;
+    for (int& row : toSource_) {
+        if (row > last)
+            row -= count;
+    }
+    for (auto& entry : caches_)
+        entry.second.erase(first, last);
+    keys_.clear();
+    rebuildReverse();
+}
+
+void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    if (!topLeft.isValid() || topLeft.parent().isValid())
+        return;
+    const int left = topLeft.column();
+    const int right = bottomRight.column();
+    bool reorder = sortColumn_ >= left && sortColumn_ <= right;
+    for (auto& [column, cache] : caches_) {
+        if (column >= left && column <= right)
+            cache.refresh(sourceModel(), column, decimals(column), topLeft.row(), bottomRight.row());
+    }
+    for (const Condition& c : conditions_)
+        reorder = reorder || (c.column >= left && c.column <= right);
+    if (reorder) {
+        keys_.clear();
+        relayout();
+    }
+    if (rowCount() == 0)
+        return;
+    if (bottomRight.row() - topLeft.row() > 64) {
+        emit dataChanged(index(0, left), index(rowCount() - 1, right));
+        return;
+    }
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const int p = proxyRow(row);
+        if (p >= 0)
+            emit dataChanged(index(p, left), index(p, right));
+    }
+}
+
+void GridFilterModel::sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last)
+{
+    if (orientation == Qt::Horizontal)
+        emit headerDataChanged(orientation, first, last);
+}
+
+void GridFilterModel::sourceLayoutAboutToBeChanged()
+{
+    emit layoutAboutToBeChanged();
+    layoutFrom_ = persistentIndexList();
+    layoutSource_.clear();
+    for (const QModelIndex& i : std::as_const(layoutFrom_))
+        layoutSource_.append(QPersistentModelIndex(mapToSource(i)));
+}
+
+void GridFilterModel::sourceLayoutChanged()
+{
+    dropCaches();
+    toSource_ = buildOrder();
+    rebuildReverse();
+    QModelIndexList to;
+    for (const QPersistentModelIndex& s : std::as_const(layoutSource_))
+        to.append(mapFromSource(s));
+    changePersistentIndexList(layoutFrom_, to);
+    layoutFrom_.clear();
+    layoutSource_.clear();
+    emit layoutChanged();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "widgets/column_text_cache.h"
+
+#include <QAbstractProxyModel>
+#include <QHash>
+#include <QPersistentModelIndex>
+
+#include <unordered_map>
+#include <vector>
+
+// The grid's view of a flat source model: keeps only a map of the source rows
+// that pass the filter row, in source order or by one hidden sort column.
+// Display texts are formatted here with the program-wide formats; filter
+// conditions are Turkish-folded substrings of those texts, ANDed together.
+class GridFilterModel : public QAbstractProxyModel
+{
+    Q_OBJECT
+public:
+    explicit GridFilterModel(QObject* parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel* model) override;
+
+    void setCaption(int sourceColumn, const QString& caption);
+    void setDecimals(int sourceColumn, int decimals);
+    void clearColumnInfo();
+
+    // Replaces every condition: source column -> typed text ("" = none).
+    void setConditions(const QHash<int, QString>& conditions);
+    bool hasConditions() const { return !conditions_.empty(); }
+    void setSortColumn(int sourceColumn);  // -1: source order
+    int sortColumn() const { return sortColumn_; }
+
+    int sourceRow(int proxyRow) const;
+    int proxyRow(int sourceRow) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+
+private:
+    struct Condition {
+        int column;
+        QString needle;
+    };
+
+    void connectSource(QAbstractItemModel* model);
+    void sourceAboutToReset();
+    void sourceReset();
+    void sourceRowsInserted(const QModelIndex& parent, int first, int last);
+    void sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
+    void sourceRowsRemoved(const QModelIndex& parent, int first, int last);
+    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last);
+    void sourceLayoutAboutToBeChanged();
+    void sourceLayoutChanged();
+
+    int sourceRowCount() const;
+    int decimals(int sourceColumn) const;
+    void prepare() const;
+    bool accepts(int sourceRow) const;
+    bool rowLess(int a, int b) const;
+    std::vector<int> buildOrder() const;
+    void rebuildReverse();
+    void relayout();
+    void insertAccepted(std::vector<int> rows);
+    void dropCaches();
+
+    std::vector<int> toSource_;
+    std::vector<int> toProxy_;
+    std::vector<Condition> conditions_;
+    QHash<int, QString> captions_;
+    QHash<int, int> decimals_;
+    int sortColumn_ = -1;
+    mutable std::unordered_map<int, ColumnTextCache> caches_;
+    mutable SortKeys keys_;
+    QModelIndexList layoutFrom_;
+    QList<QPersistentModelIndex> layoutSource_;
+    QList<QMetaObject::Connection> sourceConnections_;
+};

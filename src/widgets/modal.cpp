@@ -1,0 +1,82 @@
+#include "widgets/modal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QQueue>
+#include <QTimer>
+
+namespace modal {
+namespace {
+
+QQueue<std::function<void(QDialog*)>>& actions()
+{
+    static QQueue<std::function<void(QDialog*)>> queue;
+    return queue;
+}
+
+QWidget* anchorFor(QWidget* window)
+{
+    if (QWidget* parent = window->parentWidget())
+        return parent->window();
+    QWidget* active = QApplication::activeWindow();
+    return active == window ? nullptr : active;
+}
+
+}  // namespace
+
+void centre(QWidget* window, QWidget* anchor)
+{
+    if (!anchor)
+        anchor = anchorFor(window);
+    if (!anchor)
+        return;
+    const QSize size = window->size().isValid() ? window->size() : window->sizeHint();
+    const QRect area = anchor->frameGeometry();
+    window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+int run(QDialog& dialog)
+{
+    dialog.ensurePolished();
+    if (!dialog.testAttribute(Qt::WA_Resized))
+        dialog.adjustSize();
+    centre(&dialog);
+    if (!actions().isEmpty()) {
+        auto action = actions().dequeue();
+        QPointer<QDialog> target(&dialog);
+        QTimer::singleShot(0, &dialog, [action, target] {
+            if (target)
+                action(target);
+        });
+    }
+    return dialog.exec();
+}
+
+void makeFixedDialog(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog->ensurePolished();
+    const QSize size = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
+    dialog->setFixedSize(size);
+}
+
+namespace testing {
+
+void onNextShown(std::function<void(QDialog*)> action)
+{
+    actions().enqueue(std::move(action));
+}
+
+void clear()
+{
+    actions().clear();
+}
+
+int pending()
+{
+    return int(actions().size());
+}
+
+}  // namespace testing
+}  // namespace modal

@@ -1,0 +1,332 @@
+#include "widgets/enter_as_tab.h"
+#include "widgets/formats.h"
+#include "widgets/message_box.h"
+#include "widgets/modal.h"
+#include "widgets/turkish_text.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+class TestKit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void displayText_data();
+    void displayText();
+    void formatCount_data();
+    void formatCount();
+    void applySetsDefaultLocale();
+
+    void foldTurkish_data();
+    void foldTurkish();
+
+    void messageBoxesAreLogged();
+    void questionsTakeQueuedAnswers();
+    void saveFileNameHook();
+    void qtFilter_data();
+    void qtFilter();
+
+    void modalRunDrivesDialog();
+    void modalRunCentresOnParent();
+    void fixedDialogHasNoTitleButtons();
+
+    void enterMovesFocus();
+    void enterLeftAloneWithoutFilter();
+};
+
+void TestKit::cleanup()
+{
+    msg::testing::reset();
+    modal::testing::clear();
+}
+
+void TestKit::displayText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << -1 << "05.03.2024";
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) << -1
+                               << "05.03.2024 14:07:09";
+    QTest::newRow("midnight shows date") << QVariant(QDateTime(QDate(2024, 12, 31), QTime(0, 0))) << -1
+                                         << "31.12.2024";
+    QTest::newRow("time") << QVariant(QTime(8, 5, 0)) << -1 << "08:05:00";
+    QTest::newRow("double") << QVariant(2.5) << -1 << "2,5";
+    QTest::newRow("double fixed") << QVariant(1234.5) << 2 << "1.234,50";
+    QTest::newRow("double rounding") << QVariant(0.125) << 1 << "0,1";
+    QTest::newRow("int plain") << QVariant(123456) << -1 << "123456";
+    QTest::newRow("int with decimals") << QVariant(qlonglong(1234)) << 2 << "1.234,00";
+    QTest::newRow("null") << QVariant() << -1 << "";
+    QTest::newRow("null date") << QVariant(QMetaType(QMetaType::QDate)) << -1 << "";
+    QTest::newRow("text") << QVariant(QStringLiteral("KARABAŞ")) << -1 << "KARABAŞ";
+}
+
+void TestKit::displayText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(formats::displayText(value, decimals), text);
+}
+
+void TestKit::formatCount_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("three digits") << qint64(999) << "999";
+    QTest::newRow("thousand") << qint64(1234) << "1.234";
+    QTest::newRow("million") << qint64(1234567) << "1.234.567";
+}
+
+void TestKit::formatCount()
+{
+    QFETCH(qint64, count);
+    QFETCH(QString, text);
+    QCOMPARE(formats::formatCount(count), text);
+}
+
+void TestKit::applySetsDefaultLocale()
+{
+    const QLocale before;
+    formats::apply();
+    QLocale locale;
+    QCOMPARE(locale.toString(1234567), QStringLiteral("1.234.567"));
+    QCOMPARE(locale.toString(2.5, 'f', 2), QStringLiteral("2,50"));
+    QLocale::setDefault(before);
+}
+
+void TestKit::foldTurkish_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("haystack");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("ı finds I") << "ı" << "IŞIK" << true;
+    QTest::newRow("I finds ı") << "I" << "ırmak" << true;
+    QTest::newRow("i finds İ") << "i" << "İZMİR" << true;
+    QTest::newRow("İ finds i") << "İ" << "izmir" << true;
+    QTest::newRow("i misses I") << "i" << "IRAK" << false;
+    QTest::newRow("ı misses İ") << "ı" << "İZMİR" << false;
+    QTest::newRow("Turkish lower") << "şğüöç" << "ŞĞÜÖÇ" << true;
+    QTest::newRow("ASCII") << "kara" << "KARABAŞ" << true;
+}
+
+void TestKit::foldTurkish()
+{
+    QFETCH(QString, needle);
+    QFETCH(QString, haystack);
+    QFETCH(bool, found);
+    QCOMPARE(::foldTurkish(haystack).contains(::foldTurkish(needle)), found);
+}
+
+void TestKit::messageBoxesAreLogged()
+{
+    msg::testing::setEnabled(true);
+    msg::warning(nullptr, QStringLiteral("Giriş Yetkiniz Yok !"));
+    msg::error(nullptr, QStringLiteral("bağlantı koptu"));
+    msg::info(nullptr, QStringLiteral("Kaydedildi"));
+    const auto shown = msg::testing::shown();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+    QCOMPARE(shown[0].text, QStringLiteral("Giriş Yetkiniz Yok !"));
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(shown[1].title, QStringLiteral("Uyarı"));
+    QCOMPARE(shown[1].icon, QMessageBox::Critical);
+    QCOMPARE(shown[2].title, QStringLiteral("Bilgi"));
+    QCOMPARE(shown[2].icon, QMessageBox::Information);
+}
+
+void TestKit::questionsTakeQueuedAnswers()
+{
+    msg::testing::setNextAnswer(QMessageBox::Yes);
+    msg::testing::setNextAnswer(QMessageBox::No);
+    QVERIFY(msg::askYesNo(nullptr, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz?")));
+    QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?"),
+                           QMessageBox::Information));
+    // An unanswered question in test mode is refused, never left hanging.
+    QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Dikkat"), QStringLiteral("?")));
+    const auto shown = msg::testing::shown();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].title, QStringLiteral("Dikkat"));
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(shown[1].title, QStringLiteral("Uyarı"));
+    QCOMPARE(shown[1].icon, QMessageBox::Information);
+}
+
+void TestKit::saveFileNameHook()
+{
+    const QString filter = QStringLiteral("Microsoft Excel Belgesi (*.xls)|*.xls");
+    msg::testing::setNextFileName(QStringLiteral("/tmp/hastalar.xls"));
+    msg::testing::setNextFileName(QString());
+    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")), QStringLiteral("/tmp/hastalar.xls"));
+    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")), QString());
+    const auto dialogs = msg::testing::fileDialogs();
+    QCOMPARE(dialogs.size(), 2);
+    QCOMPARE(dialogs[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+    QCOMPARE(dialogs[0].defaultSuffix, QStringLiteral("xls"));
+}
+
+void TestKit::qtFilter_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("qt");
+    QTest::newRow("excel") << "Microsoft Excel Belgesi (*.xls)|*.xls" << "Microsoft Excel Belgesi (*.xls)";
+    QTest::newRow("patterns added") << "Resimler|*.jpg;*.png" << "Resimler (*.jpg *.png)";
+    QTest::newRow("two filters") << "Excel (*.xls)|*.xls|Tümü|*.*" << "Excel (*.xls);;Tümü (*.*)";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestKit::qtFilter()
+{
+    QFETCH(QString, system);
+    QFETCH(QString, qt);
+    QCOMPARE(msg::qtFilter(system), qt);
+}
+
+static QDialog* makeDialog(QWidget* parent)
+{
+    auto* dialog = new QDialog(parent);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* edit = new QLineEdit(dialog);
+    edit->setObjectName("name");
+    auto* ok = new QPushButton("Kaydet", dialog);
+    ok->setObjectName("save");
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addWidget(edit);
+    layout->addWidget(ok);
+    return dialog;
+}
+
+void TestKit::modalRunDrivesDialog()
+{
+    QScopedPointer<QDialog> dialog(makeDialog(nullptr));
+    QString seen;
+    modal::testing::onNextShown([&seen](QDialog* d) {
+        QVERIFY(d->isVisible());
+        auto* edit = d->findChild<QLineEdit*>("name");
+        QVERIFY(edit);
+        edit->setText("KARABAŞ");
+        seen = edit->text();
+        d->findChild<QPushButton*>("save")->click();
+    });
+    QCOMPARE(modal::run(*dialog), int(QDialog::Accepted));
+    QCOMPARE(seen, QStringLiteral("KARABAŞ"));
+    QCOMPARE(modal::testing::pending(), 0);
+
+    modal::testing::onNextShown([](QDialog* d) { d->reject(); });
+    QCOMPARE(modal::run(*dialog), int(QDialog::Rejected));
+}
+
+void TestKit::modalRunCentresOnParent()
+{
+    QWidget main;
+    main.setGeometry(100, 80, 900, 600);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QDialog* dialog = makeDialog(&main);
+    dialog->resize(300, 200);
+    QPoint centre;
+    modal::testing::onNextShown([&centre](QDialog* d) {
+        centre = d->geometry().center();
+        d->accept();
+    });
+    modal::run(*dialog);
+    QVERIFY2((centre - main.frameGeometry().center()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("dialog centre %1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void TestKit::fixedDialogHasNoTitleButtons()
+{
+    QScopedPointer<QDialog> dialog(makeDialog(nullptr));
+    dialog->resize(320, 240);
+    modal::makeFixedDialog(dialog.data());
+    QCOMPARE(dialog->minimumSize(), QSize(320, 240));
+    QCOMPARE(dialog->maximumSize(), QSize(320, 240));
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+    QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+}
+
+struct EnterForm {
+    QWidget window;
+    QLineEdit* first = new QLineEdit(&window);
+    QSpinBox* spin = new QSpinBox(&window);
+    QPlainTextEdit* notes = new QPlainTextEdit(&window);
+    QLineEdit* last = new QLineEdit(&window);
+    QPushButton* button = new QPushButton("Kaydet", &window);
+
+    EnterForm()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(spin),
+                           static_cast<QWidget*>(notes), static_cast<QWidget*>(last),
+                           static_cast<QWidget*>(button)})
+            layout->addWidget(w);
+    }
+
+    bool show()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+static bool focusIn(QWidget* w)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == w || w->isAncestorOf(focus));
+}
+
+void TestKit::enterMovesFocus()
+{
+    EnterForm form;
+    EnterAsTab::install(&form.window);
+    QVERIFY(form.show());
+    form.first->setFocus();
+    QTRY_VERIFY(form.first->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(focusIn(form.spin));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_VERIFY(focusIn(form.notes));
+
+    // A multi-line editor keeps Enter for new lines.
+    QTest::keyClicks(form.notes, "a");
+    QTest::keyClick(form.notes, Qt::Key_Return);
+    QVERIFY(focusIn(form.notes));
+    QCOMPARE(form.notes->toPlainText(), QStringLiteral("a\n"));
+
+    form.last->setFocus();
+    QTest::keyClick(form.last, Qt::Key_Return);
+    QTRY_VERIFY(focusIn(form.button));
+    QTest::keyClick(form.button, Qt::Key_Return);
+    QVERIFY(focusIn(form.button));
+}
+
+void TestKit::enterLeftAloneWithoutFilter()
+{
+    EnterForm plain;
+    EnterForm withFilter;
+    EnterAsTab::install(&withFilter.window);
+    QVERIFY(plain.show());
+    plain.first->setFocus();
+    QTRY_VERIFY(plain.first->hasFocus());
+    QTest::keyClick(plain.first, Qt::Key_Return);
+    QVERIFY(plain.first->hasFocus());
+}
+
+QTEST_MAIN(TestKit)
+#include "tst_kit.moc"
