@@ -194,8 +194,11 @@ void TFrm_Giris::fillCompanyList() {
     data::Dataset& companies = TFrm_DataModule_Firma::instance()->Tbl_Firmalar;
     companies.close();
     companies.open();
-    for (companies.first(); !companies.eof(); companies.next())
-        company_->addItem(companies.field(QStringLiteral("FIRMA_KODU")).asString());
+    // Walked by row number: Dataset::next() stays on the last row, so eof() never turns true.
+    const int code = companies.fieldIndex(QStringLiteral("FIRMA_KODU"));
+    const int rows = companies.recordCount();
+    for (int row = 0; row < rows; ++row)
+        company_->addItem(companies.value(row, code).toString());
 }
 
 void TFrm_Giris::applyRememberedLogin() {
