@@ -220,8 +220,8 @@ void TestLogin::rememberedLoginOnShow() {
     QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->currentText(), QStringLiteral("ZETA"));
     QCOMPARE(child<QLineEdit>(*w, "Edt_Kullanici")->text(), QStringLiteral("admin"));
     QCOMPARE(child<QLineEdit>(*w, "Edt_Sifre")->text(), QStringLiteral("gizli"));
-    QVERIFY(QApplication::focusWidget());
-    QTEST(QApplication::focusWidget()->objectName(), "focus");
+    QVERIFY(w->focusWidget());
+    QTEST(w->focusWidget()->objectName(), "focus");
 }
 
 void TestLogin::rememberedRoundTripSignsInWithOneEnter() {
@@ -315,7 +315,8 @@ void TestLogin::refusedAttempts() {
         QCOMPARE(shown[0].text, message);
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
     }
-    QTEST(QApplication::focusWidget()->objectName(), "focus");
+    QVERIFY(w->focusWidget());
+    QTEST(w->focusWidget()->objectName(), "focus");
     QVERIFY(w->isVisible());
     QVERIFY(!session::mainWindow());
     QVERIFY(!clinicOpen());
@@ -385,6 +386,7 @@ void TestLogin::keyboard() {
     QVERIFY(start);
     start->setFocus();
     QTRY_COMPARE(w->focusWidget(), start);
+    QVERIFY(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
 
     if (to.isEmpty()) {
