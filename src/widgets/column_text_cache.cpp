@@ -8,32 +8,16 @@
 
 namespace {
 
-QString foldedText(const QAbstractItemModel* model, int row, int column, int decimals)
-{
+QString foldedText(const QAbstractItemModel* model, int row, int column, int decimals) {
     return foldTurkish(formats::displayText(model->index(row, column).data(), decimals));
 }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return true;
-    default:
-        return false;
-    }
+// Dates sort as numbers too.
+bool isNumeric(const QVariant& v) {
+    return formats::isNumber(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
 }
 
-double numericKey(const QVariant& v)
-{
+double numericKey(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate)
         return double(v.toDate().toJulianDay());
     if (v.typeId() == QMetaType::QDateTime)
@@ -41,25 +25,21 @@ double numericKey(const QVariant& v)
     return v.toDouble();
 }
 
-}  // namespace
+} // namespace
 
-void ColumnTextCache::fill(const QAbstractItemModel* model, int column, int decimals, int rowCount)
-{
+void ColumnTextCache::fill(const QAbstractItemModel* model, int column, int decimals, int rowCount) {
     text_.reserve(size_t(rowCount));
     for (int row = size(); row < rowCount; ++row)
         text_.push_back(foldedText(model, row, column, decimals));
 }
 
 void ColumnTextCache::refresh(const QAbstractItemModel* model, int column, int decimals, int first,
-                              int last)
-{
+                              int last) {
     for (int row = first; row <= last && row < size(); ++row)
         text_[size_t(row)] = foldedText(model, row, column, decimals);
 }
 
-void ColumnTextCache::insert(const QAbstractItemModel* model, int column, int decimals, int first,
-                             int last)
-{
+void ColumnTextCache::insert(const QAbstractItemModel* model, int column, int decimals, int first, int last) {
     if (first > size())
         return;
     std::vector<QString> rows;
@@ -68,15 +48,13 @@ void ColumnTextCache::insert(const QAbstractItemModel* model, int column, int de
     text_.insert(text_.begin() + first, rows.begin(), rows.end());
 }
 
-void ColumnTextCache::erase(int first, int last)
-{
+void ColumnTextCache::erase(int first, int last) {
     if (first >= size())
         return;
     text_.erase(text_.begin() + first, text_.begin() + qMin(last + 1, size()));
 }
 
-void SortKeys::fill(const QAbstractItemModel* model, int column, int rowCount)
-{
+void SortKeys::fill(const QAbstractItemModel* model, int column, int rowCount) {
     clear();
     numeric_ = true;
     for (int row = 0; row < rowCount && numeric_; ++row) {
@@ -88,8 +66,7 @@ void SortKeys::fill(const QAbstractItemModel* model, int column, int rowCount)
         append(model, column, row);
 }
 
-void SortKeys::extend(const QAbstractItemModel* model, int column, int rowCount)
-{
+void SortKeys::extend(const QAbstractItemModel* model, int column, int rowCount) {
     if (empty()) {
         fill(model, column, rowCount);
         return;
@@ -104,8 +81,7 @@ void SortKeys::extend(const QAbstractItemModel* model, int column, int rowCount)
     }
 }
 
-void SortKeys::append(const QAbstractItemModel* model, int column, int row)
-{
+void SortKeys::append(const QAbstractItemModel* model, int column, int row) {
     const QVariant v = model->index(row, column).data();
     null_.push_back(v.isNull());
     if (numeric_)
@@ -114,8 +90,7 @@ void SortKeys::append(const QAbstractItemModel* model, int column, int row)
         text_.push_back(foldTurkish(v.toString()));
 }
 
-bool SortKeys::less(int a, int b) const
-{
+bool SortKeys::less(int a, int b) const {
     if (null_[size_t(a)] || null_[size_t(b)])
         return null_[size_t(a)] && !null_[size_t(b)];
     if (numeric_)

@@ -22,27 +22,20 @@ namespace {
 constexpr int kFilterDelayMs = 300;
 
 // Selected rows keep one colour in all three bands, whichever has the focus.
-void shareHighlight(QWidget* w)
-{
+void shareHighlight(QWidget* w) {
     QPalette p = w->palette();
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     w->setPalette(p);
 }
 
-}  // namespace
+} // namespace
 
 DataGrid::DataGrid(QWidget* parent)
-    : QFrame(parent),
-      proxy_(new GridFilterModel(this)),
-      selection_(new QItemSelectionModel(proxy_, this)),
-      delegate_(new GridDelegate(this)),
-      vbar_(new QScrollBar(Qt::Vertical, this)),
-      hbar_(new QScrollBar(Qt::Horizontal, this)),
-      footer_(new GridFooter(this)),
-      prompt_(new QLabel(kFilterPrompt, this)),
-      filterTimer_(new QTimer(this))
-{
+    : QFrame(parent), proxy_(new GridFilterModel(this)), selection_(new QItemSelectionModel(proxy_, this)),
+      delegate_(new GridDelegate(this)), vbar_(new QScrollBar(Qt::Vertical, this)),
+      hbar_(new QScrollBar(Qt::Horizontal, this)), footer_(new GridFooter(this)),
+      prompt_(new QLabel(kFilterPrompt, this)), filterTimer_(new QTimer(this)) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     buildViews();
     buildScrollBars();
@@ -74,8 +67,7 @@ DataGrid::DataGrid(QWidget* parent)
 
 DataGrid::~DataGrid() = default;
 
-void DataGrid::buildViews()
-{
+void DataGrid::buildViews() {
     for (size_t band = 0; band < views_.size(); ++band) {
         auto* view = new QTableView(this);
         auto* header = new FilterHeader(view);
@@ -106,8 +98,7 @@ void DataGrid::buildViews()
     }
 }
 
-void DataGrid::buildScrollBars()
-{
+void DataGrid::buildScrollBars() {
     QScrollBar* middleV = views_[Middle]->verticalScrollBar();
     QScrollBar* middleH = views_[Middle]->horizontalScrollBar();
     connect(middleV, &QScrollBar::rangeChanged, this, &DataGrid::mirrorScrollRanges);
@@ -125,8 +116,7 @@ void DataGrid::buildScrollBars()
     hbar_->hide();
 }
 
-void DataGrid::mirrorScrollRanges()
-{
+void DataGrid::mirrorScrollRanges() {
     const QScrollBar* v = views_[Middle]->verticalScrollBar();
     vbar_->setRange(v->minimum(), v->maximum());
     vbar_->setPageStep(v->pageStep());
@@ -139,15 +129,13 @@ void DataGrid::mirrorScrollRanges()
     hbar_->setVisible(h->maximum() > 0);
 }
 
-void DataGrid::syncVertical(int value)
-{
+void DataGrid::syncVertical(int value) {
     for (QTableView* view : views_)
         view->verticalScrollBar()->setValue(value);
     vbar_->setValue(value);
 }
 
-void DataGrid::connectViews()
-{
+void DataGrid::connectViews() {
     for (size_t band = 0; band < views_.size(); ++band) {
         connect(views_[band], &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { emit rowDoubleClicked(proxy_->sourceRow(index.row())); });
@@ -172,33 +160,28 @@ void DataGrid::connectViews()
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, &DataGrid::updateFooter);
 }
 
-void DataGrid::setModel(QAbstractItemModel* model)
-{
+void DataGrid::setModel(QAbstractItemModel* model) {
     source_ = model;
     proxy_->setSourceModel(model);
 }
 
-void DataGrid::setColumns(const QList<GridColumn>& columns)
-{
+void DataGrid::setColumns(const QList<GridColumn>& columns) {
     columns_ = columns;
     applyColumns();
 }
 
-void DataGrid::setColumnResolver(ColumnResolver resolver)
-{
+void DataGrid::setColumnResolver(ColumnResolver resolver) {
     resolver_ = std::move(resolver);
     applyColumns();
 }
 
-int DataGrid::columnOf(const QString& field) const
-{
+int DataGrid::columnOf(const QString& field) const {
     if (!source_ || field.isEmpty())
         return -1;
     return resolver_ ? resolver_(field) : defaultColumnOf(field);
 }
 
-int DataGrid::defaultColumnOf(const QString& field) const
-{
+int DataGrid::defaultColumnOf(const QString& field) const {
     for (int column = 0; column < source_->columnCount(); ++column) {
         QVariant name = source_->headerData(column, Qt::Horizontal, Qt::UserRole);
         if (name.toString().isEmpty())
@@ -209,8 +192,7 @@ int DataGrid::defaultColumnOf(const QString& field) const
     return -1;
 }
 
-const GridColumn* DataGrid::columnFor(int modelColumn) const
-{
+const GridColumn* DataGrid::columnFor(int modelColumn) const {
     for (const GridColumn& column : columns_) {
         if (columnOf(column.field) == modelColumn)
             return &column;
@@ -218,20 +200,17 @@ const GridColumn* DataGrid::columnFor(int modelColumn) const
     return nullptr;
 }
 
-int DataGrid::bandOf(int modelColumn) const
-{
+int DataGrid::bandOf(int modelColumn) const {
     const GridColumn* column = columnFor(modelColumn);
     return column ? column->band : -1;
 }
 
-QTableView* DataGrid::viewShowing(int modelColumn) const
-{
+QTableView* DataGrid::viewShowing(int modelColumn) const {
     const int band = bandOf(modelColumn);
     return band >= Left && band <= Right ? views_[size_t(band)] : nullptr;
 }
 
-void DataGrid::applyColumns()
-{
+void DataGrid::applyColumns() {
     proxy_->clearColumnInfo();
     for (const GridColumn& column : std::as_const(columns_)) {
         const int index = columnOf(column.field);
@@ -249,8 +228,7 @@ void DataGrid::applyColumns()
     placePrompt();
 }
 
-void DataGrid::applyBand(Band band)
-{
+void DataGrid::applyBand(Band band) {
     QTableView* view = views_[size_t(band)];
     FilterHeader* header = headers_[size_t(band)];
     for (int c = 0; c < header->count(); ++c)
@@ -273,14 +251,12 @@ void DataGrid::applyBand(Band band)
         view->setVisible(visual > 0);
 }
 
-void DataGrid::fitBandWidths()
-{
+void DataGrid::fitBandWidths() {
     for (Band band : {Left, Right})
         views_[band]->setFixedWidth(headers_[band]->length());
 }
 
-void DataGrid::onFilterEdited(int section, const QString& text)
-{
+void DataGrid::onFilterEdited(int section, const QString& text) {
     const GridColumn* column = columnFor(section);
     if (!column)
         return;
@@ -288,8 +264,7 @@ void DataGrid::onFilterEdited(int section, const QString& text)
     filterTimer_->start();
 }
 
-void DataGrid::applyConditions()
-{
+void DataGrid::applyConditions() {
     QHash<int, QString> byColumn;
     for (auto it = conditions_.cbegin(); it != conditions_.cend(); ++it) {
         const int column = columnOf(it.key());
@@ -300,8 +275,7 @@ void DataGrid::applyConditions()
     updateFooter();
 }
 
-void DataGrid::setFilterText(const QString& field, const QString& text)
-{
+void DataGrid::setFilterText(const QString& field, const QString& text) {
     conditions_.insert(field, text);
     const int column = columnOf(field);
     for (FilterHeader* header : headers_) {
@@ -313,13 +287,11 @@ void DataGrid::setFilterText(const QString& field, const QString& text)
     updatePrompt();
 }
 
-QString DataGrid::filterText(const QString& field) const
-{
+QString DataGrid::filterText(const QString& field) const {
     return conditions_.value(field);
 }
 
-void DataGrid::clearFilters()
-{
+void DataGrid::clearFilters() {
     conditions_.clear();
     filterTimer_->stop();
     for (FilterHeader* header : headers_)
@@ -327,21 +299,18 @@ void DataGrid::clearFilters()
     applyConditions();
 }
 
-bool DataGrid::filterPromptVisible() const
-{
+bool DataGrid::filterPromptVisible() const {
     return prompt_->isVisibleTo(this);
 }
 
-void DataGrid::updatePrompt()
-{
+void DataGrid::updatePrompt() {
     bool used = false;
     for (FilterHeader* header : headers_)
         used = used || header->anyEditorInUse();
     prompt_->setVisible(!used);
 }
 
-void DataGrid::placePrompt()
-{
+void DataGrid::placePrompt() {
     int left = width();
     int right = 0;
     for (QTableView* view : views_) {
@@ -356,51 +325,43 @@ void DataGrid::placePrompt()
     prompt_->raise();
 }
 
-void DataGrid::setEditable(bool on)
-{
-    editable_ = on;
-    const auto triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed
+void DataGrid::setEditable(bool on) {
+    const auto triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers;
     for (QTableView* view : views_)
         view->setEditTriggers(triggers);
 }
 
-void DataGrid::setAlternatingRows(bool on)
-{
+void DataGrid::setAlternatingRows(bool on) {
     for (QTableView* view : views_)
         view->setAlternatingRowColors(on);
 }
 
-void DataGrid::setHorizontalLines(bool on)
-{
+void DataGrid::setHorizontalLines(bool on) {
     delegate_->setLines(on, delegate_->verticalLines());
     for (QTableView* view : views_)
         view->viewport()->update();
 }
 
-void DataGrid::setVerticalLines(bool on)
-{
+void DataGrid::setVerticalLines(bool on) {
     delegate_->setLines(delegate_->horizontalLines(), on);
     for (QTableView* view : views_)
         view->viewport()->update();
 }
 
-void DataGrid::setSortColumn(const QString& field)
-{
+void DataGrid::setSortColumn(const QString& field) {
     sortField_ = field;
     proxy_->setSortColumn(columnOf(field));
 }
 
-void DataGrid::setFooterCount(const QString& field)
-{
+void DataGrid::setFooterCount(const QString& field) {
     footerField_ = field;
     footer_->setVisible(!field.isEmpty());
     updateFooter();
 }
 
-void DataGrid::updateFooter()
-{
+void DataGrid::updateFooter() {
     footer_->setText(formats::formatCount(proxy_->rowCount()));
     placeFooterCell();
     if (!selection_->currentIndex().isValid() && proxy_->rowCount() > 0) {
@@ -412,8 +373,7 @@ void DataGrid::updateFooter()
     }
 }
 
-void DataGrid::placeFooterCell()
-{
+void DataGrid::placeFooterCell() {
     const int column = columnOf(footerField_);
     const QTableView* view = viewShowing(column);
     if (!view) {
@@ -424,19 +384,16 @@ void DataGrid::placeFooterCell()
     footer_->setCell(x, view->columnWidth(column));
 }
 
-QString DataGrid::footerText() const
-{
+QString DataGrid::footerText() const {
     return footer_->isVisibleTo(this) ? footer_->text() : QString();
 }
 
-int DataGrid::currentSourceRow() const
-{
+int DataGrid::currentSourceRow() const {
     const QModelIndex current = selection_->currentIndex();
     return current.isValid() ? proxy_->sourceRow(current.row()) : -1;
 }
 
-void DataGrid::setCurrentSourceRow(int sourceRow)
-{
+void DataGrid::setCurrentSourceRow(int sourceRow) {
     const int row = proxy_->proxyRow(sourceRow);
     if (row < 0)
         return;
@@ -451,28 +408,23 @@ void DataGrid::setCurrentSourceRow(int sourceRow)
     }
 }
 
-int DataGrid::rowCount() const
-{
+int DataGrid::rowCount() const {
     return proxy_->rowCount();
 }
 
-int DataGrid::sourceRowOf(int visibleRow) const
-{
+int DataGrid::sourceRowOf(int visibleRow) const {
     return proxy_->sourceRow(visibleRow);
 }
 
-FilterHeader* DataGrid::bandHeader(Band band) const
-{
+FilterHeader* DataGrid::bandHeader(Band band) const {
     return headers_[size_t(band)];
 }
 
-QAbstractItemModel* DataGrid::viewModel() const
-{
+QAbstractItemModel* DataGrid::viewModel() const {
     return proxy_;
 }
 
-QList<GridColumn> DataGrid::visibleColumns() const
-{
+QList<GridColumn> DataGrid::visibleColumns() const {
     QList<GridColumn> shown;
     for (int band = Left; band <= Right; ++band) {
         for (const GridColumn& column : columns_) {
@@ -483,8 +435,7 @@ QList<GridColumn> DataGrid::visibleColumns() const
     return shown;
 }
 
-QVariant DataGrid::cellValue(int visibleRow, const QString& field) const
-{
+QVariant DataGrid::cellValue(int visibleRow, const QString& field) const {
     const int column = columnOf(field);
     const int row = proxy_->sourceRow(visibleRow);
     if (column < 0 || row < 0)
@@ -492,14 +443,12 @@ QVariant DataGrid::cellValue(int visibleRow, const QString& field) const
     return source_->index(row, column).data();
 }
 
-QString DataGrid::cellText(int visibleRow, const QString& field) const
-{
+QString DataGrid::cellText(int visibleRow, const QString& field) const {
     const int column = columnOf(field);
     return column < 0 ? QString() : proxy_->index(visibleRow, column).data().toString();
 }
 
-bool DataGrid::eventFilter(QObject* watched, QEvent* event)
-{
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Move:

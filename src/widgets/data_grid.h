@@ -27,10 +27,9 @@ class QTimer;
 // row count. Model columns are matched to GridColumn::field by the model's
 // horizontal headerData under Qt::UserRole, or Qt::DisplayRole when that is
 // empty; setColumnResolver() replaces this lookup.
-class DataGrid : public QFrame
-{
+class DataGrid : public QFrame {
     Q_OBJECT
-public:
+  public:
     enum Band { Left = 0, Middle = 1, Right = 2 };
     using ColumnResolver = std::function<int(const QString& field)>;
 
@@ -44,44 +43,44 @@ public:
     void setColumns(const QList<GridColumn>& columns);
     QList<GridColumn> columns() const { return columns_; }
     void setColumnResolver(ColumnResolver resolver);
-    int columnOf(const QString& field) const;  // model column, -1 if absent
+    int columnOf(const QString& field) const; // model column, -1 if absent
 
     void setEditable(bool on);
     void setAlternatingRows(bool on);
     void setHorizontalLines(bool on);
     void setVerticalLines(bool on);
     void setSortColumn(const QString& field);  // hidden ascending sort; "" = model order
-    void setFooterCount(const QString& field);  // "" = no footer
+    void setFooterCount(const QString& field); // "" = no footer
 
     int currentSourceRow() const;
     void setCurrentSourceRow(int sourceRow);
-    int rowCount() const;  // rows shown (after filtering)
+    int rowCount() const; // rows shown (after filtering)
     int sourceRowOf(int visibleRow) const;
 
     // Filter row
-    void setFilterText(const QString& field, const QString& text);  // applies at once
+    void setFilterText(const QString& field, const QString& text); // applies at once
     QString filterText(const QString& field) const;
     void clearFilters();
     bool filterPromptVisible() const;
 
     // Export: columns in band order, then cells of each shown row.
     QList<GridColumn> visibleColumns() const;
-    QVariant cellValue(int visibleRow, const QString& field) const;  // model value
-    QString cellText(int visibleRow, const QString& field) const;    // as shown
+    QVariant cellValue(int visibleRow, const QString& field) const; // model value
+    QString cellText(int visibleRow, const QString& field) const;   // as shown
 
     QString footerText() const;
     QTableView* bandView(Band band) const { return views_[size_t(band)]; }
     FilterHeader* bandHeader(Band band) const;
     QAbstractItemModel* viewModel() const;
 
-signals:
+  signals:
     void rowDoubleClicked(int sourceRow);
     void currentRowChanged(int sourceRow);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildViews();
     void buildScrollBars();
     void connectViews();
@@ -114,8 +113,7 @@ private:
     QTimer* filterTimer_;
     QList<GridColumn> columns_;
     ColumnResolver resolver_;
-    QHash<QString, QString> conditions_;  // field -> typed text
+    QHash<QString, QString> conditions_; // field -> typed text
     QString sortField_;
     QString footerField_;
-    bool editable_ = false;
 };

@@ -6,21 +6,17 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-EnterAsTab* EnterAsTab::install(QWidget* window)
-{
+EnterAsTab* EnterAsTab::install(QWidget* window) {
     return new EnterAsTab(window);
 }
 
-EnterAsTab::EnterAsTab(QWidget* window)
-    : QObject(window), window_(window)
-{
+EnterAsTab::EnterAsTab(QWidget* window) : QObject(window), window_(window) {
     // Key events go to the focus widget, so the filter sits on the application
     // and keeps to widgets of its own window.
     qApp->installEventFilter(this);
 }
 
-bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
-{
+bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -35,16 +31,16 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-bool EnterAsTab::handles(QWidget* target) const
-{
+bool EnterAsTab::handles(QWidget* target) const {
     if (!window_ || target->window() != window_ || target != QApplication::focusWidget())
         return false;
-    return !qobject_cast<QTextEdit*>(target) && !qobject_cast<QPlainTextEdit*>(target)
-        && !qobject_cast<QAbstractButton*>(target);
+    if (target->property(kOwnEnter).toBool())
+        return false;
+    return !qobject_cast<QTextEdit*>(target) && !qobject_cast<QPlainTextEdit*>(target) &&
+           !qobject_cast<QAbstractButton*>(target);
 }
 
-void EnterAsTab::focusNext(QWidget* from) const
-{
+void EnterAsTab::focusNext(QWidget* from) const {
     for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
         if (w->window() != window_ || !(w->focusPolicy() & Qt::TabFocus))
             continue;

@@ -6,41 +6,50 @@
 
 namespace formats {
 
-const QLocale& locale()
-{
+const QLocale& locale() {
     static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     return turkish;
 }
 
-QString formatCount(qint64 count)
-{
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString formatCount(qint64 count) {
     return locale().toString(count);
 }
 
-QString number(double value, int decimals)
-{
+QString number(double value, int decimals) {
     return locale().toString(value, 'f', decimals);
 }
 
-QString date(const QDate& d)
-{
+QString date(const QDate& d) {
     return d.isValid() ? d.toString(QLatin1String(kDateFormat)) : QString();
 }
 
-QString time(const QTime& t)
-{
+QString time(const QTime& t) {
     return t.isValid() ? t.toString(QLatin1String(kTimeFormat)) : QString();
 }
 
-QString dateTime(const QDateTime& dt)
-{
+QString dateTime(const QDateTime& dt) {
     if (!dt.isValid())
         return {};
     return date(dt.date()) + QLatin1Char(' ') + time(dt.time());
 }
 
-static QString floatText(double value, int decimals)
-{
+static QString floatText(double value, int decimals) {
     if (decimals >= 0)
         return number(value, decimals);
     QString text = QString::number(value, 'g', 15);
@@ -48,8 +57,7 @@ static QString floatText(double value, int decimals)
     return text;
 }
 
-QString displayText(const QVariant& value, int decimals)
-{
+QString displayText(const QVariant& value, int decimals) {
     if (value.isNull())
         return {};
     switch (value.typeId()) {
@@ -80,9 +88,8 @@ QString displayText(const QVariant& value, int decimals)
     }
 }
 
-void apply()
-{
+void apply() {
     QLocale::setDefault(locale());
 }
 
-}  // namespace formats
+} // namespace formats

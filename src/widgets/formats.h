@@ -25,8 +25,11 @@ const QLocale& locale();
 // is midnight shows as a date. Null values show as empty text.
 QString displayText(const QVariant& value, int decimals = -1);
 
-QString formatCount(qint64 count);  // ",0": 1234 -> "1.234"
-QString number(double value, int decimals);  // grouped, fixed decimals
+// Integer or floating-point value (what grids align right).
+bool isNumber(const QVariant& value);
+
+QString formatCount(qint64 count);          // ",0": 1234 -> "1.234"
+QString number(double value, int decimals); // grouped, fixed decimals
 QString date(const QDate& d);
 QString time(const QTime& t);
 QString dateTime(const QDateTime& dt);
@@ -34,4 +37,4 @@ QString dateTime(const QDateTime& dt);
 // Makes the formats the default locale of the process.
 void apply();
 
-}  // namespace formats
+} // namespace formats

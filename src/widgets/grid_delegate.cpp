@@ -2,15 +2,13 @@
 
 #include <QPainter>
 
-void GridDelegate::setLines(bool horizontal, bool vertical)
-{
+void GridDelegate::setLines(bool horizontal, bool vertical) {
     horizontal_ = horizontal;
     vertical_ = vertical;
 }
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                         const QModelIndex& index) const
-{
+                         const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     opt.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, opt, index);

@@ -4,10 +4,9 @@
 
 // Cell painter of DataGrid: rows are selected whole, so no cell focus frame;
 // grid lines are drawn here so horizontal and vertical ones can be chosen.
-class GridDelegate : public QStyledItemDelegate
-{
+class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void setLines(bool horizontal, bool vertical);
@@ -17,7 +16,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
-private:
+  private:
     bool horizontal_ = true;
     bool vertical_ = true;
 };

@@ -10,30 +10,11 @@ namespace {
 // More scattered insert positions than this are applied as one relayout.
 constexpr int kMaxInsertGroups = 32;
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
+} // namespace
 
-}  // namespace
+GridFilterModel::GridFilterModel(QObject* parent) : QAbstractProxyModel(parent) {}
 
-GridFilterModel::GridFilterModel(QObject* parent)
-    : QAbstractProxyModel(parent)
-{
-}
-
-void GridFilterModel::setSourceModel(QAbstractItemModel* model)
-{
+void GridFilterModel::setSourceModel(QAbstractItemModel* model) {
     beginResetModel();
     for (const auto& c : std::as_const(sourceConnections_))
         disconnect(c);
@@ -47,8 +28,7 @@ void GridFilterModel::setSourceModel(QAbstractItemModel* model)
     endResetModel();
 }
 
-void GridFilterModel::connectSource(QAbstractItemModel* m)
-{
+void GridFilterModel::connectSource(QAbstractItemModel* m) {
     auto& c = sourceConnections_;
     c << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, &GridFilterModel::sourceAboutToReset);
     c << connect(m, &QAbstractItemModel::modelReset, this, &GridFilterModel::sourceReset);
@@ -57,14 +37,13 @@ void GridFilterModel::connectSource(QAbstractItemModel* m)
                  &GridFilterModel::sourceRowsAboutToBeRemoved);
     c << connect(m, &QAbstractItemModel::rowsRemoved, this, &GridFilterModel::sourceRowsRemoved);
     c << connect(m, &QAbstractItemModel::dataChanged, this, &GridFilterModel::sourceDataChanged);
-    c << connect(m, &QAbstractItemModel::headerDataChanged, this,
-                 &GridFilterModel::sourceHeaderDataChanged);
+    c << connect(m, &QAbstractItemModel::headerDataChanged, this, &GridFilterModel::sourceHeaderDataChanged);
     c << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this,
                  &GridFilterModel::sourceLayoutAboutToBeChanged);
     c << connect(m, &QAbstractItemModel::layoutChanged, this, &GridFilterModel::sourceLayoutChanged);
     // Column and move changes are rare (a new statement): treat them as a reset.
-    for (auto about : {&QAbstractItemModel::columnsAboutToBeInserted,
-                       &QAbstractItemModel::columnsAboutToBeRemoved})
+    for (auto about :
+         {&QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsAboutToBeRemoved})
         c << connect(m, about, this, &GridFilterModel::sourceAboutToReset);
     for (auto done : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
         c << connect(m, done, this, &GridFilterModel::sourceReset);
@@ -74,14 +53,12 @@ void GridFilterModel::connectSource(QAbstractItemModel* m)
     c << connect(m, &QAbstractItemModel::rowsMoved, this, &GridFilterModel::sourceReset);
 }
 
-void GridFilterModel::setCaption(int sourceColumn, const QString& caption)
-{
+void GridFilterModel::setCaption(int sourceColumn, const QString& caption) {
     captions_.insert(sourceColumn, caption);
     emit headerDataChanged(Qt::Horizontal, sourceColumn, sourceColumn);
 }
 
-void GridFilterModel::setDecimals(int sourceColumn, int decimals)
-{
+void GridFilterModel::setDecimals(int sourceColumn, int decimals) {
     if (this->decimals(sourceColumn) == decimals)
         return;
     decimals_.insert(sourceColumn, decimals);
@@ -90,8 +67,7 @@ void GridFilterModel::setDecimals(int sourceColumn, int decimals)
         emit dataChanged(index(0, sourceColumn), index(rowCount() - 1, sourceColumn), {Qt::DisplayRole});
 }
 
-void GridFilterModel::clearColumnInfo()
-{
+void GridFilterModel::clearColumnInfo() {
     captions_.clear();
     decimals_.clear();
     caches_.clear();
@@ -99,26 +75,24 @@ void GridFilterModel::clearColumnInfo()
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-void GridFilterModel::setConditions(const QHash<int, QString>& conditions)
-{
+void GridFilterModel::setConditions(const QHash<int, QString>& conditions) {
     std::vector<Condition> next;
     for (auto it = conditions.cbegin(); it != conditions.cend(); ++it) {
         if (!it.value().isEmpty())
             next.push_back({it.key(), foldTurkish(it.value())});
     }
-    std::sort(next.begin(), next.end(), [](const Condition& a, const Condition& b) { return a.column < b.column; });
-    const bool same = std::equal(next.begin(), next.end(), conditions_.begin(), conditions_.end(),
-                                 [](const Condition& a, const Condition& b) {
-                                     return a.column == b.column && a.needle == b.needle;
-                                 });
+    std::sort(next.begin(), next.end(),
+              [](const Condition& a, const Condition& b) { return a.column < b.column; });
+    const bool same = std::equal(
+        next.begin(), next.end(), conditions_.begin(), conditions_.end(),
+        [](const Condition& a, const Condition& b) { return a.column == b.column && a.needle == b.needle; });
     if (same)
         return;
     conditions_ = std::move(next);
     relayout();
 }
 
-void GridFilterModel::setSortColumn(int sourceColumn)
-{
+void GridFilterModel::setSortColumn(int sourceColumn) {
     if (sourceColumn == sortColumn_)
         return;
     sortColumn_ = sourceColumn;
@@ -126,50 +100,41 @@ void GridFilterModel::setSortColumn(int sourceColumn)
     relayout();
 }
 
-int GridFilterModel::sourceRow(int proxyRow) const
-{
+int GridFilterModel::sourceRow(int proxyRow) const {
     return proxyRow >= 0 && proxyRow < int(toSource_.size()) ? toSource_[size_t(proxyRow)] : -1;
 }
 
-int GridFilterModel::proxyRow(int sourceRow) const
-{
+int GridFilterModel::proxyRow(int sourceRow) const {
     return sourceRow >= 0 && sourceRow < int(toProxy_.size()) ? toProxy_[size_t(sourceRow)] : -1;
 }
 
-QModelIndex GridFilterModel::index(int row, int column, const QModelIndex& parent) const
-{
+QModelIndex GridFilterModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
         return {};
     return createIndex(row, column);
 }
 
-QModelIndex GridFilterModel::parent(const QModelIndex&) const
-{
+QModelIndex GridFilterModel::parent(const QModelIndex&) const {
     return {};
 }
 
-QModelIndex GridFilterModel::sibling(int row, int column, const QModelIndex&) const
-{
+QModelIndex GridFilterModel::sibling(int row, int column, const QModelIndex&) const {
     return index(row, column);
 }
 
-int GridFilterModel::rowCount(const QModelIndex& parent) const
-{
+int GridFilterModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(toSource_.size());
 }
 
-int GridFilterModel::columnCount(const QModelIndex& parent) const
-{
+int GridFilterModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
 }
 
-bool GridFilterModel::hasChildren(const QModelIndex& parent) const
-{
+bool GridFilterModel::hasChildren(const QModelIndex& parent) const {
     return !parent.isValid() && rowCount() > 0 && columnCount() > 0;
 }
 
-QVariant GridFilterModel::data(const QModelIndex& index, int role) const
-{
+QVariant GridFilterModel::data(const QModelIndex& index, int role) const {
     const QModelIndex source = mapToSource(index);
     if (!source.isValid())
         return {};
@@ -177,15 +142,14 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const
         return formats::displayText(source.data(Qt::DisplayRole), decimals(index.column()));
     if (role == Qt::TextAlignmentRole) {
         const QVariant own = source.data(role);
-        if (own.isValid() || !isNumber(source.data(Qt::DisplayRole)))
+        if (own.isValid() || !formats::isNumber(source.data(Qt::DisplayRole)))
             return own;
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
     return source.data(role);
 }
 
-QVariant GridFilterModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant GridFilterModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
     if (role == Qt::DisplayRole && captions_.contains(section))
@@ -193,34 +157,29 @@ QVariant GridFilterModel::headerData(int section, Qt::Orientation orientation, i
     return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
 }
 
-QModelIndex GridFilterModel::mapToSource(const QModelIndex& proxyIndex) const
-{
+QModelIndex GridFilterModel::mapToSource(const QModelIndex& proxyIndex) const {
     if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.model() != this)
         return {};
     const int row = sourceRow(proxyIndex.row());
     return row < 0 ? QModelIndex() : sourceModel()->index(row, proxyIndex.column());
 }
 
-QModelIndex GridFilterModel::mapFromSource(const QModelIndex& sourceIndex) const
-{
+QModelIndex GridFilterModel::mapFromSource(const QModelIndex& sourceIndex) const {
     if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel())
         return {};
     const int row = proxyRow(sourceIndex.row());
     return row < 0 ? QModelIndex() : index(row, sourceIndex.column());
 }
 
-int GridFilterModel::sourceRowCount() const
-{
+int GridFilterModel::sourceRowCount() const {
     return sourceModel() ? sourceModel()->rowCount() : 0;
 }
 
-int GridFilterModel::decimals(int sourceColumn) const
-{
+int GridFilterModel::decimals(int sourceColumn) const {
     return decimals_.value(sourceColumn, -1);
 }
 
-void GridFilterModel::prepare() const
-{
+void GridFilterModel::prepare() const {
     const int n = sourceRowCount();
     for (const Condition& c : conditions_)
         caches_[c.column].fill(sourceModel(), c.column, decimals(c.column), n);
@@ -228,8 +187,7 @@ void GridFilterModel::prepare() const
         keys_.extend(sourceModel(), sortColumn_, n);
 }
 
-bool GridFilterModel::accepts(int sourceRow) const
-{
+bool GridFilterModel::accepts(int sourceRow) const {
     for (const Condition& c : conditions_) {
         if (!caches_[c.column].at(sourceRow).contains(c.needle))
             return false;
@@ -237,15 +195,13 @@ bool GridFilterModel::accepts(int sourceRow) const
     return true;
 }
 
-bool GridFilterModel::rowLess(int a, int b) const
-{
+bool GridFilterModel::rowLess(int a, int b) const {
     if (keys_.less(a, b))
         return true;
     return !keys_.less(b, a) && a < b;
 }
 
-std::vector<int> GridFilterModel::buildOrder() const
-{
+std::vector<int> GridFilterModel::buildOrder() const {
     std::vector<int> rows;
     if (!sourceModel())
         return rows;
@@ -261,8 +217,7 @@ std::vector<int> GridFilterModel::buildOrder() const
     return rows;
 }
 
-void GridFilterModel::rebuildReverse()
-{
+void GridFilterModel::rebuildReverse() {
     toProxy_.assign(size_t(sourceRowCount()), -1);
     for (size_t i = 0; i < toSource_.size(); ++i) {
         if (toSource_[i] < int(toProxy_.size()))
@@ -270,14 +225,12 @@ void GridFilterModel::rebuildReverse()
     }
 }
 
-void GridFilterModel::dropCaches()
-{
+void GridFilterModel::dropCaches() {
     caches_.clear();
     keys_.clear();
 }
 
-void GridFilterModel::relayout()
-{
+void GridFilterModel::relayout() {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList from = persistentIndexList();
     std::vector<int> sources;
@@ -296,21 +249,18 @@ void GridFilterModel::relayout()
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void GridFilterModel::sourceAboutToReset()
-{
+void GridFilterModel::sourceAboutToReset() {
     beginResetModel();
 }
 
-void GridFilterModel::sourceReset()
-{
+void GridFilterModel::sourceReset() {
     dropCaches();
     toSource_ = buildOrder();
     rebuildReverse();
     endResetModel();
 }
 
-void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, int last)
-{
+void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, int last) {
     if (parent.isValid())
         return;
     const int count = last - first + 1;
@@ -338,8 +288,7 @@ void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, i
 
 // Inserts new accepted source rows at their places, one signal per run of
 // rows that land together; many scattered places become one relayout.
-void GridFilterModel::insertAccepted(std::vector<int> rows)
-{
+void GridFilterModel::insertAccepted(std::vector<int> rows) {
     if (rows.empty())
         return;
     const bool sorted = sortColumn_ >= 0;
@@ -347,7 +296,8 @@ void GridFilterModel::insertAccepted(std::vector<int> rows)
     std::sort(rows.begin(), rows.end(), less);
     std::vector<std::pair<size_t, std::vector<int>>> groups;
     for (int row : rows) {
-        const size_t pos = size_t(std::upper_bound(toSource_.begin(), toSource_.end(), row, less) - toSource_.begin());
+        const size_t pos =
+            size_t(std::upper_bound(toSource_.begin(), toSource_.end(), row, less) - toSource_.begin());
         if (groups.empty() || groups.back().first != pos)
             groups.push_back({pos, {}});
         groups.back().second.push_back(row);
@@ -365,8 +315,7 @@ void GridFilterModel::insertAccepted(std::vector<int> rows)
     }
 }
 
-void GridFilterModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
-{
+void GridFilterModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
     if (parent.isValid())
         return;
     std::vector<int> rows;
@@ -390,8 +339,7 @@ void GridFilterModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int 
     }
 }
 
-void GridFilterModel::sourceRowsRemoved(const QModelIndex& parent, int first, int last)
-{
+void GridFilterModel::sourceRowsRemoved(const QModelIndex& parent, int first, int last) {
     if (parent.isValid())
         return;
     const int count = last - first + 1;
@@ -405,8 +353,7 @@ void GridFilterModel::sourceRowsRemoved(const QModelIndex& parent, int first, in
     rebuildReverse();
 }
 
-void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
-{
+void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
     if (!topLeft.isValid() || topLeft.parent().isValid())
         return;
     const int left = topLeft.column();
@@ -435,14 +382,12 @@ void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModel
     }
 }
 
-void GridFilterModel::sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last)
-{
+void GridFilterModel::sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last) {
     if (orientation == Qt::Horizontal)
         emit headerDataChanged(orientation, first, last);
 }
 
-void GridFilterModel::sourceLayoutAboutToBeChanged()
-{
+void GridFilterModel::sourceLayoutAboutToBeChanged() {
     emit layoutAboutToBeChanged();
     layoutFrom_ = persistentIndexList();
     layoutSource_.clear();
@@ -450,8 +395,7 @@ void GridFilterModel::sourceLayoutAboutToBeChanged()
         layoutSource_.append(QPersistentModelIndex(mapToSource(i)));
 }
 
-void GridFilterModel::sourceLayoutChanged()
-{
+void GridFilterModel::sourceLayoutChanged() {
     dropCaches();
     toSource_ = buildOrder();
     rebuildReverse();

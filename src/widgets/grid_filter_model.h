@@ -13,10 +13,9 @@
 // that pass the filter row, in source order or by one hidden sort column.
 // Display texts are formatted here with the program-wide formats; filter
 // conditions are Turkish-folded substrings of those texts, ANDed together.
-class GridFilterModel : public QAbstractProxyModel
-{
+class GridFilterModel : public QAbstractProxyModel {
     Q_OBJECT
-public:
+  public:
     explicit GridFilterModel(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* model) override;
@@ -27,8 +26,7 @@ public:
 
     // Replaces every condition: source column -> typed text ("" = none).
     void setConditions(const QHash<int, QString>& conditions);
-    bool hasConditions() const { return !conditions_.empty(); }
-    void setSortColumn(int sourceColumn);  // -1: source order
+    void setSortColumn(int sourceColumn); // -1: source order
     int sortColumn() const { return sortColumn_; }
 
     int sourceRow(int proxyRow) const;
@@ -45,7 +43,7 @@ public:
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
 
-private:
+  private:
     struct Condition {
         int column;
         QString needle;

@@ -3,23 +3,19 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 
-GridFooter::GridFooter(QWidget* parent)
-    : QWidget(parent)
-{
+GridFooter::GridFooter(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 }
 
-void GridFooter::setText(const QString& text)
-{
+void GridFooter::setText(const QString& text) {
     if (text == text_)
         return;
     text_ = text;
     update();
 }
 
-void GridFooter::setCell(int x, int width)
-{
+void GridFooter::setCell(int x, int width) {
     if (x == x_ && width == width_)
         return;
     x_ = x;
@@ -27,13 +23,11 @@ void GridFooter::setCell(int x, int width)
     update();
 }
 
-QSize GridFooter::sizeHint() const
-{
+QSize GridFooter::sizeHint() const {
     return {100, fontMetrics().height() + 8};
 }
 
-void GridFooter::paintEvent(QPaintEvent*)
-{
+void GridFooter::paintEvent(QPaintEvent*) {
     if (width_ <= 0 || text_.isEmpty())
         return;
     QPainter painter(this);

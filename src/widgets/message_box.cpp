@@ -15,15 +15,13 @@ struct TestState {
     QList<testing::FileDialog> fileDialogs;
 };
 
-TestState& state()
-{
+TestState& state() {
     static TestState s;
     return s;
 }
 
 QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                 const QString& text, QMessageBox::StandardButtons buttons)
-{
+                                 const QString& text, QMessageBox::StandardButtons buttons) {
     TestState& s = state();
     if (s.enabled) {
         s.shown.append({title, text, icon});
@@ -37,38 +35,32 @@ QMessageBox::StandardButton show(QWidget* parent, QMessageBox::Icon icon, const 
     return QMessageBox::StandardButton(box.exec());
 }
 
-QString withPatterns(const QString& description, const QString& patterns)
-{
+QString withPatterns(const QString& description, const QString& patterns) {
     const QString qtPatterns = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
     if (description.contains(QLatin1Char('(')))
         return description;
     return description + QStringLiteral(" (") + qtPatterns + QLatin1Char(')');
 }
 
-}  // namespace
+} // namespace
 
-void warning(QWidget* parent, const QString& text)
-{
+void warning(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Warning, QStringLiteral("Uyarı"), text, QMessageBox::Ok);
 }
 
-void error(QWidget* parent, const QString& text)
-{
+void error(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Critical, QStringLiteral("Uyarı"), text, QMessageBox::Ok);
 }
 
-void info(QWidget* parent, const QString& text)
-{
+void info(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Information, QStringLiteral("Bilgi"), text, QMessageBox::Ok);
 }
 
-bool askYesNo(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon)
-{
+bool askYesNo(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) {
     return show(parent, icon, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString qtFilter(const QString& systemFilter)
-{
+QString qtFilter(const QString& systemFilter) {
     const QStringList parts = systemFilter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
@@ -79,8 +71,7 @@ QString qtFilter(const QString& systemFilter)
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                     const QString& defaultSuffix)
-{
+                     const QString& defaultSuffix) {
     const QString filters = qtFilter(filter);
     TestState& s = state();
     if (s.enabled) {
@@ -97,42 +88,35 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
 
 namespace testing {
 
-void setNextAnswer(QMessageBox::StandardButton answer)
-{
+void setNextAnswer(QMessageBox::StandardButton answer) {
     state().enabled = true;
     state().answers.enqueue(answer);
 }
 
-void setNextFileName(const QString& fileName)
-{
+void setNextFileName(const QString& fileName) {
     state().enabled = true;
     state().fileNames.enqueue(fileName);
 }
 
-void setEnabled(bool on)
-{
+void setEnabled(bool on) {
     state().enabled = on;
 }
 
-bool enabled()
-{
+bool enabled() {
     return state().enabled;
 }
 
-QList<Shown> shown()
-{
+QList<Shown> shown() {
     return state().shown;
 }
 
-QList<FileDialog> fileDialogs()
-{
+QList<FileDialog> fileDialogs() {
     return state().fileDialogs;
 }
 
-void reset()
-{
+void reset() {
     state() = TestState{};
 }
 
-}  // namespace testing
-}  // namespace msg
+} // namespace testing
+} // namespace msg

@@ -10,9 +10,9 @@ class QWidget;
 // titles and icons stay fixed and tests can answer without a person.
 namespace msg {
 
-void warning(QWidget* parent, const QString& text);  // "Uyarı", warning icon
-void error(QWidget* parent, const QString& text);    // "Uyarı", critical icon
-void info(QWidget* parent, const QString& text);     // "Bilgi", information icon
+void warning(QWidget* parent, const QString& text); // "Uyarı", warning icon
+void error(QWidget* parent, const QString& text);   // "Uyarı", critical icon
+void info(QWidget* parent, const QString& text);    // "Bilgi", information icon
 bool askYesNo(QWidget* parent, const QString& title, const QString& text,
               QMessageBox::Icon icon = QMessageBox::Warning);
 
@@ -34,20 +34,20 @@ struct Shown {
 
 struct FileDialog {
     QString caption;
-    QString filter;  // as handed to the dialog (Qt form)
+    QString filter; // as handed to the dialog (Qt form)
     QString defaultSuffix;
 };
 
 // Priming either queue switches to test mode: from then on no real box or
 // dialog opens; questions without a queued answer get No.
 void setNextAnswer(QMessageBox::StandardButton answer);
-void setNextFileName(const QString& fileName);  // "" = cancelled
+void setNextFileName(const QString& fileName); // "" = cancelled
 void setEnabled(bool on);
 bool enabled();
 
 QList<Shown> shown();
 QList<FileDialog> fileDialogs();
-void reset();  // clears queues and logs, leaves test mode
+void reset(); // clears queues and logs, leaves test mode
 
-}  // namespace testing
-}  // namespace msg
+} // namespace testing
+} // namespace msg

@@ -9,24 +9,21 @@
 namespace modal {
 namespace {
 
-QQueue<std::function<void(QDialog*)>>& actions()
-{
+QQueue<std::function<void(QDialog*)>>& actions() {
     static QQueue<std::function<void(QDialog*)>> queue;
     return queue;
 }
 
-QWidget* anchorFor(QWidget* window)
-{
+QWidget* anchorFor(QWidget* window) {
     if (QWidget* parent = window->parentWidget())
         return parent->window();
     QWidget* active = QApplication::activeWindow();
     return active == window ? nullptr : active;
 }
 
-}  // namespace
+} // namespace
 
-void centre(QWidget* window, QWidget* anchor)
-{
+void centre(QWidget* window, QWidget* anchor) {
     if (!anchor)
         anchor = anchorFor(window);
     if (!anchor)
@@ -36,8 +33,7 @@ void centre(QWidget* window, QWidget* anchor)
     window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
-int run(QDialog& dialog)
-{
+int run(QDialog& dialog) {
     dialog.ensurePolished();
     if (!dialog.testAttribute(Qt::WA_Resized))
         dialog.adjustSize();
@@ -53,8 +49,7 @@ int run(QDialog& dialog)
     return dialog.exec();
 }
 
-void makeFixedDialog(QDialog* dialog)
-{
+void makeFixedDialog(QDialog* dialog) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->ensurePolished();
     const QSize size = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
@@ -63,20 +58,17 @@ void makeFixedDialog(QDialog* dialog)
 
 namespace testing {
 
-void onNextShown(std::function<void(QDialog*)> action)
-{
+void onNextShown(std::function<void(QDialog*)> action) {
     actions().enqueue(std::move(action));
 }
 
-void clear()
-{
+void clear() {
     actions().clear();
 }
 
-int pending()
-{
+int pending() {
     return int(actions().size());
 }
 
-}  // namespace testing
-}  // namespace modal
+} // namespace testing
+} // namespace modal

@@ -26,5 +26,5 @@ void onNextShown(std::function<void(QDialog*)> action);
 void clear();
 int pending();
 
-}  // namespace testing
-}  // namespace modal
+} // namespace testing
+} // namespace modal

@@ -5,8 +5,7 @@ namespace {
 constexpr char16_t kDotlessI = 0x0131;
 constexpr char16_t kDottedCapitalI = 0x0130;
 
-char16_t foldChar(char16_t c)
-{
+char16_t foldChar(char16_t c) {
     if (c < 0x80) {
         if (c == u'I')
             return kDotlessI;
@@ -17,10 +16,9 @@ char16_t foldChar(char16_t c)
     return QChar(c).toLower().unicode();
 }
 
-}  // namespace
+} // namespace
 
-QString foldTurkish(QStringView text)
-{
+QString foldTurkish(QStringView text) {
     QString out(text.size(), Qt::Uninitialized);
     QChar* dst = out.data();
     for (qsizetype i = 0; i < text.size(); ++i)

@@ -16,10 +16,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-class TestKit : public QObject
-{
+class TestKit : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cleanup();
 
     void displayText_data();
@@ -45,22 +44,20 @@ private slots:
     void enterLeftAloneWithoutFilter();
 };
 
-void TestKit::cleanup()
-{
+void TestKit::cleanup() {
     msg::testing::reset();
     modal::testing::clear();
 }
 
-void TestKit::displayText_data()
-{
+void TestKit::displayText_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("text");
     QTest::newRow("date") << QVariant(QDate(2024, 3, 5)) << -1 << "05.03.2024";
     QTest::newRow("date-time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))) << -1
                                << "05.03.2024 14:07:09";
-    QTest::newRow("midnight shows date") << QVariant(QDateTime(QDate(2024, 12, 31), QTime(0, 0))) << -1
-                                         << "31.12.2024";
+    QTest::newRow("midnight shows date")
+        << QVariant(QDateTime(QDate(2024, 12, 31), QTime(0, 0))) << -1 << "31.12.2024";
     QTest::newRow("time") << QVariant(QTime(8, 5, 0)) << -1 << "08:05:00";
     QTest::newRow("double") << QVariant(2.5) << -1 << "2,5";
     QTest::newRow("double fixed") << QVariant(1234.5) << 2 << "1.234,50";
@@ -72,16 +69,14 @@ void TestKit::displayText_data()
     QTest::newRow("text") << QVariant(QStringLiteral("KARABAŞ")) << -1 << "KARABAŞ";
 }
 
-void TestKit::displayText()
-{
+void TestKit::displayText() {
     QFETCH(QVariant, value);
     QFETCH(int, decimals);
     QFETCH(QString, text);
     QCOMPARE(formats::displayText(value, decimals), text);
 }
 
-void TestKit::formatCount_data()
-{
+void TestKit::formatCount_data() {
     QTest::addColumn<qint64>("count");
     QTest::addColumn<QString>("text");
     QTest::newRow("zero") << qint64(0) << "0";
@@ -90,15 +85,13 @@ void TestKit::formatCount_data()
     QTest::newRow("million") << qint64(1234567) << "1.234.567";
 }
 
-void TestKit::formatCount()
-{
+void TestKit::formatCount() {
     QFETCH(qint64, count);
     QFETCH(QString, text);
     QCOMPARE(formats::formatCount(count), text);
 }
 
-void TestKit::applySetsDefaultLocale()
-{
+void TestKit::applySetsDefaultLocale() {
     const QLocale before;
     formats::apply();
     QLocale locale;
@@ -107,31 +100,36 @@ void TestKit::applySetsDefaultLocale()
     QLocale::setDefault(before);
 }
 
-void TestKit::foldTurkish_data()
-{
+void TestKit::foldTurkish_data() {
     QTest::addColumn<QString>("needle");
     QTest::addColumn<QString>("haystack");
     QTest::addColumn<bool>("found");
-    QTest::newRow("ı finds I") << "ı" << "IŞIK" << true;
-    QTest::newRow("I finds ı") << "I" << "ırmak" << true;
-    QTest::newRow("i finds İ") << "i" << "İZMİR" << true;
-    QTest::newRow("İ finds i") << "İ" << "izmir" << true;
-    QTest::newRow("i misses I") << "i" << "IRAK" << false;
-    QTest::newRow("ı misses İ") << "ı" << "İZMİR" << false;
-    QTest::newRow("Turkish lower") << "şğüöç" << "ŞĞÜÖÇ" << true;
-    QTest::newRow("ASCII") << "kara" << "KARABAŞ" << true;
+    QTest::newRow("ı finds I") << "ı"
+                               << "IŞIK" << true;
+    QTest::newRow("I finds ı") << "I"
+                               << "ırmak" << true;
+    QTest::newRow("i finds İ") << "i"
+                               << "İZMİR" << true;
+    QTest::newRow("İ finds i") << "İ"
+                               << "izmir" << true;
+    QTest::newRow("i misses I") << "i"
+                                << "IRAK" << false;
+    QTest::newRow("ı misses İ") << "ı"
+                                << "İZMİR" << false;
+    QTest::newRow("Turkish lower") << "şğüöç"
+                                   << "ŞĞÜÖÇ" << true;
+    QTest::newRow("ASCII") << "kara"
+                           << "KARABAŞ" << true;
 }
 
-void TestKit::foldTurkish()
-{
+void TestKit::foldTurkish() {
     QFETCH(QString, needle);
     QFETCH(QString, haystack);
     QFETCH(bool, found);
     QCOMPARE(::foldTurkish(haystack).contains(::foldTurkish(needle)), found);
 }
 
-void TestKit::messageBoxesAreLogged()
-{
+void TestKit::messageBoxesAreLogged() {
     msg::testing::setEnabled(true);
     msg::warning(nullptr, QStringLiteral("Giriş Yetkiniz Yok !"));
     msg::error(nullptr, QStringLiteral("bağlantı koptu"));
@@ -147,13 +145,13 @@ void TestKit::messageBoxesAreLogged()
     QCOMPARE(shown[2].icon, QMessageBox::Information);
 }
 
-void TestKit::questionsTakeQueuedAnswers()
-{
+void TestKit::questionsTakeQueuedAnswers() {
     msg::testing::setNextAnswer(QMessageBox::Yes);
     msg::testing::setNextAnswer(QMessageBox::No);
-    QVERIFY(msg::askYesNo(nullptr, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz?")));
-    QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?"),
-                           QMessageBox::Information));
+    QVERIFY(msg::askYesNo(nullptr, QStringLiteral("Dikkat"),
+                          QStringLiteral("Seçili kaydı silmek istiyor musunuz?")));
+    QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Uyarı"),
+                           QStringLiteral("Programdan çıkmak istiyor musunuz?"), QMessageBox::Information));
     // An unanswered question in test mode is refused, never left hanging.
     QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Dikkat"), QStringLiteral("?")));
     const auto shown = msg::testing::shown();
@@ -164,12 +162,12 @@ void TestKit::questionsTakeQueuedAnswers()
     QCOMPARE(shown[1].icon, QMessageBox::Information);
 }
 
-void TestKit::saveFileNameHook()
-{
+void TestKit::saveFileNameHook() {
     const QString filter = QStringLiteral("Microsoft Excel Belgesi (*.xls)|*.xls");
     msg::testing::setNextFileName(QStringLiteral("/tmp/hastalar.xls"));
     msg::testing::setNextFileName(QString());
-    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")), QStringLiteral("/tmp/hastalar.xls"));
+    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")),
+             QStringLiteral("/tmp/hastalar.xls"));
     QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")), QString());
     const auto dialogs = msg::testing::fileDialogs();
     QCOMPARE(dialogs.size(), 2);
@@ -177,25 +175,26 @@ void TestKit::saveFileNameHook()
     QCOMPARE(dialogs[0].defaultSuffix, QStringLiteral("xls"));
 }
 
-void TestKit::qtFilter_data()
-{
+void TestKit::qtFilter_data() {
     QTest::addColumn<QString>("system");
     QTest::addColumn<QString>("qt");
-    QTest::newRow("excel") << "Microsoft Excel Belgesi (*.xls)|*.xls" << "Microsoft Excel Belgesi (*.xls)";
-    QTest::newRow("patterns added") << "Resimler|*.jpg;*.png" << "Resimler (*.jpg *.png)";
-    QTest::newRow("two filters") << "Excel (*.xls)|*.xls|Tümü|*.*" << "Excel (*.xls);;Tümü (*.*)";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("excel") << "Microsoft Excel Belgesi (*.xls)|*.xls"
+                           << "Microsoft Excel Belgesi (*.xls)";
+    QTest::newRow("patterns added") << "Resimler|*.jpg;*.png"
+                                    << "Resimler (*.jpg *.png)";
+    QTest::newRow("two filters") << "Excel (*.xls)|*.xls|Tümü|*.*"
+                                 << "Excel (*.xls);;Tümü (*.*)";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
-void TestKit::qtFilter()
-{
+void TestKit::qtFilter() {
     QFETCH(QString, system);
     QFETCH(QString, qt);
     QCOMPARE(msg::qtFilter(system), qt);
 }
 
-static QDialog* makeDialog(QWidget* parent)
-{
+static QDialog* makeDialog(QWidget* parent) {
     auto* dialog = new QDialog(parent);
     auto* layout = new QVBoxLayout(dialog);
     auto* edit = new QLineEdit(dialog);
@@ -208,8 +207,7 @@ static QDialog* makeDialog(QWidget* parent)
     return dialog;
 }
 
-void TestKit::modalRunDrivesDialog()
-{
+void TestKit::modalRunDrivesDialog() {
     QScopedPointer<QDialog> dialog(makeDialog(nullptr));
     QString seen;
     modal::testing::onNextShown([&seen](QDialog* d) {
@@ -228,8 +226,7 @@ void TestKit::modalRunDrivesDialog()
     QCOMPARE(modal::run(*dialog), int(QDialog::Rejected));
 }
 
-void TestKit::modalRunCentresOnParent()
-{
+void TestKit::modalRunCentresOnParent() {
     QWidget main;
     main.setGeometry(100, 80, 900, 600);
     main.show();
@@ -246,8 +243,7 @@ void TestKit::modalRunCentresOnParent()
              qPrintable(QStringLiteral("dialog centre %1,%2").arg(centre.x()).arg(centre.y())));
 }
 
-void TestKit::fixedDialogHasNoTitleButtons()
-{
+void TestKit::fixedDialogHasNoTitleButtons() {
     QScopedPointer<QDialog> dialog(makeDialog(nullptr));
     dialog->resize(320, 240);
     modal::makeFixedDialog(dialog.data());
@@ -267,31 +263,27 @@ struct EnterForm {
     QLineEdit* last = new QLineEdit(&window);
     QPushButton* button = new QPushButton("Kaydet", &window);
 
-    EnterForm()
-    {
+    EnterForm() {
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(spin),
-                           static_cast<QWidget*>(notes), static_cast<QWidget*>(last),
-                           static_cast<QWidget*>(button)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(first), static_cast<QWidget*>(spin), static_cast<QWidget*>(notes),
+              static_cast<QWidget*>(last), static_cast<QWidget*>(button)})
             layout->addWidget(w);
     }
 
-    bool show()
-    {
+    bool show() {
         window.show();
         QApplication::setActiveWindow(&window);
         return QTest::qWaitForWindowActive(&window);
     }
 };
 
-static bool focusIn(QWidget* w)
-{
+static bool focusIn(QWidget* w) {
     QWidget* focus = QApplication::focusWidget();
     return focus && (focus == w || w->isAncestorOf(focus));
 }
 
-void TestKit::enterMovesFocus()
-{
+void TestKit::enterMovesFocus() {
     EnterForm form;
     EnterAsTab::install(&form.window);
     QVERIFY(form.show());
@@ -314,10 +306,14 @@ void TestKit::enterMovesFocus()
     QTRY_VERIFY(focusIn(form.button));
     QTest::keyClick(form.button, Qt::Key_Return);
     QVERIFY(focusIn(form.button));
+
+    form.first->setProperty(EnterAsTab::kOwnEnter, true);
+    form.first->setFocus();
+    QTest::keyClick(form.first, Qt::Key_Return);
+    QVERIFY(form.first->hasFocus());
 }
 
-void TestKit::enterLeftAloneWithoutFilter()
-{
+void TestKit::enterLeftAloneWithoutFilter() {
     EnterForm plain;
     EnterForm withFilter;
     EnterAsTab::install(&withFilter.window);

@@ -1,0 +1,515 @@
+#include "widgets/data_grid.h"
+#include "widgets/filter_header.h"
+
+#include <QAbstractItemModelTester>
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+// Flat table over plain rows; field names under Qt::UserRole, a different
+// text under DisplayRole so that captions must come from the grid.
+class RowModel : public QAbstractTableModel {
+  public:
+    explicit RowModel(QStringList fields) : fields_(std::move(fields)) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(fields_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return rows_[size_t(index.row())][index.column()];
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section >= fields_.size())
+            return {};
+        if (role == Qt::UserRole)
+            return fields_[section];
+        return role == Qt::DisplayRole ? QVariant(fields_[section].toLower()) : QVariant();
+    }
+
+    void append(const std::vector<QVariantList>& rows) {
+        if (rows.empty())
+            return;
+        beginInsertRows({}, rowCount(), rowCount() + int(rows.size()) - 1);
+        rows_.insert(rows_.end(), rows.begin(), rows.end());
+        endInsertRows();
+    }
+    void insertAt(int at, const QVariantList& row) {
+        beginInsertRows({}, at, at);
+        rows_.insert(rows_.begin() + at, row);
+        endInsertRows();
+    }
+    void removeAt(int row) {
+        beginRemoveRows({}, row, row);
+        rows_.erase(rows_.begin() + row);
+        endRemoveRows();
+    }
+    void setValue(int row, int column, const QVariant& value) {
+        rows_[size_t(row)][column] = value;
+        emit dataChanged(index(row, column), index(row, column));
+    }
+    void replace(const std::vector<QVariantList>& rows) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+    }
+
+  private:
+    QStringList fields_;
+    std::vector<QVariantList> rows_;
+};
+
+const QStringList kFields = {"ID",           "HASTA_ADI", "HASTA_TIPI1",   "TUR",        "IRK",   "CINSIYET",
+                             "DOGUM_TARIHI", "KILO",      "HS_ADI_UNVANI", "HS_TELEFON", "HS_GSM"};
+
+QList<GridColumn> patientColumns() {
+    return {{"HASTA_ADI", "Hasta Adı", 0, 140},
+            {"HASTA_TIPI1", "Hasta Tipi", 1, 90},
+            {"TUR", "Türü", 1, 90},
+            {"IRK", "Irkı", 1, 130},
+            {"CINSIYET", "Cinsiyeti", 1, 80},
+            {"DOGUM_TARIHI", "Doğum Tarihi", 1, 95},
+            {"KILO", "Kilo", 1, 70, 2},
+            {"HS_ADI_UNVANI", "Hasta Sahibi", 2, 160},
+            {"HS_TELEFON", "Telefon No", 2, 100},
+            {"HS_GSM", "Gsm No", 2, 100}};
+}
+
+// Deterministic patient rows; ids are scattered so the hidden sort matters.
+QVariantList patientRow(int i) {
+    static const QStringList names = {"KARABAŞ", "PAMUK",  "ŞİMŞEK", "MİNNOŞ", "BONCUK", "ZEYTİN",
+                                      "TARÇIN",  "FINDIK", "LOKUM",  "DUMAN",  "IŞIK",   "İZMİR"};
+    static const QStringList kinds = {"KEDİ", "KÖPEK", "KUŞ"};
+    static const QStringList breeds = {"VAN KEDİSİ", "KANGAL", "MUHABBET KUŞU", "TEKİR", "GOLDEN RETRIEVER"};
+    static const QStringList owners = {"AHMET YILMAZ", "AYŞE KAYA",    "MEHMET ÖZTÜRK", "FATMA ŞAHİN",
+                                       "İSMAİL ÇELİK", "ZEYNEP AYDIN", "HÜSEYİN DEMİR"};
+    const int id = int((qint64(i) * 524287) % 1000003) + 1;
+    return {id,
+            names[i % names.size()],
+            i % 2 ? "EVCİL" : "ÇİFTLİK",
+            kinds[i % kinds.size()],
+            breeds[i % breeds.size()],
+            i % 2 ? "ERKEK" : "DİŞİ",
+            QDate(2015, 1, 1).addDays((i * 37) % 3000),
+            (i % 400) / 10.0 + 0.5,
+            owners[i % owners.size()],
+            QStringLiteral("0212 %1").arg(5550000 + i),
+            QStringLiteral("0532 %1").arg(1000000 + i * 13)};
+}
+
+std::vector<QVariantList> patientRows(int first, int count) {
+    std::vector<QVariantList> rows;
+    for (int i = first; i < first + count; ++i)
+        rows.push_back(patientRow(i));
+    return rows;
+}
+
+struct PatientGrid {
+    RowModel model{kFields};
+    DataGrid grid;
+
+    explicit PatientGrid(int rows = 0) {
+        model.append(patientRows(0, rows));
+        grid.setModel(&model);
+        grid.setColumns(patientColumns());
+        grid.setFooterCount("HASTA_ADI");
+        grid.resize(1000, 500);
+    }
+    QStringList column(const QString& field) const {
+        QStringList texts;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            texts << grid.cellText(row, field);
+        return texts;
+    }
+};
+
+QStringList shownFields(const DataGrid& grid, DataGrid::Band band) {
+    const QHeaderView* header = grid.bandView(band)->horizontalHeader();
+    QStringList fields;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            fields << grid.model()->headerData(logical, Qt::Horizontal, Qt::UserRole).toString();
+    }
+    return fields;
+}
+
+// QTest::keyClicks only takes Latin-1 letters; Turkish ones go as key text.
+void typeText(QWidget* widget, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestDataGrid : public QObject {
+    Q_OBJECT
+  private slots:
+    void bandsShowTheirColumns();
+    void bandsLineUpAndScrollTogether();
+    void turkishFilter_data();
+    void turkishFilter();
+    void filterWaitsForTypingToStop();
+    void filterMatchesDisplayedText();
+    void filterPromptUntilUsed();
+    void footerFollowsFilter();
+    void appendedSlicesKeepFilterSelectionAndFooter();
+    void hiddenSortById();
+    void doubleClickGivesSourceRow();
+    void currentRowRoundTrip();
+    void exportWalksShownRows();
+    void proxyPassesModelTester();
+    void filterSpeedOver100k();
+    void screenshot();
+};
+
+void TestDataGrid::bandsShowTheirColumns() {
+    PatientGrid p(5);
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    QCOMPARE(shownFields(p.grid, DataGrid::Left), QStringList({"HASTA_ADI"}));
+    QCOMPARE(shownFields(p.grid, DataGrid::Middle),
+             QStringList({"HASTA_TIPI1", "TUR", "IRK", "CINSIYET", "DOGUM_TARIHI", "KILO"}));
+    QCOMPARE(shownFields(p.grid, DataGrid::Right), QStringList({"HS_ADI_UNVANI", "HS_TELEFON", "HS_GSM"}));
+    const QAbstractItemModel* shown = p.grid.viewModel();
+    QCOMPARE(shown->headerData(p.grid.columnOf("HASTA_ADI"), Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Hasta Adı"));
+    for (auto band : {DataGrid::Left, DataGrid::Middle, DataGrid::Right}) {
+        const FilterHeader* header = p.grid.bandHeader(band);
+        QCOMPARE(header->height() - header->filterRowHeight(), 23);
+        QVERIFY(p.grid.bandView(band)->selectionModel() ==
+                p.grid.bandView(DataGrid::Middle)->selectionModel());
+        QCOMPARE(p.grid.bandView(band)->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(p.grid.bandView(band)->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+    QCOMPARE(p.grid.bandView(DataGrid::Left)->width(), 140);
+    QCOMPARE(p.grid.bandView(DataGrid::Right)->width(), 360);
+}
+
+void TestDataGrid::bandsLineUpAndScrollTogether() {
+    PatientGrid p(1000);
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    const auto top = [&p](DataGrid::Band band) {
+        return p.grid.bandView(band)->viewport()->mapTo(&p.grid, QPoint(0, 0)).y();
+    };
+    QCOMPARE(top(DataGrid::Left), top(DataGrid::Middle));
+    QCOMPARE(top(DataGrid::Right), top(DataGrid::Middle));
+
+    p.grid.setCurrentSourceRow(600);
+    const int firstShown = p.grid.bandView(DataGrid::Middle)->rowAt(0);
+    QVERIFY(firstShown > 0);
+    QCOMPARE(p.grid.bandView(DataGrid::Left)->rowAt(0), firstShown);
+    QCOMPARE(p.grid.bandView(DataGrid::Right)->rowAt(0), firstShown);
+    // The one visible vertical bar is the grid's own; dragging it moves every band.
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : p.grid.findChildren<QScrollBar*>()) {
+        if (b->orientation() == Qt::Vertical && b->isVisible()) {
+            QVERIFY(!bar);
+            bar = b;
+        }
+    }
+    QVERIFY(bar);
+    QCOMPARE(bar->value(), p.grid.bandView(DataGrid::Middle)->verticalScrollBar()->value());
+    bar->setValue(bar->maximum());
+    const int lastPage = p.grid.bandView(DataGrid::Middle)->rowAt(0);
+    QVERIFY(lastPage > firstShown);
+    QCOMPARE(p.grid.bandView(DataGrid::Left)->rowAt(0), lastPage);
+    QCOMPARE(p.grid.bandView(DataGrid::Right)->rowAt(0), lastPage);
+}
+
+void TestDataGrid::turkishFilter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    const QStringList dotless = {"IŞIK", "IRAK", "ırmak"};
+    const QStringList dotted = {"İZMİR", "istanbul", "KEDİ"};
+    QTest::newRow("ı") << "ı" << dotless;
+    QTest::newRow("I") << "I" << dotless;
+    QTest::newRow("i") << "i" << dotted;
+    QTest::newRow("İ") << "İ" << dotted;
+    QTest::newRow("ır") << "ır" << QStringList({"IRAK", "ırmak"});
+    QTest::newRow("zmi") << "zmi" << QStringList({"İZMİR"});
+    QTest::newRow("no match") << "xyz" << QStringList();
+}
+
+void TestDataGrid::turkishFilter() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    RowModel model({"NAME"});
+    for (const char* name : {"IŞIK", "İZMİR", "IRAK", "ırmak", "istanbul", "KEDİ"})
+        model.append({{QString::fromUtf8(name)}});
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{"NAME", "Ad", 0, 120}});
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto* edit = grid.findChild<QLineEdit*>("filter_NAME");
+    QVERIFY(edit);
+    typeText(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QStringList shown;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        shown << grid.cellText(row, "NAME");
+    QCOMPARE(shown, found);
+}
+
+void TestDataGrid::filterWaitsForTypingToStop() {
+    PatientGrid p(24);
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    auto* edit = p.grid.findChild<QLineEdit*>("filter_HASTA_ADI");
+    QTest::keyClicks(edit, "pam");
+    QCOMPARE(p.grid.rowCount(), 24);
+    QTRY_COMPARE(p.grid.rowCount(), 2);
+    QCOMPARE(p.column("HASTA_ADI"), QStringList({"PAMUK", "PAMUK"}));
+}
+
+void TestDataGrid::filterMatchesDisplayedText() {
+    RowModel model({"ID", "AD", "TARIH", "KILO", "ADET"});
+    model.append({{1, "A", QDate(2024, 3, 5), 12.5, 1234},
+                  {2, "B", QDate(2023, 5, 3), 2.5, 5},
+                  {3, "C", QDate(2024, 3, 15), 7.25, 12},
+                  {4, "D", QVariant(), QVariant(), QVariant()}});
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{"AD", "Ad", 0, 60},
+                     {"TARIH", "Tarih", 1, 90},
+                     {"KILO", "Kilo", 1, 60, 2},
+                     {"ADET", "Adet", 1, 60}});
+    const auto ids = [&grid] {
+        QList<int> found;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            found << grid.cellValue(row, "ID").toInt();
+        return found;
+    };
+    grid.setFilterText("TARIH", "05.03");
+    QCOMPARE(ids(), QList<int>({1}));
+    grid.setFilterText("TARIH", ".03.2024");
+    QCOMPARE(ids(), QList<int>({1, 3}));
+    QCOMPARE(grid.cellText(0, "KILO"), QStringLiteral("12,50"));
+    grid.setFilterText("TARIH", "");
+    grid.setFilterText("KILO", "2,5"); // "12,50" and "2,50", not "7,25"
+    QCOMPARE(ids(), QList<int>({1, 2}));
+    grid.setFilterText("ADET", "12"); // ANDed with the weight
+    QCOMPARE(ids(), QList<int>({1}));
+    grid.clearFilters();
+    QCOMPARE(ids(), QList<int>({1, 2, 3, 4}));
+}
+
+void TestDataGrid::filterPromptUntilUsed() {
+    PatientGrid p(10);
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    auto* prompt = p.grid.findChild<QLabel*>("filterPrompt");
+    QVERIFY(prompt);
+    QCOMPARE(prompt->text(), QStringLiteral("Arama ve Filtreleme için tıklayınız ..."));
+    QVERIFY(p.grid.filterPromptVisible());
+    QVERIFY(prompt->width() > p.grid.bandView(DataGrid::Left)->width());
+    const QPoint promptTop = prompt->geometry().topLeft() + QPoint(2, 2);
+    auto* edit = p.grid.findChild<QLineEdit*>("filter_HASTA_ADI");
+    QCOMPARE(edit->mapTo(&p.grid, QPoint(2, 2)).y() / 4, promptTop.y() / 4);
+
+    p.grid.setFilterText("HASTA_ADI", "lok");
+    QVERIFY(!p.grid.filterPromptVisible());
+    QCOMPARE(edit->text(), QStringLiteral("lok"));
+    p.grid.clearFilters();
+    QVERIFY(p.grid.filterPromptVisible());
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(p.grid.rowCount(), 10);
+}
+
+void TestDataGrid::footerFollowsFilter() {
+    PatientGrid p(1234);
+    QCOMPARE(p.grid.footerText(), QStringLiteral("1.234"));
+    p.grid.setFilterText("HS_TELEFON", "55500"); // rows 0..99
+    QCOMPARE(p.grid.footerText(), QStringLiteral("100"));
+    p.grid.setFilterText("HASTA_ADI", "lokum"); // 8, 20, ..., 92
+    QCOMPARE(p.grid.footerText(), QStringLiteral("8"));
+    p.grid.setFilterText("HS_ADI_UNVANI", "ay"); // AYŞE KAYA (8, 92), ZEYNEP AYDIN (68)
+    QCOMPARE(p.grid.rowCount(), 3);
+    QCOMPARE(p.grid.footerText(), QStringLiteral("3"));
+    p.grid.clearFilters();
+    QCOMPARE(p.grid.footerText(), QStringLiteral("1.234"));
+}
+
+void TestDataGrid::appendedSlicesKeepFilterSelectionAndFooter() {
+    PatientGrid p(0);
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    QSignalSpy resets(p.grid.viewModel(), &QAbstractItemModel::modelReset);
+    p.model.append(patientRows(0, 300));
+    p.grid.setFilterText("HASTA_ADI", "ş"); // KARABAŞ, ŞİMŞEK, MİNNOŞ, IŞIK: 4 of every 12
+    QCOMPARE(p.grid.rowCount(), 100);
+    p.grid.setCurrentSourceRow(26); // ŞİMŞEK
+    for (int slice = 1; slice <= 4; ++slice)
+        p.model.append(patientRows(slice * 300, 300));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(p.grid.rowCount(), 500);
+    QCOMPARE(p.grid.footerText(), QStringLiteral("500"));
+    QCOMPARE(p.grid.currentSourceRow(), 26);
+    for (auto band : {DataGrid::Left, DataGrid::Middle, DataGrid::Right})
+        QCOMPARE(p.grid.bandView(band)->verticalHeader()->count(), 500);
+    QVERIFY(!p.column("HASTA_ADI").contains("PAMUK"));
+}
+
+void TestDataGrid::hiddenSortById() {
+    RowModel model({"ID", "AD"});
+    model.append({{5, "E"}, {3, "C"}, {9, "I"}, {1, "A"}});
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{"AD", "Ad", 0, 60}});
+    grid.setSortColumn("ID");
+    grid.setFooterCount("AD");
+    const auto names = [&grid] {
+        QString s;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            s += grid.cellText(row, "AD");
+        return s;
+    };
+    QCOMPARE(names(), QStringLiteral("ACEI"));
+    QCOMPARE(shownFields(grid, DataGrid::Left), QStringList({"AD"}));
+
+    model.append({{4, "D"}, {10, "J"}, {2, "B"}});
+    QCOMPARE(names(), QStringLiteral("ABCDEIJ"));
+    model.insertAt(0, {7, "G"});
+    QCOMPARE(names(), QStringLiteral("ABCDEGIJ"));
+    model.removeAt(3); // "I" (9)
+    QCOMPARE(names(), QStringLiteral("ABCDEGJ"));
+    model.setValue(0, 0, 0); // G moves to the front
+    QCOMPARE(names(), QStringLiteral("GABCDEJ"));
+    QCOMPARE(grid.footerText(), QStringLiteral("7"));
+    grid.setSortColumn(QString());
+    QCOMPARE(names(), QStringLiteral("GECADJB"));
+}
+
+void TestDataGrid::doubleClickGivesSourceRow() {
+    PatientGrid p(20);
+    p.grid.setSortColumn("ID");
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    QSignalSpy clicked(&p.grid, &DataGrid::rowDoubleClicked);
+    const int expected = p.grid.sourceRowOf(2);
+    QVERIFY(expected != 2);
+    for (auto band : {DataGrid::Left, DataGrid::Right}) {
+        QTableView* view = p.grid.bandView(band);
+        const int column = view->horizontalHeader()->logicalIndex(0);
+        const QRect cell = view->visualRect(view->model()->index(2, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(clicked.at(0).at(0).toInt(), expected);
+    QCOMPARE(clicked.at(1).at(0).toInt(), expected);
+    QCOMPARE(p.grid.currentSourceRow(), expected);
+}
+
+void TestDataGrid::currentRowRoundTrip() {
+    PatientGrid p(50);
+    QSignalSpy changed(&p.grid, &DataGrid::currentRowChanged);
+    QCOMPARE(p.grid.currentSourceRow(), 0); // a list opens on its first row
+    p.grid.setCurrentSourceRow(33);
+    QCOMPARE(p.grid.currentSourceRow(), 33);
+    QCOMPARE(changed.last().at(0).toInt(), 33);
+    p.grid.setFilterText("HASTA_ADI", "duman"); // 9, 21, 33, 45
+    QCOMPARE(p.grid.currentSourceRow(), 33);
+    p.grid.setFilterText("HASTA_ADI", "pamuk"); // the current row is filtered away
+    QCOMPARE(p.grid.currentSourceRow(), 1);
+}
+
+void TestDataGrid::exportWalksShownRows() {
+    PatientGrid p(30);
+    p.grid.setSortColumn("ID");
+    p.grid.setFilterText("TUR", "köpek");
+    QStringList fields;
+    for (const GridColumn& c : p.grid.visibleColumns())
+        fields << c.field;
+    QCOMPARE(fields, QStringList({"HASTA_ADI", "HASTA_TIPI1", "TUR", "IRK", "CINSIYET", "DOGUM_TARIHI",
+                                  "KILO", "HS_ADI_UNVANI", "HS_TELEFON", "HS_GSM"}));
+    QCOMPARE(p.grid.rowCount(), 10);
+    int lastId = -1;
+    for (int row = 0; row < p.grid.rowCount(); ++row) {
+        const int source = p.grid.sourceRowOf(row);
+        QCOMPARE(source % 3, 1);
+        const int id = p.grid.cellValue(row, "ID").toInt();
+        QVERIFY(id > lastId);
+        lastId = id;
+        QCOMPARE(p.grid.cellValue(row, "DOGUM_TARIHI"), patientRow(source)[6]);
+        QCOMPARE(p.grid.cellText(row, "DOGUM_TARIHI"), patientRow(source)[6].toDate().toString("dd.MM.yyyy"));
+    }
+}
+
+void TestDataGrid::proxyPassesModelTester() {
+    PatientGrid p(40);
+    QAbstractItemModelTester tester(p.grid.viewModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    p.grid.setFilterText("HASTA_ADI", "a");
+    p.model.append(patientRows(40, 25));
+    p.grid.setSortColumn("ID");
+    p.model.append(patientRows(65, 100)); // scattered ids: many insert places
+    p.model.insertAt(5, patientRow(500));
+    p.model.removeAt(7);
+    p.model.setValue(3, 1, "YENİ AD");
+    p.model.setValue(4, 9, "0216");
+    p.grid.setFilterText("TUR", "kedi");
+    p.model.replace(patientRows(0, 12));
+    p.grid.clearFilters();
+    QCOMPARE(p.grid.rowCount(), 12);
+}
+
+void TestDataGrid::filterSpeedOver100k() {
+    PatientGrid p(100000);
+    p.grid.setSortColumn("ID");
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    QElapsedTimer timer;
+    const auto timed = [&](const char* what, auto action) {
+        timer.start();
+        action();
+        QCoreApplication::processEvents();
+        qInfo("%s: %lld ms, %d rows shown", what, qint64(timer.elapsed()), p.grid.rowCount());
+    };
+    timed("first condition (builds the text cache)", [&] { p.grid.setFilterText("HASTA_ADI", "kar"); });
+    timed("changed condition", [&] { p.grid.setFilterText("HASTA_ADI", "ş"); });
+    timed("second column ANDed", [&] { p.grid.setFilterText("HS_ADI_UNVANI", "ayşe"); });
+    timed("cleared, sorted by id", [&] { p.grid.clearFilters(); });
+    timed("10,000 rows appended", [&] { p.model.append(patientRows(100000, 10000)); });
+    QCOMPARE(p.grid.rowCount(), 110000);
+    QCOMPARE(p.grid.footerText(), QStringLiteral("110.000"));
+}
+
+void TestDataGrid::screenshot() {
+    PatientGrid p(0);
+    p.model.append(patientRows(0, 2500));
+    p.grid.setSortColumn("ID");
+    p.grid.setVerticalLines(false);
+    p.grid.resize(1366, 768);
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    p.grid.setCurrentSourceRow(4);
+    QTest::qWait(50);
+    const QString path = QStringLiteral("/tmp/molvena_grid.png");
+    QVERIFY(p.grid.grab().save(path));
+    p.grid.setFilterText("HS_ADI_UNVANI", "ayşe");
+    QTest::qWait(50);
+    QVERIFY(p.grid.grab().save(QStringLiteral("/tmp/molvena_grid_filtered.png")));
+    qInfo("grid screenshots: %s, /tmp/molvena_grid_filtered.png", qPrintable(path));
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_data_grid.moc"
