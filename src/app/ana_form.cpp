@@ -10,8 +10,9 @@
 #include <QToolBar>
 
 TFRMANAFORM::TFRMANAFORM(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TFRMANAFORM"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
@@ -26,7 +27,8 @@ TFRMANAFORM::~TFRMANAFORM() = default;
 void TFRMANAFORM::readStartSettings() {
     // A missing key leaves the value as it was.
     const settings::AppSettings s = session::appSettings();
-    if (settings::IniFile(s.filePath(settings::Setting::ShowReminders)).hasKey(QStringLiteral("HATIRLATMA"), QStringLiteral("DURUM")))
+    if (settings::IniFile(s.filePath(settings::Setting::ShowReminders))
+            .hasKey(QStringLiteral("HATIRLATMA"), QStringLiteral("DURUM")))
         session::ShowRemindersAtStart = s.showReminders();
 }
 
@@ -44,7 +46,8 @@ void TFRMANAFORM::buildToolBar() {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar_->addWidget(spacer);
     toolBar_->addSeparator();
-    QAction* exit = toolBar_->addAction(QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::programdanCikis);
+    QAction* exit =
+        toolBar_->addAction(QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::programdanCikis);
     exit->setObjectName(QStringLiteral("Programdan_Cikis"));
 }
 

@@ -6,14 +6,14 @@ class QToolBar;
 // The home screen after sign-in and the application's main window: closing it ends the program.
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFRMANAFORM(QWidget* parent = nullptr);
     ~TFRMANAFORM() override;
 
     // The reminder window, shown modally; sign-in calls it when the start-up setting asks for it.
     void openReminderWindow();
 
-private:
+  private:
     void readStartSettings();
     void buildToolBar();
     void programdanCikis();

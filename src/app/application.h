@@ -5,12 +5,13 @@
 // everything an event handler or slot lets escape.
 class Application : public QApplication {
     Q_OBJECT
-public:
+  public:
     Application(int& argc, char** argv);
     ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The window a failure is reported over: the active window, if any.
+  private:
+    // Shown over the active modal window, or else the active window.
     static void showError(const QString& text);
 };

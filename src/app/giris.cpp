@@ -33,14 +33,17 @@ const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 
 QLabel* linkLabel(const QString& href, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), text.toHtmlEscaped()), parent);
+    auto* label = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), text.toHtmlEscaped()), parent);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setFocusPolicy(Qt::NoFocus);
     return label;
 }
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -103,7 +106,8 @@ QWidget* TFrm_Giris::buildLoginBox() {
     password_ = new QLineEdit(box);
     password_->setObjectName(QStringLiteral("Edt_Sifre"));
     password_->setEchoMode(QLineEdit::Password);
-    for (QWidget* w : {static_cast<QWidget*>(company_), static_cast<QWidget*>(user_), static_cast<QWidget*>(password_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(company_), static_cast<QWidget*>(user_), static_cast<QWidget*>(password_)}) {
         w->setMinimumWidth(200);
         w->installEventFilter(this);
     }
@@ -147,7 +151,8 @@ QWidget* TFrm_Giris::buildContactPanel() {
 
     auto* grid = new QGridLayout(panel);
     grid->addWidget(maker, 0, 0, 1, 2);
-    const std::pair<const char*, const char*> phones[] = {{"Tel :", "0 (212) 555 01 23"}, {"Gsm :", "0 (532) 555 01 23"}};
+    const std::pair<const char*, const char*> phones[] = {{"Tel :", "0 (212) 555 01 23"},
+                                                          {"Gsm :", "0 (532) 555 01 23"}};
     int r = 1;
     for (const auto& [caption, number] : phones) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), panel), r, 0);
@@ -161,8 +166,12 @@ QWidget* TFrm_Giris::buildContactPanel() {
     return panel;
 }
 
-QString TFrm_Giris::webAddress() { return QStringLiteral("www.zembrayazilim.com.tr"); }
-QString TFrm_Giris::mailAddress() { return QStringLiteral("destek@zembrayazilim.com.tr"); }
+QString TFrm_Giris::webAddress() {
+    return QStringLiteral("www.zembrayazilim.com.tr");
+}
+QString TFrm_Giris::mailAddress() {
+    return QStringLiteral("destek@zembrayazilim.com.tr");
+}
 
 void TFrm_Giris::openLink(const QString& link) {
     // The default browser or mail program decides its own window state.
@@ -248,7 +257,8 @@ void TFrm_Giris::signIn() {
 
     const QString dataYol = registry->Tbl_Firmalar.field(QStringLiteral("DATA_YOL")).asString();
     try {
-        TFrm_DataModule::instance()->connect(data::companyDatabasePath(session::DataFolder, dataYol), session::account());
+        TFrm_DataModule::instance()->connect(data::companyDatabasePath(session::DataFolder, dataYol),
+                                             session::account());
     } catch (const fb::DbError& e) {
         msg::error(this, e.text());
         return;

@@ -11,7 +11,7 @@ class QPushButton;
 // database and creates the main window.
 class TFrm_Giris : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrm_Giris(QWidget* parent = nullptr);
     ~TFrm_Giris() override;
 
@@ -27,12 +27,12 @@ public:
     static QString webAddress();
     static QString mailAddress();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* buildLoginBox();
     QWidget* buildContactPanel();
     void fillCompanyList();

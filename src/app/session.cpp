@@ -34,9 +34,13 @@ QString settingsFolder() {
     return settings::AppSettings::besideProgram(QCoreApplication::applicationDirPath()).folder();
 }
 
-void setSettingsFolder(const QString& folder) { g_settingsFolder = folder; }
+void setSettingsFolder(const QString& folder) {
+    g_settingsFolder = folder;
+}
 
-settings::AppSettings appSettings() { return settings::AppSettings(settingsFolder()); }
+settings::AppSettings appSettings() {
+    return settings::AppSettings(settingsFolder());
+}
 
 fb::Account account() {
     const settings::AppSettings s = appSettings();
@@ -52,8 +56,12 @@ void createDataModules() {
         g_report = std::make_unique<TFrm_DataModule_Rapor>();
 }
 
-QMainWindow* mainWindow() { return g_mainWindow; }
-void setMainWindow(QMainWindow* window) { g_mainWindow = window; }
+QMainWindow* mainWindow() {
+    return g_mainWindow;
+}
+void setMainWindow(QMainWindow* window) {
+    g_mainWindow = window;
+}
 
 void shutdown() {
     delete g_mainWindow.data();
@@ -65,7 +73,8 @@ void shutdown() {
     g_registry.reset(); // its connection commits the registry transaction as it closes
     DataFolder.clear();
     ShowRemindersAtStart.clear();
-    PatientCardMode = Muayene_Modu = Asi_Kart_Modu = Parazit_Kart_Modu = Kayit_Bilgisi_Kaynagi = ReportSelector = 0;
+    PatientCardMode = Muayene_Modu = Asi_Kart_Modu = Parazit_Kart_Modu = Kayit_Bilgisi_Kaynagi =
+        ReportSelector = 0;
 }
 
 } // namespace session

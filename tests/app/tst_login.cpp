@@ -30,22 +30,22 @@ namespace {
 // Receives the links the login window asks the desktop to open.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> urls;
-public slots:
+  public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
 // An object whose event handler fails the way a slot of a window would.
 class Thrower : public QObject {
-public:
+  public:
     explicit Thrower(std::function<void()> f) : f_(std::move(f)) {}
     bool event(QEvent*) override {
         f_();
         return true;
     }
 
-private:
+  private:
     std::function<void()> f_;
 };
 
@@ -66,13 +66,15 @@ QStringList shownTexts() {
     return out;
 }
 
-bool clinicOpen() { return TFrm_DataModule::instance() && TFrm_DataModule::instance()->Database.isOpen(); }
+bool clinicOpen() {
+    return TFrm_DataModule::instance() && TFrm_DataModule::instance()->Database.isOpen();
+}
 
 } // namespace
 
 class TestLogin : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -101,11 +103,12 @@ private slots:
     void errorDisplay();
     void contactLinks();
 
-private:
+  private:
     void writeDbAyar(const QString& dataFolder);
     QString acilis() const { return settingsDir_->filePath(QStringLiteral("Acilis.ini")); }
     std::unique_ptr<TFrm_Giris> openLogin();
-    void fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password, bool remember = false);
+    void fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password,
+              bool remember = false);
     template <class T> static T* child(QWidget& w, const char* name) {
         T* c = w.findChild<T*>(QString::fromLatin1(name));
         if (!c)
@@ -122,15 +125,18 @@ private:
 void TestLogin::initTestCase() {
     folder_ = std::make_unique<fixture::DataFolder>();
     // A second company on a copy of the first database, and one whose database file is missing.
-    QVERIFY(QFile::copy(folder_->created().companyDatabase, data::companyDatabasePath(folder_->folder(), zetaDataYol_)));
+    QVERIFY(QFile::copy(folder_->created().companyDatabase,
+                        data::companyDatabasePath(folder_->folder(), zetaDataYol_)));
     const QString registry = folder_->registry();
-    data::addUser(registry, fixture::account(), "eski", "x", "Eski Kullanıcı", {"True", "True", "True", "True", "True"});
+    data::addUser(registry, fixture::account(), "eski", "x", "Eski Kullanıcı",
+                  {"True", "True", "True", "True", "True"});
     data::addUser(registry, fixture::account(), "kisitli", "sifre2", "Kısıtlı Kullanıcı",
                   {"False", "False", "False", "True", ""});
-    folder_->execRegistry({"INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (1000, 'ZETA', 'ZETA_DB')",
-                           "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (1001, 'ALFA', 'YOK')",
-                           // a user from an older registry, password in plain text
-                           "UPDATE KULLANICI SET SIFRE = 'duz1' WHERE KULLANICI_ADI = 'eski'"});
+    folder_->execRegistry(
+        {"INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (1000, 'ZETA', 'ZETA_DB')",
+         "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (1001, 'ALFA', 'YOK')",
+         // a user from an older registry, password in plain text
+         "UPDATE KULLANICI SET SIFRE = 'duz1' WHERE KULLANICI_ADI = 'eski'"});
 }
 
 void TestLogin::init() {
@@ -150,7 +156,8 @@ void TestLogin::cleanup() {
 }
 
 void TestLogin::writeDbAyar(const QString& dataFolder) {
-    settings::IniFile(settingsDir_->filePath("Db_Ayar.ini")).writeString("DB_YOL", "Veri Tabani Yol", dataFolder);
+    settings::IniFile(settingsDir_->filePath("Db_Ayar.ini"))
+        .writeString("DB_YOL", "Veri Tabani Yol", dataFolder);
 }
 
 std::unique_ptr<TFrm_Giris> TestLogin::openLogin() {
@@ -164,7 +171,8 @@ std::unique_ptr<TFrm_Giris> TestLogin::openLogin() {
     return w;
 }
 
-void TestLogin::fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password, bool remember) {
+void TestLogin::fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password,
+                     bool remember) {
     child<QComboBox>(w, "Cmb_Firma")->setEditText(company);
     child<QLineEdit>(w, "Edt_Kullanici")->setText(user);
     child<QLineEdit>(w, "Edt_Sifre")->setText(password);
@@ -194,7 +202,8 @@ void TestLogin::companyListInServerOrder() {
     QVERIFY(combo->isEditable());
     QCOMPARE(child<QLineEdit>(*w, "Edt_Sifre")->echoMode(), QLineEdit::Password);
     QCOMPARE(w->windowTitle(), QStringLiteral("Zembra Yazılım - Molvena Takip Programı 2.0.2"));
-    QVERIFY(!(w->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!(w->windowFlags() &
+              (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 }
 
 void TestLogin::rememberedLoginOnShow_data() {
@@ -256,7 +265,8 @@ void TestLogin::rememberedRoundTripSignsInWithOneEnter() {
     QCOMPARE(w.run(), int(QDialog::Accepted));
     QCOMPARE(focused, QStringLiteral("Btn_Tamam"));
     QVERIFY(session::mainWindow());
-    QCOMPARE(TFrm_DataModule::instance()->Database.database(), data::companyDatabasePath(folder_->folder(), zetaDataYol_));
+    QCOMPARE(TFrm_DataModule::instance()->Database.database(),
+             data::companyDatabasePath(folder_->folder(), zetaDataYol_));
     QVERIFY(shownTexts().isEmpty());
 }
 
@@ -286,14 +296,46 @@ void TestLogin::refusedAttempts_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("company in lower case") << "test" << "admin" << "gizli" << "" << "Btn_Tamam";
-    QTest::newRow("empty company") << "" << "admin" << "gizli" << "" << "Btn_Tamam";
-    QTest::newRow("empty user") << "TEST" << "" << "gizli" << "" << "Btn_Tamam";
-    QTest::newRow("empty password") << "TEST" << "admin" << "" << "" << "Btn_Tamam";
-    QTest::newRow("unknown user") << "TEST" << "mehmet" << "gizli" << "Yanlış Kullanıcı Adı" << "Edt_Kullanici";
-    QTest::newRow("user in other case") << "TEST" << "Admin" << "gizli" << "Yanlış Kullanıcı Adı" << "Edt_Kullanici";
-    QTest::newRow("wrong password") << "TEST" << "admin" << "Gizli" << "Yanlış Şifre" << "Edt_Sifre";
-    QTest::newRow("plain text compared whole") << "TEST" << "eski" << "duz" << "Yanlış Şifre" << "Edt_Sifre";
+    QTest::newRow("company in lower case") << "test"
+                                           << "admin"
+                                           << "gizli"
+                                           << ""
+                                           << "Btn_Tamam";
+    QTest::newRow("empty company") << ""
+                                   << "admin"
+                                   << "gizli"
+                                   << ""
+                                   << "Btn_Tamam";
+    QTest::newRow("empty user") << "TEST"
+                                << ""
+                                << "gizli"
+                                << ""
+                                << "Btn_Tamam";
+    QTest::newRow("empty password") << "TEST"
+                                    << "admin"
+                                    << ""
+                                    << ""
+                                    << "Btn_Tamam";
+    QTest::newRow("unknown user") << "TEST"
+                                  << "mehmet"
+                                  << "gizli"
+                                  << "Yanlış Kullanıcı Adı"
+                                  << "Edt_Kullanici";
+    QTest::newRow("user in other case") << "TEST"
+                                        << "Admin"
+                                        << "gizli"
+                                        << "Yanlış Kullanıcı Adı"
+                                        << "Edt_Kullanici";
+    QTest::newRow("wrong password") << "TEST"
+                                    << "admin"
+                                    << "Gizli"
+                                    << "Yanlış Şifre"
+                                    << "Edt_Sifre";
+    QTest::newRow("plain text compared whole") << "TEST"
+                                               << "eski"
+                                               << "duz"
+                                               << "Yanlış Şifre"
+                                               << "Edt_Sifre";
 }
 
 void TestLogin::refusedAttempts() {
@@ -330,9 +372,15 @@ void TestLogin::signsIn_data() {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("dataYol");
-    QTest::newRow("hashed password") << "TEST" << "admin" << "gizli" << folder_->created().dataYol;
-    QTest::newRow("older plain-text password") << "TEST" << "eski" << "duz1" << folder_->created().dataYol;
-    QTest::newRow("any user to any company") << "ZETA" << "kisitli" << "sifre2" << zetaDataYol_;
+    QTest::newRow("hashed password") << "TEST"
+                                     << "admin"
+                                     << "gizli" << folder_->created().dataYol;
+    QTest::newRow("older plain-text password") << "TEST"
+                                               << "eski"
+                                               << "duz1" << folder_->created().dataYol;
+    QTest::newRow("any user to any company") << "ZETA"
+                                             << "kisitli"
+                                             << "sifre2" << zetaDataYol_;
 }
 
 void TestLogin::signsIn() {
@@ -353,7 +401,8 @@ void TestLogin::signsIn() {
     QCOMPARE(main->windowTitle(), QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
     QCOMPARE(session::DataFolder, folder_->folder());
     QVERIFY(clinicOpen());
-    QCOMPARE(TFrm_DataModule::instance()->Database.database(), data::companyDatabasePath(folder_->folder(), dataYol));
+    QCOMPARE(TFrm_DataModule::instance()->Database.database(),
+             data::companyDatabasePath(folder_->folder(), dataYol));
     auto* registry = TFrm_DataModule_Firma::instance();
     QCOMPARE(registry->Tbl_Kullanicilar.value("KULLANICI_ADI").toString(), user);
     QCOMPARE(registry->Tbl_Firmalar.value("FIRMA_KODU").toString(), company);
@@ -473,9 +522,12 @@ void TestLogin::reminderSettingReadByMainWindow_data() {
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("True") << true << "True" << "True";
-    QTest::newRow("empty value") << true << "" << "";
-    QTest::newRow("key missing keeps the value") << false << "" << "önceki";
+    QTest::newRow("True") << true << "True"
+                          << "True";
+    QTest::newRow("empty value") << true << ""
+                                 << "";
+    QTest::newRow("key missing keeps the value") << false << ""
+                                                 << "önceki";
 }
 
 void TestLogin::reminderSettingReadByMainWindow() {
@@ -586,7 +638,8 @@ void TestLogin::contactLinks() {
     QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
     QCOMPARE(mail.path(), TFrm_Giris::mailAddress());
     const QUrlQuery query(mail);
-    QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), QStringLiteral("Zembra Molvena Takip Programı 2.0.2"));
+    QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded),
+             QStringLiteral("Zembra Molvena Takip Programı 2.0.2"));
     QVERIFY(!query.hasQueryItem("body"));
 }
 
