@@ -90,6 +90,7 @@ class TestLogin : public QObject {
     void signsIn();
     void keyboard_data();
     void keyboard();
+    void cancelWritesNothing();
     void missingCompanyDatabaseKeepsWindowOpen();
     void emptyCompanyListSignsNobodyIn();
     void unwritableAcilisIsReported();
@@ -447,6 +448,18 @@ void TestLogin::keyboard() {
         QCOMPARE(w->focusWidget()->objectName(), to);
         QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->count(), 3); // Enter adds nothing to the list
     }
+}
+
+void TestLogin::cancelWritesNothing() {
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "TEST", "admin", "gizli", true);
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Iptal"), Qt::LeftButton);
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QVERIFY(!w->isVisible());
+    QVERIFY(!session::mainWindow());
+    QVERIFY(!clinicOpen());
+    QVERIFY(!QFile::exists(acilis()));
 }
 
 void TestLogin::missingCompanyDatabaseKeepsWindowOpen() {
