@@ -1,0 +1,668 @@
+#include "app/ana_form.h"
+#include "app/application.h"
+#include "app/giris.h"
+#include "app/rights.h"
+#include "app/session.h"
+#include "data/clinic_module.h"
+#include "data/data_folder.h"
+#include "data/registry_module.h"
+#include "fb/db_error.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include "fixture/data_folder_fixture.h"
+#include "fixture/temp_db.h"
+#include "settings/ini_file.h"
+#include "settings/remembered_password.h"
+#include "widgets/message_box.h"
+#include "widgets/modal.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Receives the links the login window asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// An object whose event handler fails the way a slot of a window would.
+class Thrower : public QObject {
+  public:
+    explicit Thrower(std::function<void()> f) : f_(std::move(f)) {}
+    bool event(QEvent*) override {
+        f_();
+        return true;
+    }
+
+  private:
+    std::function<void()> f_;
+};
+
+QString openError(const QString& database) {
+    try {
+        fb::Connection c;
+        c.open(database, fixture::account());
+    } catch (const fb::DbError& e) {
+        return e.text();
+    }
+    return {};
+}
+
+QStringList shownTexts() {
+    QStringList out;
+    for (const auto& s : msg::testing::shown())
+        out << s.text;
+    return out;
+}
+
+bool clinicOpen() {
+    return TFrm_DataModule::instance() && TFrm_DataModule::instance()->Database.isOpen();
+}
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void companyListInServerOrder();
+    void rememberedLoginOnShow_data();
+    void rememberedLoginOnShow();
+    void rememberedRoundTripSignsInWithOneEnter();
+    void uncheckedSignInEmptiesKeys();
+    void refusedAttempts_data();
+    void refusedAttempts();
+    void signsIn_data();
+    void signsIn();
+    void keyboard_data();
+    void keyboard();
+    void cancelWritesNothing();
+    void missingCompanyDatabaseKeepsWindowOpen();
+    void emptyCompanyListSignsNobodyIn();
+    void unwritableAcilisIsReported();
+    void registryErrorEndsBeforeShowing();
+    void reminderSettingReadByMainWindow_data();
+    void reminderSettingReadByMainWindow();
+    void exitAsksThenDisconnects();
+    void rightsCheck_data();
+    void rightsCheck();
+    void errorDisplay_data();
+    void errorDisplay();
+    void contactLinks();
+
+  private:
+    void writeDbAyar(const QString& dataFolder);
+    QString acilis() const { return settingsDir_->filePath(QStringLiteral("Acilis.ini")); }
+    std::unique_ptr<TFrm_Giris> openLogin();
+    void fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password,
+              bool remember = false);
+    template <class T> static T* child(QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no widget %s", name);
+        return c;
+    }
+
+    std::unique_ptr<fixture::DataFolder> folder_;
+    std::unique_ptr<QTemporaryDir> settingsDir_;
+    std::unique_ptr<QTemporaryDir> keyDir_;
+    QString zetaDataYol_ = QStringLiteral("ZETA_DB");
+};
+
+void TestLogin::initTestCase() {
+    folder_ = std::make_unique<fixture::DataFolder>();
+    // A second company on a copy of the first database, and one whose database file is missing.
+    QVERIFY(QFile::copy(folder_->created().companyDatabase,
+                        data::companyDatabasePath(folder_->folder(), zetaDataYol_)));
+    const QString registry = folder_->registry();
+    data::addUser(registry, fixture::account(), "eski", "x", "Eski Kullanıcı",
+                  {"True", "True", "True", "True", "True"});
+    data::addUser(registry, fixture::account(), "kisitli", "sifre2", "Kısıtlı Kullanıcı",
+                  {"False", "False", "False", "True", ""});
+    folder_->execRegistry(
+        {"INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (1000, 'ZETA', 'ZETA_DB')",
+         "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (1001, 'ALFA', 'YOK')",
+         // a user from an older registry, password in plain text
+         "UPDATE KULLANICI SET SIFRE = 'duz1' WHERE KULLANICI_ADI = 'eski'"});
+}
+
+void TestLogin::init() {
+    settingsDir_ = std::make_unique<QTemporaryDir>();
+    keyDir_ = std::make_unique<QTemporaryDir>();
+    session::setSettingsFolder(settingsDir_->path());
+    settings::setRememberKeyFolder(keyDir_->path());
+    writeDbAyar(folder_->folder());
+    msg::testing::setEnabled(true);
+}
+
+void TestLogin::cleanup() {
+    session::shutdown();
+    msg::testing::reset();
+    modal::testing::clear();
+    session::setSettingsFolder({});
+}
+
+void TestLogin::writeDbAyar(const QString& dataFolder) {
+    settings::IniFile(settingsDir_->filePath("Db_Ayar.ini"))
+        .writeString("DB_YOL", "Veri Tabani Yol", dataFolder);
+}
+
+std::unique_ptr<TFrm_Giris> TestLogin::openLogin() {
+    auto w = std::make_unique<TFrm_Giris>();
+    if (!w->prepareShow())
+        return {};
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return {};
+    return w;
+}
+
+void TestLogin::fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password,
+                     bool remember) {
+    child<QComboBox>(w, "Cmb_Firma")->setEditText(company);
+    child<QLineEdit>(w, "Edt_Kullanici")->setText(user);
+    child<QLineEdit>(w, "Edt_Sifre")->setText(password);
+    child<QCheckBox>(w, "Chk_Animsa")->setChecked(remember);
+}
+
+void TestLogin::companyListInServerOrder() {
+    QStringList server;
+    {
+        fb::Connection c;
+        c.open(folder_->registry(), fixture::account());
+        fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
+        fb::Statement st(tr, "SELECT FIRMA_KODU FROM FIRMA_TANIM");
+        st.execute();
+        while (st.fetch())
+            server << st.value(0).toString();
+    }
+    QCOMPARE(server.size(), 3);
+
+    auto w = openLogin();
+    QVERIFY(w);
+    auto* combo = child<QComboBox>(*w, "Cmb_Firma");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, server);
+    QVERIFY(combo->isEditable());
+    QCOMPARE(child<QLineEdit>(*w, "Edt_Sifre")->echoMode(), QLineEdit::Password);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Zembra Yazılım - Molvena Takip Programı 2.0.2"));
+    QVERIFY(!(w->windowFlags() &
+              (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+}
+
+void TestLogin::rememberedLoginOnShow_data() {
+    QTest::addColumn<QString>("animsa");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("True") << "True" << true << "Btn_Tamam";
+    QTest::newRow("other case") << "true" << false << "Cmb_Firma";
+    QTest::newRow("False") << "False" << false << "Cmb_Firma";
+}
+
+void TestLogin::rememberedLoginOnShow() {
+    QFETCH(QString, animsa);
+    settings::IniFile ini(acilis());
+    ini.writeString("ACILIS", "ANIMSA", animsa);
+    ini.writeString("ACILIS", "FIRMA", "ZETA");
+    ini.writeString("ACILIS", "KULLANICI", "admin");
+    ini.writeString("ACILIS", "SIFRE", settings::rememberPassword("gizli"));
+
+    auto w = openLogin();
+    QVERIFY(w);
+    QTEST(child<QCheckBox>(*w, "Chk_Animsa")->isChecked(), "checked");
+    QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->currentText(), QStringLiteral("ZETA"));
+    QCOMPARE(child<QLineEdit>(*w, "Edt_Kullanici")->text(), QStringLiteral("admin"));
+    QCOMPARE(child<QLineEdit>(*w, "Edt_Sifre")->text(), QStringLiteral("gizli"));
+    QVERIFY(w->focusWidget());
+    QTEST(w->focusWidget()->objectName(), "focus");
+}
+
+void TestLogin::rememberedRoundTripSignsInWithOneEnter() {
+    {
+        auto w = openLogin();
+        QVERIFY(w);
+        fill(*w, "ZETA", "admin", "gizli", true);
+        QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+    }
+    settings::IniFile ini(acilis());
+    QCOMPARE(ini.readString("ACILIS", "ANIMSA"), QStringLiteral("True"));
+    QCOMPARE(ini.readString("ACILIS", "FIRMA"), QStringLiteral("ZETA"));
+    QCOMPARE(ini.readString("ACILIS", "KULLANICI"), QStringLiteral("admin"));
+    const QString stored = ini.readString("ACILIS", "SIFRE");
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains("gizli"));
+    QVERIFY(stored != settings::EncodeRememberedPassword("gizli"));
+
+    // Next start: the program's own way, one Enter on whatever has the focus.
+    session::shutdown();
+    QString focused;
+    modal::testing::onNextShown([&focused](QDialog* d) {
+        QWidget* f = d->focusWidget();
+        focused = f ? f->objectName() : QString();
+        if (f)
+            QTest::keyClick(f, Qt::Key_Return);
+        if (d->isVisible())
+            d->reject();
+    });
+    TFrm_Giris w;
+    QCOMPARE(w.run(), int(QDialog::Accepted));
+    QCOMPARE(focused, QStringLiteral("Btn_Tamam"));
+    QVERIFY(session::mainWindow());
+    QCOMPARE(TFrm_DataModule::instance()->Database.database(),
+             data::companyDatabasePath(folder_->folder(), zetaDataYol_));
+    QVERIFY(shownTexts().isEmpty());
+}
+
+void TestLogin::uncheckedSignInEmptiesKeys() {
+    settings::IniFile before(acilis());
+    before.writeString("ACILIS", "ANIMSA", "True");
+    before.writeString("ACILIS", "FIRMA", "TEST");
+    before.writeString("ACILIS", "KULLANICI", "admin");
+    before.writeString("ACILIS", "SIFRE", settings::rememberPassword("gizli"));
+    auto w = openLogin();
+    QVERIFY(w);
+    child<QCheckBox>(*w, "Chk_Animsa")->setChecked(false);
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+    QVERIFY(session::mainWindow());
+
+    settings::IniFile ini(acilis());
+    QCOMPARE(ini.readString("ACILIS", "ANIMSA"), QStringLiteral("False"));
+    for (const char* key : {"FIRMA", "KULLANICI", "SIFRE"}) {
+        QVERIFY2(ini.hasKey("ACILIS", key), key);
+        QCOMPARE(ini.readString("ACILIS", key, "missing"), QString());
+    }
+}
+
+void TestLogin::refusedAttempts_data() {
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("company in lower case") << "test"
+                                           << "admin"
+                                           << "gizli"
+                                           << ""
+                                           << "Btn_Tamam";
+    QTest::newRow("empty company") << ""
+                                   << "admin"
+                                   << "gizli"
+                                   << ""
+                                   << "Btn_Tamam";
+    QTest::newRow("empty user") << "TEST"
+                                << ""
+                                << "gizli"
+                                << ""
+                                << "Btn_Tamam";
+    QTest::newRow("empty password") << "TEST"
+                                    << "admin"
+                                    << ""
+                                    << ""
+                                    << "Btn_Tamam";
+    QTest::newRow("unknown user") << "TEST"
+                                  << "mehmet"
+                                  << "gizli"
+                                  << "Yanlış Kullanıcı Adı"
+                                  << "Edt_Kullanici";
+    QTest::newRow("user in other case") << "TEST"
+                                        << "Admin"
+                                        << "gizli"
+                                        << "Yanlış Kullanıcı Adı"
+                                        << "Edt_Kullanici";
+    QTest::newRow("wrong password") << "TEST"
+                                    << "admin"
+                                    << "Gizli"
+                                    << "Yanlış Şifre"
+                                    << "Edt_Sifre";
+    QTest::newRow("plain text compared whole") << "TEST"
+                                               << "eski"
+                                               << "duz"
+                                               << "Yanlış Şifre"
+                                               << "Edt_Sifre";
+}
+
+void TestLogin::refusedAttempts() {
+    QFETCH(QString, company);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, company, user, password);
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+
+    const auto shown = msg::testing::shown();
+    if (message.isEmpty()) {
+        QVERIFY(shown.isEmpty());
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+        QCOMPARE(shown[0].text, message);
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    }
+    QVERIFY(w->focusWidget());
+    QTEST(w->focusWidget()->objectName(), "focus");
+    QVERIFY(w->isVisible());
+    QVERIFY(!session::mainWindow());
+    QVERIFY(!clinicOpen());
+    QVERIFY(!QFile::exists(acilis()));
+    QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->currentText(), company);
+    QCOMPARE(child<QLineEdit>(*w, "Edt_Sifre")->text(), password);
+}
+
+void TestLogin::signsIn_data() {
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("dataYol");
+    QTest::newRow("hashed password") << "TEST"
+                                     << "admin"
+                                     << "gizli" << folder_->created().dataYol;
+    QTest::newRow("older plain-text password") << "TEST"
+                                               << "eski"
+                                               << "duz1" << folder_->created().dataYol;
+    QTest::newRow("any user to any company") << "ZETA"
+                                             << "kisitli"
+                                             << "sifre2" << zetaDataYol_;
+}
+
+void TestLogin::signsIn() {
+    QFETCH(QString, company);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, dataYol);
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, company, user, password);
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+
+    QVERIFY(shownTexts().isEmpty());
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QVERIFY(!w->isVisible());
+    QMainWindow* main = session::mainWindow();
+    QVERIFY(main && main->isVisible());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
+    QCOMPARE(session::DataFolder, folder_->folder());
+    QVERIFY(clinicOpen());
+    QCOMPARE(TFrm_DataModule::instance()->Database.database(),
+             data::companyDatabasePath(folder_->folder(), dataYol));
+    auto* registry = TFrm_DataModule_Firma::instance();
+    QCOMPARE(registry->Tbl_Kullanicilar.value("KULLANICI_ADI").toString(), user);
+    QCOMPARE(registry->Tbl_Firmalar.value("FIRMA_KODU").toString(), company);
+}
+
+void TestLogin::keyboard_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to"); // "" = signed in
+    QTest::newRow("company Enter") << "Cmb_Firma" << int(Qt::Key_Return) << "Edt_Kullanici";
+    QTest::newRow("user Enter") << "Edt_Kullanici" << int(Qt::Key_Enter) << "Edt_Sifre";
+    QTest::newRow("user Down") << "Edt_Kullanici" << int(Qt::Key_Down) << "Edt_Sifre";
+    QTest::newRow("user Up") << "Edt_Kullanici" << int(Qt::Key_Up) << "Cmb_Firma";
+    QTest::newRow("password Up") << "Edt_Sifre" << int(Qt::Key_Up) << "Edt_Kullanici";
+    QTest::newRow("password Down unhandled") << "Edt_Sifre" << int(Qt::Key_Down) << "Edt_Sifre";
+    QTest::newRow("cancel Enter unhandled") << "Btn_Iptal" << int(Qt::Key_Return) << "Btn_Iptal";
+    QTest::newRow("Escape unhandled") << "Edt_Kullanici" << int(Qt::Key_Escape) << "Edt_Kullanici";
+    QTest::newRow("password Enter") << "Edt_Sifre" << int(Qt::Key_Return) << "";
+    QTest::newRow("OK Enter") << "Btn_Tamam" << int(Qt::Key_Return) << "";
+}
+
+void TestLogin::keyboard() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "TEST", "admin", "gizli");
+    auto* start = w->findChild<QWidget*>(from);
+    QVERIFY(start);
+    start->setFocus();
+    QTRY_COMPARE(w->focusWidget(), start);
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    if (to.isEmpty()) {
+        QVERIFY(session::mainWindow());
+        QVERIFY(!w->isVisible());
+    } else {
+        QVERIFY(!session::mainWindow());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->focusWidget()->objectName(), to);
+        QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->count(), 3); // Enter adds nothing to the list
+    }
+}
+
+void TestLogin::cancelWritesNothing() {
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "TEST", "admin", "gizli", true);
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Iptal"), Qt::LeftButton);
+    QCOMPARE(w->result(), int(QDialog::Rejected));
+    QVERIFY(!w->isVisible());
+    QVERIFY(!session::mainWindow());
+    QVERIFY(!clinicOpen());
+    QVERIFY(!QFile::exists(acilis()));
+}
+
+void TestLogin::missingCompanyDatabaseKeepsWindowOpen() {
+    const QString expected = openError(data::companyDatabasePath(folder_->folder(), "YOK"));
+    QVERIFY(!expected.isEmpty());
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "ALFA", "admin", "gizli", true);
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+
+    QCOMPARE(shownTexts(), QStringList{expected});
+    QCOMPARE(msg::testing::shown().at(0).icon, QMessageBox::Critical);
+    QVERIFY(w->isVisible());
+    QVERIFY(!session::mainWindow());
+    QVERIFY(!clinicOpen());
+    QVERIFY(!QFile::exists(acilis()));
+
+    // The window is still good for another attempt.
+    fill(*w, "TEST", "admin", "gizli");
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+    QVERIFY(session::mainWindow());
+}
+
+void TestLogin::emptyCompanyListSignsNobodyIn() {
+    fixture::DataFolder empty;
+    empty.execRegistry({"DELETE FROM FIRMA_TANIM"});
+    writeDbAyar(empty.folder());
+    auto w = openLogin();
+    QVERIFY(w);
+    QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->count(), 0);
+    fill(*w, "TEST", "admin", "gizli");
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+    QVERIFY(shownTexts().isEmpty());
+    QVERIFY(w->isVisible());
+    QVERIFY(!session::mainWindow());
+    w.reset();
+    session::shutdown(); // let go of the folder before it is removed
+}
+
+void TestLogin::unwritableAcilisIsReported() {
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "TEST", "admin", "gizli", true);
+    const QString missing = settingsDir_->filePath("yok");
+    session::setSettingsFolder(missing);
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+
+    QCOMPARE(shownTexts(), QStringList{"Unable to write to " + missing + "/Acilis.ini"});
+    // The sign-in itself stands; only the remembered login is lost.
+    QVERIFY(session::mainWindow());
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+}
+
+void TestLogin::registryErrorEndsBeforeShowing() {
+    const QString missingFolder = settingsDir_->filePath("veri");
+    writeDbAyar(missingFolder);
+    const QString expected = openError(data::databasePath(missingFolder, "FIRMA.FDB"));
+    QVERIFY(!expected.isEmpty());
+    bool shown = false;
+    modal::testing::onNextShown([&shown](QDialog* d) {
+        shown = true;
+        d->reject();
+    });
+    TFrm_Giris w;
+    QCOMPARE(w.run(), int(QDialog::Rejected));
+    QVERIFY(!shown);
+    QCOMPARE(shownTexts(), QStringList{expected});
+    QCOMPARE(msg::testing::shown().at(0).icon, QMessageBox::Critical);
+    QVERIFY(!session::mainWindow());
+}
+
+void TestLogin::reminderSettingReadByMainWindow_data() {
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("True") << true << "True"
+                          << "True";
+    QTest::newRow("empty value") << true << ""
+                                 << "";
+    QTest::newRow("key missing keeps the value") << false << ""
+                                                 << "önceki";
+}
+
+void TestLogin::reminderSettingReadByMainWindow() {
+    QFETCH(bool, written);
+    QFETCH(QString, value);
+    if (written)
+        settings::IniFile(settingsDir_->filePath("acilis.ini")).writeString("hatirlatma", "durum", value);
+    session::ShowRemindersAtStart = QStringLiteral("önceki");
+    TFRMANAFORM main;
+    QTEST(session::ShowRemindersAtStart, "expected");
+}
+
+void TestLogin::exitAsksThenDisconnects() {
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "TEST", "admin", "gizli");
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+    QPointer<QMainWindow> main = session::mainWindow();
+    QVERIFY(main);
+    auto* exit = main->findChild<QAction*>("Programdan_Cikis");
+    QVERIFY(exit);
+    QCOMPARE(exit->text(), QStringLiteral("Programdan Çıkış"));
+
+    msg::testing::setNextAnswer(QMessageBox::No);
+    exit->trigger();
+    const auto asked = msg::testing::shown();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QStringLiteral("Uyarı"));
+    QCOMPARE(asked[0].text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
+    QCOMPARE(asked[0].icon, QMessageBox::Information);
+    QVERIFY(main->isVisible());
+    QVERIFY(clinicOpen());
+
+    msg::testing::setNextAnswer(QMessageBox::Yes);
+    exit->trigger();
+    QVERIFY(!clinicOpen());
+    QTRY_VERIFY(!main); // freed once closed
+    QVERIFY(!session::mainWindow());
+}
+
+void TestLogin::rightsCheck_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("granted");
+    QTest::newRow("INCELE True") << "incele" << true;
+    QTest::newRow("upper-case name") << "INCELE" << true;
+    QTest::newRow("EKLE False") << "ekle" << false;
+    QTest::newRow("YONETICI empty") << "yonetici" << false;
+}
+
+void TestLogin::rightsCheck() {
+    QFETCH(QString, column);
+    QFETCH(bool, granted);
+    fixture::SignedIn signedIn(*folder_, "kisitli");
+    QTEST(app::checkRight(nullptr, column), "granted");
+    const auto shown = msg::testing::shown();
+    QCOMPARE(shown.size(), granted ? 0 : 1);
+    if (!granted) {
+        QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+        QCOMPARE(shown[0].text, QStringLiteral("Giriş Yetkiniz Yok !"));
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    }
+}
+
+void TestLogin::errorDisplay_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("database") << 0 << "lock conflict on no wait transaction";
+    QTest::newRow("settings file") << 1 << "Unable to write to /yok/Acilis.ini";
+    QTest::newRow("other") << 2 << "bozuk değer";
+}
+
+void TestLogin::errorDisplay() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    Thrower thrower([kind] {
+        if (kind == 0)
+            throw fb::DbError("lock conflict on no wait transaction");
+        if (kind == 1)
+            throw settings::WriteError("/yok/Acilis.ini");
+        throw std::runtime_error("bozuk değer");
+    });
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&thrower, &event));
+    const auto shown = msg::testing::shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, text);
+    QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+    // The application speaks Turkish too.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Evet"));
+}
+
+void TestLogin::contactLinks() {
+    UrlCatcher catcher;
+    for (const char* scheme : {"mailto", "https", "http"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    auto w = openLogin();
+    QVERIFY(w);
+    for (const char* name : {"Lbl_Web", "Lbl_EMail"}) {
+        auto* label = child<QLabel>(*w, name);
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+    }
+    for (const char* scheme : {"mailto", "https", "http"})
+        QDesktopServices::unsetUrlHandler(scheme);
+
+    QCOMPARE(catcher.urls.size(), 2);
+    QCOMPARE(catcher.urls[0].host(), TFrm_Giris::webAddress());
+    const QUrl mail = catcher.urls[1];
+    QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+    QCOMPARE(mail.path(), TFrm_Giris::mailAddress());
+    const QUrlQuery query(mail);
+    QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded),
+             QStringLiteral("Zembra Molvena Takip Programı 2.0.2"));
+    QVERIFY(!query.hasQueryItem("body"));
+}
+
+// The application object of the program itself, so that its error display and translation are tested too.
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestLogin test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_login.moc"
