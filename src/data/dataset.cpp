@@ -188,6 +188,7 @@ void Dataset::open() {
     order_.clear();
     fetchMore(sliceRows_);
     current_ = order_.empty() ? -1 : 0;
+    eof_ = false;
     setState(State::Browse);
     emit reset();
     emit afterOpen();
@@ -277,12 +278,27 @@ void Dataset::setCurrentRow(int row) {
     if (row >= fetchedCount())
         fetchMore(row - fetchedCount() + 1);
     row = qBound(order_.empty() ? -1 : 0, row, fetchedCount() - 1);
+    eof_ = false;
     if (row == current_)
         return;
     if (isEditing())
         post();
     current_ = row;
     emit afterScroll();
+}
+
+void Dataset::first() {
+    eof_ = false;
+    setCurrentRow(0);
+}
+
+void Dataset::next() {
+    if (current_ + 1 >= fetchedCount())
+        fetchMore(1);
+    if (current_ + 1 < fetchedCount())
+        setCurrentRow(current_ + 1);
+    else
+        eof_ = true;
 }
 
 bool Dataset::locate(const QString& field, const QVariant& value) {

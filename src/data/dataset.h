@@ -88,9 +88,9 @@ public:
 
     int currentRow() const { return current_; }
     void setCurrentRow(int row);
-    void first() { setCurrentRow(0); }
-    void next() { setCurrentRow(current_ + 1); }
-    bool eof() const { return current_ >= fetchedCount() && isFetchComplete(); }
+    void first();
+    void next(); // past the last row it sets eof() and stays
+    bool eof() const { return eof_ || order_.empty(); }
     bool locate(const QString& field, const QVariant& value);
 
     int fieldCount() const { return int(columns_.size()); }
@@ -166,6 +166,7 @@ private:
     std::vector<int> order_;
     std::vector<QVariant> buffer_;
     int current_ = -1;
+    bool eof_ = false;
     State state_ = State::Inactive;
     bool fetchScheduled_ = false;
     int sliceRows_ = 500;

@@ -201,6 +201,10 @@ void TestDatasets::rowsArriveInSlices() {
     QCOMPARE(s.clinic().Ds_Hasta_Liste.rowCount(), ds.fetchedCount());
     QVERIFY(ds.fetchedCount() >= 30);
     QVERIFY(ds.memoryBytes() > 0 && ds.dataBytes() > 0);
+    int walked = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+        ++walked;
+    QCOMPARE(walked, ds.fetchedCount());
 }
 
 void TestDatasets::rightsReadExactlyTrue_data() {
