@@ -130,8 +130,11 @@ void CatalogueGridWindow::editCurrent() {
     v->setFocus();
     const int column = grid_->columnOf(field_);
     const QModelIndex current = v->currentIndex();
-    if (current.isValid() && column >= 0)
-        v->edit(current.sibling(current.row(), column));
+    if (!current.isValid() || column < 0)
+        return;
+    const QModelIndex cell = current.sibling(current.row(), column);
+    if (!v->indexWidget(cell)) // moving there may have opened it already
+        v->edit(cell);
 }
 
 void CatalogueGridWindow::addRow() {
