@@ -137,6 +137,11 @@ void CatalogueGridWindow::editCurrent() {
         v->edit(cell);
 }
 
+void CatalogueGridWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    editCurrent();
+}
+
 void CatalogueGridWindow::addRow() {
     if (!app::checkRight(this, QStringLiteral("EKLE")))
         return;

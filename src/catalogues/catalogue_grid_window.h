@@ -31,6 +31,7 @@ class CatalogueGridWindow : public QDialog {
   protected:
     CatalogueGridWindow(const Definition& definition, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QTableView* view() const;

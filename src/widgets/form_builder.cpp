@@ -9,7 +9,7 @@ namespace form {
 
 namespace {
 
-constexpr int kMemoLines = 3;
+constexpr int kMemoLines = 4;
 
 } // namespace
 
@@ -19,7 +19,7 @@ QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
     case Editor::Text: editor = new bound::TextEdit(dataset, row.field, parent); break;
     case Editor::Memo: {
         auto* memo = new bound::MemoEdit(dataset, row.field, parent);
-        memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * kMemoLines + 12);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * kMemoLines + 12);
         editor = memo;
         break;
     }
@@ -51,8 +51,6 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         const bool tall = row.editor == Editor::Memo;
         grid->addWidget(label, at, 0, tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
         grid->addWidget(editor, at, 1);
-        if (tall)
-            grid->setRowStretch(at, 1);
         if (!editors.isEmpty())
             QWidget::setTabOrder(editors.last(), editor);
         editors.append(editor);
