@@ -32,7 +32,9 @@ TFrm_DataModule& dm() {
 }
 
 Definition personel() {
-    return {"TFrm_Personel_Tanim", "Personel Bilgileri", dm().Tbl_Personel,
+    return {"TFrm_Personel_Tanim",
+            "Personel Bilgileri",
+            dm().Tbl_Personel,
             {{"Adı Soyadı :", "ADI_SOYADI"},
              {"Ev Telefonu :", "EV_TEL"},
              {"Cep Telefonu :", "GSM"},
@@ -41,14 +43,18 @@ Definition personel() {
 }
 
 Definition asi() {
-    return {"TFrm_Asi_Tanim", "Aşı Tanım", dm().Tbl_Asi_Tanim,
+    return {"TFrm_Asi_Tanim",
+            "Aşı Tanım",
+            dm().Tbl_Asi_Tanim,
             {{"Aşı Adı :", "ASI_ADI"},
              {"Tekrar Gün :", "TEKRAR_GUN", Editor::GroupedInteger},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 
 Definition parazit() {
-    return {"TFrm_Parazit_Tanim", "Parazit Tanım", dm().Tbl_Parazit_Tanim,
+    return {"TFrm_Parazit_Tanim",
+            "Parazit Tanım",
+            dm().Tbl_Parazit_Tanim,
             {{"Parazit Adı :", "PARAZIT_ADI"},
              {"Tekrar Gün :", "TEKRAR_GUN", Editor::Integer},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
@@ -56,7 +62,9 @@ Definition parazit() {
 
 Definition laboratuvar() {
     const form::Lookup species{&dm().Ds_Tur, "TUR", "ID", true};
-    return {"TFrm_Laboratuvar_Tanim", "Laboratuvar Değerleri", dm().Tbl_Tahlil_Tanim,
+    return {"TFrm_Laboratuvar_Tanim",
+            "Laboratuvar Değerleri",
+            dm().Tbl_Tahlil_Tanim,
             {{"Tanım :", "TANIM"},
              {"Hasta Türü :", "HASTA_TURU_ID", Editor::Lookup, species},
              {"En Düşük :", "EN_DUSUK", Editor::Decimal2},
@@ -67,7 +75,9 @@ Definition laboratuvar() {
 }
 
 Definition ilac() {
-    return {"TFrm_Ilac_Tanim", "İlaç Tanım", dm().Tbl_Ilac_Tanim,
+    return {"TFrm_Ilac_Tanim",
+            "İlaç Tanım",
+            dm().Tbl_Ilac_Tanim,
             {{"İlaç Adı :", "ILAC_ADI"},
              {"Üretici Adı :", "URETICI_ADI"},
              {"Etken Madde :", "ETKEN_MADDE"},
@@ -77,13 +87,18 @@ Definition ilac() {
 }
 
 Definition operasyon() {
-    return {"TFrm_Operasyon_Tanim", "Operasyon Bilgileri", dm().Tbl_Operasyon_Tanim,
+    return {"TFrm_Operasyon_Tanim",
+            "Operasyon Bilgileri",
+            dm().Tbl_Operasyon_Tanim,
             {{"Operasyon Adı :", "OPERASYON"}, {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 
 Definition sarfMalzeme() {
-    return {"TFrm_SarfMalzeme_Tanim", "Sarf Malzeme Bilgileri", dm().Tbl_Smlz_Tanim,
-            {{"Sarf Malzeme :", "SARF_MALZEME"}, {"Birim :", "BIRIM"}, {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
+    return {
+        "TFrm_SarfMalzeme_Tanim",
+        "Sarf Malzeme Bilgileri",
+        dm().Tbl_Smlz_Tanim,
+        {{"Sarf Malzeme :", "SARF_MALZEME"}, {"Birim :", "BIRIM"}, {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 
 } // namespace

@@ -84,14 +84,17 @@ CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* 
     connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
                 if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    QMetaObject::invokeMethod(this, [this] { handleKey(Qt::Key_Return, {}); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { handleKey(Qt::Key_Return, {}); }, Qt::QueuedConnection);
             });
 
     auto* page = new QVBoxLayout(this);
     page->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
-    QPushButton* add = catalogue::makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
-    QPushButton* remove = catalogue::makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
+    QPushButton* add =
+        catalogue::makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
+    QPushButton* remove =
+        catalogue::makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
     QPushButton* save = catalogue::makeButton(QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), this);
     QPushButton* cancel = catalogue::makeButton(QStringLiteral("İptal"), QStringLiteral("btnIptal"), this);
     buttons->addWidget(add);
@@ -158,7 +161,8 @@ void CatalogueGridWindow::removeRow() {
         msg::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
         return;
     }
-    if (!msg::askYesNo(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+    if (!msg::askYesNo(this, QStringLiteral("Dikkat"),
+                       QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
         return;
     dropEditor();
     if (grid_->currentSourceRow() >= 0)
@@ -246,13 +250,24 @@ Definition renk() {
 }
 
 Definition tipi() {
-    return {"TFrm_Hasta_Tipi", "Hasta Tiplari", dm().Tbl_Hasta_Tipi, dm().Ds_Hasta_Tipi, "HASTA_TIPI", "Hasta Tipi",
+    return {"TFrm_Hasta_Tipi",
+            "Hasta Tiplari",
+            dm().Tbl_Hasta_Tipi,
+            dm().Ds_Hasta_Tipi,
+            "HASTA_TIPI",
+            "Hasta Tipi",
             true};
 }
 
 Definition muayeneSekli() {
-    return {"TFrm_Muayene_Sekli", "Muayene Şekli", dm().Tbl_Muayene_Sekli, dm().Ds_Muayene_Sekli, "MUAYENE_SEKLI",
-            "Muayene Şekli", false, true};
+    return {"TFrm_Muayene_Sekli",
+            "Muayene Şekli",
+            dm().Tbl_Muayene_Sekli,
+            dm().Ds_Muayene_Sekli,
+            "MUAYENE_SEKLI",
+            "Muayene Şekli",
+            false,
+            true};
 }
 
 } // namespace

@@ -13,8 +13,8 @@ class Dataset;
 //   TFrm_Hasta_Tur      "Hasta Türleri"   Tbl_Tur            TUR
 //   TFrm_Hasta_Irk      "Hasta Irkları"   Tbl_Irk            IRK
 //   TFrm_Hasta_Renk     "Hasta Renkleri"  Tbl_Renk           RENK
-//   TFrm_Hasta_Tipi     "Hasta Tiplari"   Tbl_Hasta_Tipi     HASTA_TIPI  (rows also added and removed by keys)
-//   TFrm_Muayene_Sekli  "Muayene Şekli"   Tbl_Muayene_Sekli  MUAYENE_SEKLI  (sorts by its header)
+//   TFrm_Hasta_Tipi     "Hasta Tiplari"   Tbl_Hasta_Tipi     HASTA_TIPI  (rows also added and removed by
+//   keys) TFrm_Muayene_Sekli  "Muayene Şekli"   Tbl_Muayene_Sekli  MUAYENE_SEKLI  (sorts by its header)
 class CatalogueGridWindow : public QDialog {
     Q_OBJECT
   public:
@@ -23,9 +23,9 @@ class CatalogueGridWindow : public QDialog {
     data::Dataset& dataset() const { return dataset_; }
     DataGrid* grid() const { return grid_; }
 
-    void addRow();    // "Kayıt Ekle"
-    void removeRow(); // "Kayıt Sil"
-    void save();      // "Kaydet"
+    void addRow();          // "Kayıt Ekle"
+    void removeRow();       // "Kayıt Sil"
+    void save();            // "Kaydet"
     void reject() override; // "İptal" (and Escape)
 
   protected:

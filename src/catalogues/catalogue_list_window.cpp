@@ -33,8 +33,7 @@ TFrm_DataModule& dm() {
     return *TFrm_DataModule::instance();
 }
 
-template <class Form>
-CatalogueEntryForm* make(QWidget* parent) {
+template <class Form> CatalogueEntryForm* make(QWidget* parent) {
     return new Form(parent);
 }
 
@@ -57,9 +56,12 @@ CatalogueListWindow::CatalogueListWindow(const Definition& definition, QWidget* 
     auto* page = new QVBoxLayout(this);
     page->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
-    QPushButton* add = catalogue::makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
-    QPushButton* change = catalogue::makeButton(QStringLiteral("Değiştir"), QStringLiteral("btnDegistir"), this);
-    QPushButton* remove = catalogue::makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
+    QPushButton* add =
+        catalogue::makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
+    QPushButton* change =
+        catalogue::makeButton(QStringLiteral("Değiştir"), QStringLiteral("btnDegistir"), this);
+    QPushButton* remove =
+        catalogue::makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
     QPushButton* close = catalogue::makeButton(QStringLiteral("Kapat"), QStringLiteral("btnKapat"), this);
     buttons->addWidget(add);
     buttons->addWidget(change);
@@ -112,7 +114,8 @@ void CatalogueListWindow::removeEntry() {
         msg::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
         return;
     }
-    if (!msg::askYesNo(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+    if (!msg::askYesNo(this, QStringLiteral("Dikkat"),
+                       QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
         return;
     if (grid_->currentSourceRow() >= 0)
         dataset_.setCurrentRow(grid_->currentSourceRow());
@@ -126,23 +129,33 @@ void CatalogueListWindow::removeEntry() {
 namespace {
 
 Definition asi() {
-    return {"TFrm_Asi_Liste", "Aşı Tanımları", dm().Ds_Asi_Tanim,
-            {{"ASI_ADI", "Aşı Adı"}, {"TEKRAR_GUN", "Tekrar (Gün)"}}, make<TFrm_Asi_Tanim>};
+    return {"TFrm_Asi_Liste",
+            "Aşı Tanımları",
+            dm().Ds_Asi_Tanim,
+            {{"ASI_ADI", "Aşı Adı"}, {"TEKRAR_GUN", "Tekrar (Gün)"}},
+            make<TFrm_Asi_Tanim>};
 }
 
 Definition parazit() {
-    return {"TFrm_Parazit_Liste", "Parazit Tanımları", dm().Ds_Parazit_Tanim,
-            {{"PARAZIT_ADI", "Parazit Adı"}, {"TEKRAR_GUN", "Tekrar (Gün)"}}, make<TFrm_Parazit_Tanim>};
+    return {"TFrm_Parazit_Liste",
+            "Parazit Tanımları",
+            dm().Ds_Parazit_Tanim,
+            {{"PARAZIT_ADI", "Parazit Adı"}, {"TEKRAR_GUN", "Tekrar (Gün)"}},
+            make<TFrm_Parazit_Tanim>};
 }
 
 Definition ilac() {
-    return {"TFrm_Ilac_Liste", "İlaç Tanımları", dm().Ds_Ilac_Tanim,
+    return {"TFrm_Ilac_Liste",
+            "İlaç Tanımları",
+            dm().Ds_Ilac_Tanim,
             {{"ILAC_ADI", "İlaç Adı"}, {"URETICI_ADI", "Üretici Adı"}, {"ETKEN_MADDE", "Etken Madde"}},
             make<TFrm_Ilac_Tanim>};
 }
 
 Definition laboratuvar() {
-    return {"TFrm_Laboratuvar_Liste", "Tahlil Tanımları", dm().Ds_Tahlil_Tanim,
+    return {"TFrm_Laboratuvar_Liste",
+            "Tahlil Tanımları",
+            dm().Ds_Tahlil_Tanim,
             {{"TANIM", "Tanım"},
              {"TUR", "Hasta Türü"},
              number("EN_DUSUK", "En Düşük", 2),
@@ -153,18 +166,27 @@ Definition laboratuvar() {
 }
 
 Definition operasyon() {
-    return {"TFrm_Operasyon_Liste", "Operasyon Tanımları", dm().Ds_Operasyon_Tanim, {{"OPERASYON", "Operasyon Adı"}},
+    return {"TFrm_Operasyon_Liste",
+            "Operasyon Tanımları",
+            dm().Ds_Operasyon_Tanim,
+            {{"OPERASYON", "Operasyon Adı"}},
             make<TFrm_Operasyon_Tanim>};
 }
 
 Definition sarfMalzeme() {
-    return {"TFrm_SarfMalzeme_Liste", "Sarf Malzeme Tanımları", dm().Ds_Smlz_Tanim,
-            {{"SARF_MALZEME", "Sarf Malzeme"}, {"BIRIM", "Birim"}}, make<TFrm_SarfMalzeme_Tanim>};
+    return {"TFrm_SarfMalzeme_Liste",
+            "Sarf Malzeme Tanımları",
+            dm().Ds_Smlz_Tanim,
+            {{"SARF_MALZEME", "Sarf Malzeme"}, {"BIRIM", "Birim"}},
+            make<TFrm_SarfMalzeme_Tanim>};
 }
 
 Definition personel() {
-    return {"TFrm_Personel_Liste", "Personel Tanımları", dm().Ds_Personel,
-            {{"ADI_SOYADI", "Adı Soyadı"}, {"EV_TEL", "Ev Tel"}, {"GSM", "Gsm No"}}, make<TFrm_Personel_Tanim>};
+    return {"TFrm_Personel_Liste",
+            "Personel Tanımları",
+            dm().Ds_Personel,
+            {{"ADI_SOYADI", "Adı Soyadı"}, {"EV_TEL", "Ev Tel"}, {"GSM", "Gsm No"}},
+            make<TFrm_Personel_Tanim>};
 }
 
 } // namespace
@@ -172,7 +194,9 @@ Definition personel() {
 TFrm_Asi_Liste::TFrm_Asi_Liste(QWidget* parent) : CatalogueListWindow(asi(), parent) {}
 TFrm_Parazit_Liste::TFrm_Parazit_Liste(QWidget* parent) : CatalogueListWindow(parazit(), parent) {}
 TFrm_Ilac_Liste::TFrm_Ilac_Liste(QWidget* parent) : CatalogueListWindow(ilac(), parent) {}
-TFrm_Laboratuvar_Liste::TFrm_Laboratuvar_Liste(QWidget* parent) : CatalogueListWindow(laboratuvar(), parent) {}
+TFrm_Laboratuvar_Liste::TFrm_Laboratuvar_Liste(QWidget* parent)
+    : CatalogueListWindow(laboratuvar(), parent) {}
 TFrm_Operasyon_Liste::TFrm_Operasyon_Liste(QWidget* parent) : CatalogueListWindow(operasyon(), parent) {}
-TFrm_SarfMalzeme_Liste::TFrm_SarfMalzeme_Liste(QWidget* parent) : CatalogueListWindow(sarfMalzeme(), parent) {}
+TFrm_SarfMalzeme_Liste::TFrm_SarfMalzeme_Liste(QWidget* parent)
+    : CatalogueListWindow(sarfMalzeme(), parent) {}
 TFrm_Personel_Liste::TFrm_Personel_Liste(QWidget* parent) : CatalogueListWindow(personel(), parent) {}

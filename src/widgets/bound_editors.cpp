@@ -15,8 +15,8 @@ namespace bound {
 FieldLink::FieldLink(data::Dataset& dataset, const QString& field, QWidget* editor)
     : QObject(editor), dataset_(dataset), field_(field) {
     using data::Dataset;
-    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll, &Dataset::afterCancel,
-                        &Dataset::afterInsert, &Dataset::reset})
+    for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
+                        &Dataset::afterCancel, &Dataset::afterInsert, &Dataset::reset})
         connect(&dataset_, signal, this, &FieldLink::read);
     connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
         if (row == dataset_.currentRow())
@@ -82,14 +82,18 @@ MemoEdit::MemoEdit(data::Dataset& dataset, const QString& field, QWidget* parent
 
 // ---- NumberEdit ----
 
-NumberEdit::NumberEdit(data::Dataset& dataset, const QString& field, int decimals, bool grouping, QWidget* parent)
-    : QLineEdit(parent), link_(new FieldLink(dataset, field, this)), decimals_(decimals), grouping_(grouping) {
-    const QString pattern = decimals > 0 ? QStringLiteral("-?[0-9.]*(,[0-9]{0,%1})?").arg(decimals)
-                                         : QStringLiteral("-?[0-9.]*");
+NumberEdit::NumberEdit(data::Dataset& dataset, const QString& field, int decimals, bool grouping,
+                       QWidget* parent)
+    : QLineEdit(parent), link_(new FieldLink(dataset, field, this)), decimals_(decimals),
+      grouping_(grouping) {
+    const QString pattern =
+        decimals > 0 ? QStringLiteral("-?[0-9.]*(,[0-9]{0,%1})?").arg(decimals) : QStringLiteral("-?[0-9.]*");
     setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(link_, &FieldLink::show, this, [this](const QVariant& v) { setText(shown(v, grouping_ && !hasFocus())); });
-    connect(this, &QLineEdit::textEdited, link_, [this](const QString& t) { link_->write(parse(t, decimals_)); });
+    connect(link_, &FieldLink::show, this,
+            [this](const QVariant& v) { setText(shown(v, grouping_ && !hasFocus())); });
+    connect(this, &QLineEdit::textEdited, link_,
+            [this](const QString& t) { link_->write(parse(t, decimals_)); });
     link_->read();
 }
 
@@ -142,9 +146,8 @@ DateEdit::DateEdit(data::Dataset& dataset, const QString& field, QWidget* parent
         const QSignalBlocker quiet(this);
         setDate(v.isNull() ? minimumDate() : v.toDate());
     });
-    connect(this, &QDateEdit::dateChanged, link_, [this](QDate d) {
-        link_->write(d == minimumDate() ? QVariant() : QVariant(d));
-    });
+    connect(this, &QDateEdit::dateChanged, link_,
+            [this](QDate d) { link_->write(d == minimumDate() ? QVariant() : QVariant(d)); });
     link_->read();
 }
 

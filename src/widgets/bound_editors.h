@@ -102,9 +102,8 @@ class DateEdit : public QDateEdit {
 class LookupEdit : public QWidget {
     Q_OBJECT
   public:
-    LookupEdit(data::Dataset& dataset, const QString& field, data::DataSource& list,
-               const QString& listField, const QString& listKey, bool withButton,
-               QWidget* parent = nullptr);
+    LookupEdit(data::Dataset& dataset, const QString& field, data::DataSource& list, const QString& listField,
+               const QString& listKey, bool withButton, QWidget* parent = nullptr);
     FieldLink* link() const { return link_; }
     QComboBox* combo() const { return combo_; }
     QToolButton* button() const { return button_; } // null without one

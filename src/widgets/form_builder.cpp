@@ -16,17 +16,27 @@ constexpr int kMemoLines = 4;
 QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
     QWidget* editor = nullptr;
     switch (row.editor) {
-    case Editor::Text: editor = new bound::TextEdit(dataset, row.field, parent); break;
+    case Editor::Text:
+        editor = new bound::TextEdit(dataset, row.field, parent);
+        break;
     case Editor::Memo: {
         auto* memo = new bound::MemoEdit(dataset, row.field, parent);
         memo->setFixedHeight(memo->fontMetrics().lineSpacing() * kMemoLines + 12);
         editor = memo;
         break;
     }
-    case Editor::Integer: editor = new bound::NumberEdit(dataset, row.field, 0, false, parent); break;
-    case Editor::GroupedInteger: editor = new bound::NumberEdit(dataset, row.field, 0, true, parent); break;
-    case Editor::Decimal2: editor = new bound::NumberEdit(dataset, row.field, 2, true, parent); break;
-    case Editor::Date: editor = new bound::DateEdit(dataset, row.field, parent); break;
+    case Editor::Integer:
+        editor = new bound::NumberEdit(dataset, row.field, 0, false, parent);
+        break;
+    case Editor::GroupedInteger:
+        editor = new bound::NumberEdit(dataset, row.field, 0, true, parent);
+        break;
+    case Editor::Decimal2:
+        editor = new bound::NumberEdit(dataset, row.field, 2, true, parent);
+        break;
+    case Editor::Date:
+        editor = new bound::DateEdit(dataset, row.field, parent);
+        break;
     case Editor::Lookup:
         Q_ASSERT(row.lookup.list);
         editor = new bound::LookupEdit(dataset, row.field, *row.lookup.list, row.lookup.field, row.lookup.key,

@@ -21,14 +21,14 @@ enum class Editor {
     GroupedInteger, // whole number shown with thousands grouping
     Decimal2,       // two decimals, grouped
     Date,
-    Lookup,         // drop-down over another data source
+    Lookup, // drop-down over another data source
 };
 
 struct Lookup {
     data::DataSource* list = nullptr;
-    QString field;                  // shown
+    QString field;                      // shown
     QString key = QStringLiteral("ID"); // stored
-    bool button = false;            // a "..." beside it
+    bool button = false;                // a "..." beside it
 };
 
 struct Row {

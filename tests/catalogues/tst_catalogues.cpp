@@ -83,7 +83,7 @@ QStringList shownTexts() {
 
 class TestCatalogues : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -103,7 +103,7 @@ private slots:
     void staffSavedFromFormIsInPickListAtOnce();
     void screenshots();
 
-private:
+  private:
     std::unique_ptr<fixture::DataFolder> folder_;
     std::unique_ptr<fixture::SignedIn> session_;
 };
@@ -121,7 +121,8 @@ void TestCatalogues::initTestCase() {
         "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (1, 'Karma', 365)",
         "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (2, 'Kuduz', 365)",
         "INSERT INTO PARAZIT_TANIM (ID, PARAZIT_ADI, TEKRAR_GUN) VALUES (1, 'İç Parazit', 90)",
-        "INSERT INTO TAHLIL_TANIM (ID, TANIM, HASTA_TURU_ID, EN_DUSUK, EN_YUKSEK) VALUES (1, 'Hemogram', 1, 1.5, 4.25)",
+        "INSERT INTO TAHLIL_TANIM (ID, TANIM, HASTA_TURU_ID, EN_DUSUK, EN_YUKSEK) VALUES (1, 'Hemogram', 1, "
+        "1.5, 4.25)",
         "INSERT INTO TAHLIL_TANIM (ID, TANIM) VALUES (2, 'Genel Tarama')",
         "INSERT INTO ILAC_TANIM (ID, ILAC_ADI) VALUES (1, 'Amoksisilin')",
         "INSERT INTO SMLZ_TANIM (ID, SARF_MALZEME, BIRIM) VALUES (1, 'Enjektör', 'Adet')",
@@ -132,16 +133,20 @@ void TestCatalogues::initTestCase() {
     // One row each that the grid-window test deletes for good.
     for (const char* table : {"TUR", "IRK", "RENK", "HASTA_TIPI", "MUAYENE_SEKLI"})
         sql << QStringLiteral("INSERT INTO %1 (ID, %1) VALUES (50, 'Silinecek')").arg(QLatin1String(table));
-    for (const char* table : {"TUR", "IRK", "RENK", "HASTA_TIPI", "MUAYENE_SEKLI", "ASI_TANIM", "PARAZIT_TANIM",
-                              "TAHLIL_TANIM", "ILAC_TANIM", "OPERASYON_TANIM", "SMLZ_TANIM", "PERSONEL"})
+    for (const char* table :
+         {"TUR", "IRK", "RENK", "HASTA_TIPI", "MUAYENE_SEKLI", "ASI_TANIM", "PARAZIT_TANIM", "TAHLIL_TANIM",
+          "ILAC_TANIM", "OPERASYON_TANIM", "SMLZ_TANIM", "PERSONEL"})
         sql << QStringLiteral("SET GENERATOR GEN_%1_ID TO 100").arg(QLatin1String(table));
     folder_->exec(sql);
     // This practice's database refuses to lose a parasite product still in use.
-    folder_->exec({"ALTER TABLE PARAZIT_KARTI ADD CONSTRAINT FK_PARAZIT_KARTI_TANIM FOREIGN KEY (PARAZIT_TANIM_ID) "
-                   "REFERENCES PARAZIT_TANIM (ID)"});
+    folder_->exec(
+        {"ALTER TABLE PARAZIT_KARTI ADD CONSTRAINT FK_PARAZIT_KARTI_TANIM FOREIGN KEY (PARAZIT_TANIM_ID) "
+         "REFERENCES PARAZIT_TANIM (ID)"});
     const QString registry = folder_->registry();
-    data::addUser(registry, fixture::account(), "ekleci", "pw", "Ekle Ci", {"True", "False", "False", "False", "False"});
-    data::addUser(registry, fixture::account(), "bakici", "pw", "Bak Ici", {"False", "False", "False", "True", "False"});
+    data::addUser(registry, fixture::account(), "ekleci", "pw", "Ekle Ci",
+                  {"True", "False", "False", "False", "False"});
+    data::addUser(registry, fixture::account(), "bakici", "pw", "Bak Ici",
+                  {"False", "False", "False", "True", "False"});
 }
 
 void TestCatalogues::init() {
@@ -168,15 +173,27 @@ void TestCatalogues::listAddCancelThenAddSave_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("form");
-    QTest::newRow("aşı") << int(CatalogueList::Asi) << "ASI_TANIM" << "ASI_ADI" << "TFrm_Asi_Tanim";
-    QTest::newRow("parazit") << int(CatalogueList::Parazit) << "PARAZIT_TANIM" << "PARAZIT_ADI" << "TFrm_Parazit_Tanim";
-    QTest::newRow("ilaç") << int(CatalogueList::Ilac) << "ILAC_TANIM" << "ILAC_ADI" << "TFrm_Ilac_Tanim";
-    QTest::newRow("tahlil") << int(CatalogueList::Laboratuvar) << "TAHLIL_TANIM" << "TANIM" << "TFrm_Laboratuvar_Tanim";
-    QTest::newRow("operasyon") << int(CatalogueList::Operasyon) << "OPERASYON_TANIM" << "OPERASYON"
+    QTest::newRow("aşı") << int(CatalogueList::Asi) << "ASI_TANIM"
+                         << "ASI_ADI"
+                         << "TFrm_Asi_Tanim";
+    QTest::newRow("parazit") << int(CatalogueList::Parazit) << "PARAZIT_TANIM"
+                             << "PARAZIT_ADI"
+                             << "TFrm_Parazit_Tanim";
+    QTest::newRow("ilaç") << int(CatalogueList::Ilac) << "ILAC_TANIM"
+                          << "ILAC_ADI"
+                          << "TFrm_Ilac_Tanim";
+    QTest::newRow("tahlil") << int(CatalogueList::Laboratuvar) << "TAHLIL_TANIM"
+                            << "TANIM"
+                            << "TFrm_Laboratuvar_Tanim";
+    QTest::newRow("operasyon") << int(CatalogueList::Operasyon) << "OPERASYON_TANIM"
+                               << "OPERASYON"
                                << "TFrm_Operasyon_Tanim";
-    QTest::newRow("sarf") << int(CatalogueList::SarfMalzeme) << "SMLZ_TANIM" << "SARF_MALZEME"
+    QTest::newRow("sarf") << int(CatalogueList::SarfMalzeme) << "SMLZ_TANIM"
+                          << "SARF_MALZEME"
                           << "TFrm_SarfMalzeme_Tanim";
-    QTest::newRow("personel") << int(CatalogueList::Personel) << "PERSONEL" << "ADI_SOYADI" << "TFrm_Personel_Tanim";
+    QTest::newRow("personel") << int(CatalogueList::Personel) << "PERSONEL"
+                              << "ADI_SOYADI"
+                              << "TFrm_Personel_Tanim";
 }
 
 void TestCatalogues::listAddCancelThenAddSave() {
@@ -213,7 +230,8 @@ void TestCatalogues::listAddCancelThenAddSave() {
     QCOMPARE(footerAfter.toInt(), footerBefore.toInt() + 1);
     QCOMPARE(committedRows(table), before + 1);
     QCOMPARE(committed(QStringLiteral("select count(*) from %1 where %2 = 'Yeni Kayıt' and ID = "
-                                      "(select max(ID) from %1)").arg(table, field)),
+                                      "(select max(ID) from %1)")
+                           .arg(table, field)),
              1);
 }
 
@@ -277,8 +295,12 @@ void TestCatalogues::usedEntryDeletedOrRefusedByDatabase_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("refused");
     // Without a constraint the database lets the vaccine go; the parasite product has one.
-    QTest::newRow("allowed") << int(CatalogueList::Asi) << "ASI_TANIM" << "ASI_ADI" << "Kuduz" << false;
-    QTest::newRow("refused") << int(CatalogueList::Parazit) << "PARAZIT_TANIM" << "PARAZIT_ADI" << "İç Parazit" << true;
+    QTest::newRow("allowed") << int(CatalogueList::Asi) << "ASI_TANIM"
+                             << "ASI_ADI"
+                             << "Kuduz" << false;
+    QTest::newRow("refused") << int(CatalogueList::Parazit) << "PARAZIT_TANIM"
+                             << "PARAZIT_ADI"
+                             << "İç Parazit" << true;
 }
 
 void TestCatalogues::usedEntryDeletedOrRefusedByDatabase() {
@@ -384,7 +406,8 @@ void TestCatalogues::gridAddsAndDeletesFollowSaveOrCancel() {
         click(w, "btnKaydet");
     });
     QCOMPARE(committedRows(table), before - 1);
-    QCOMPARE(committed(QStringLiteral("select count(*) from %1 where %2 = 'Silinecek'").arg(table, field)), 0);
+    QCOMPARE(committed(QStringLiteral("select count(*) from %1 where %2 = 'Silinecek'").arg(table, field)),
+             0);
     // Now empty: nothing to delete.
     msg::testing::reset();
     msg::testing::setEnabled(true);
@@ -413,7 +436,8 @@ void TestCatalogues::gridTypedNameIsSaved() {
         footer = grid->footerText();
         click(w, "btnKaydet");
     });
-    QCOMPARE(committed("select count(*) from TUR where TUR = 'Papağan' and ID = (select max(ID) from TUR)"), 1);
+    QCOMPARE(committed("select count(*) from TUR where TUR = 'Papağan' and ID = (select max(ID) from TUR)"),
+             1);
     QCOMPARE(footer.toInt(), committedRows("TUR"));
 }
 
@@ -512,7 +536,8 @@ void TestCatalogues::gridKeyboardAndHeaderDifferences() {
         click(w, "btnIptal");
     });
     QStringList sorted = byKey;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     QVERIFY(byKey.size() >= 2);
     QVERIFY(byKey != sorted); // seeded with keys out of name order
     QCOMPARE(byHeader, sorted);
@@ -557,8 +582,10 @@ void TestCatalogues::labListSpeciesAndNumbers() {
     QCOMPARE(speciesWindow, QStringLiteral("TFrm_Hasta_Tur"));
     QCOMPARE(speciesAfter.value(0), QStringLiteral("Köpek"));
     QCOMPARE(low.value(0), QStringLiteral("1.234,50"));
-    QCOMPARE(committed("select count(*) from TAHLIL_TANIM where ID = 1 and HASTA_TURU_ID = 2 and EN_DUSUK = 1234.5"),
-             1);
+    QCOMPARE(
+        committed(
+            "select count(*) from TAHLIL_TANIM where ID = 1 and HASTA_TURU_ID = 2 and EN_DUSUK = 1234.5"),
+        1);
 }
 
 void TestCatalogues::staffSavedFromFormIsInPickListAtOnce() {
