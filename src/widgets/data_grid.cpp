@@ -303,7 +303,47 @@ bool DataGrid::filterPromptVisible() const {
     return prompt_->isVisibleTo(this);
 }
 
+void DataGrid::setFilterRowVisible(bool on) {
+    filterRow_ = on;
+    for (FilterHeader* header : headers_)
+        header->setFilterRowVisible(on);
+    updatePrompt();
+    placePrompt();
+}
+
+void DataGrid::setHeaderSorting(bool on) {
+    for (FilterHeader* header : headers_) {
+        header->setSectionsClickable(on);
+        header->setSortIndicatorShown(on);
+        disconnect(header, &QHeaderView::sectionClicked, this, nullptr);
+        if (on)
+            connect(header, &QHeaderView::sectionClicked, this, &DataGrid::sortByHeader);
+    }
+}
+
+void DataGrid::sortByHeader(int modelColumn) {
+    const GridColumn* column = columnFor(modelColumn);
+    if (!column)
+        return;
+    const bool same = proxy_->sortColumn() == modelColumn;
+    const Qt::SortOrder order =
+        same && proxy_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortField_ = column->field;
+    proxy_->setSortOrder(order);
+    proxy_->setSortColumn(modelColumn);
+    for (FilterHeader* header : headers_)
+        header->setSortIndicator(modelColumn, order);
+}
+
+Qt::SortOrder DataGrid::sortOrder() const {
+    return proxy_->sortOrder();
+}
+
 void DataGrid::updatePrompt() {
+    if (!filterRow_) {
+        prompt_->hide();
+        return;
+    }
     bool used = false;
     for (FilterHeader* header : headers_)
         used = used || header->anyEditorInUse();
@@ -352,6 +392,7 @@ void DataGrid::setVerticalLines(bool on) {
 
 void DataGrid::setSortColumn(const QString& field) {
     sortField_ = field;
+    proxy_->setSortOrder(Qt::AscendingOrder);
     proxy_->setSortColumn(columnOf(field));
 }
 

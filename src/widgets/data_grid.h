@@ -51,6 +51,11 @@ class DataGrid : public QFrame {
     void setVerticalLines(bool on);
     void setSortColumn(const QString& field);  // hidden ascending sort; "" = model order
     void setFooterCount(const QString& field); // "" = no footer
+    void setFilterRowVisible(bool on);
+    // Clicking a caption sorts by that column, a second click reverses it.
+    void setHeaderSorting(bool on);
+    QString sortField() const { return sortField_; }
+    Qt::SortOrder sortOrder() const;
 
     int currentSourceRow() const;
     void setCurrentSourceRow(int sourceRow);
@@ -95,6 +100,7 @@ class DataGrid : public QFrame {
     void placePrompt();
     void syncVertical(int value);
     void mirrorScrollRanges();
+    void sortByHeader(int modelColumn);
     int bandOf(int modelColumn) const;
     const GridColumn* columnFor(int modelColumn) const;
     QTableView* viewShowing(int modelColumn) const;
@@ -116,4 +122,5 @@ class DataGrid : public QFrame {
     QHash<QString, QString> conditions_; // field -> typed text
     QString sortField_;
     QString footerField_;
+    bool filterRow_ = true;
 };

@@ -14,7 +14,13 @@ FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
 }
 
 int FilterHeader::filterRowHeight() const {
-    return fontMetrics().height() + 8;
+    return filterRow_ ? fontMetrics().height() + 8 : 0;
+}
+
+void FilterHeader::setFilterRowVisible(bool on) {
+    filterRow_ = on;
+    updateGeometry();
+    updateGeometries();
 }
 
 QSize FilterHeader::sizeHint() const {
@@ -68,7 +74,7 @@ void FilterHeader::adjustEditors() {
     for (auto it = editors_.cbegin(); it != editors_.cend(); ++it) {
         QLineEdit* edit = it.value();
         const int section = it.key();
-        if (section >= count() || isSectionHidden(section)) {
+        if (!filterRow_ || section >= count() || isSectionHidden(section)) {
             edit->hide();
             continue;
         }

@@ -18,7 +18,8 @@ class FilterHeader : public QHeaderView {
     // One editor per logical section given (section -> object-name suffix).
     void setEditors(const QMap<int, QString>& sections);
     QLineEdit* editor(int section) const { return editors_.value(section); }
-    int filterRowHeight() const;
+    int filterRowHeight() const; // 0 while the filter row is off
+    void setFilterRowVisible(bool on);
     void clearEditors();
     bool anyEditorInUse() const;
 
@@ -38,4 +39,5 @@ class FilterHeader : public QHeaderView {
 
   private:
     QMap<int, QLineEdit*> editors_;
+    bool filterRow_ = true;
 };

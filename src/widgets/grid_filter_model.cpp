@@ -100,6 +100,13 @@ void GridFilterModel::setSortColumn(int sourceColumn) {
     relayout();
 }
 
+void GridFilterModel::setSortOrder(Qt::SortOrder order) {
+    if (order == sortOrder_)
+        return;
+    sortOrder_ = order;
+    relayout();
+}
+
 int GridFilterModel::sourceRow(int proxyRow) const {
     return proxyRow >= 0 && proxyRow < int(toSource_.size()) ? toSource_[size_t(proxyRow)] : -1;
 }
@@ -195,10 +202,14 @@ bool GridFilterModel::accepts(int sourceRow) const {
     return true;
 }
 
+bool GridFilterModel::keyLess(int a, int b) const {
+    return sortOrder_ == Qt::AscendingOrder ? keys_.less(a, b) : keys_.less(b, a);
+}
+
 bool GridFilterModel::rowLess(int a, int b) const {
-    if (keys_.less(a, b))
+    if (keyLess(a, b))
         return true;
-    return !keys_.less(b, a) && a < b;
+    return !keyLess(b, a) && a < b;
 }
 
 std::vector<int> GridFilterModel::buildOrder() const {
@@ -213,7 +224,7 @@ std::vector<int> GridFilterModel::buildOrder() const {
             rows.push_back(row);
     }
     if (sortColumn_ >= 0 && sortColumn_ < sourceModel()->columnCount())
-        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return keys_.less(a, b); });
+        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return keyLess(a, b); });
     return rows;
 }
 

@@ -28,6 +28,8 @@ class GridFilterModel : public QAbstractProxyModel {
     void setConditions(const QHash<int, QString>& conditions);
     void setSortColumn(int sourceColumn); // -1: source order
     int sortColumn() const { return sortColumn_; }
+    void setSortOrder(Qt::SortOrder order);
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     int sourceRow(int proxyRow) const;
     int proxyRow(int sourceRow) const;
@@ -64,6 +66,7 @@ class GridFilterModel : public QAbstractProxyModel {
     int decimals(int sourceColumn) const;
     void prepare() const;
     bool accepts(int sourceRow) const;
+    bool keyLess(int a, int b) const;
     bool rowLess(int a, int b) const;
     std::vector<int> buildOrder() const;
     void rebuildReverse();
@@ -77,6 +80,7 @@ class GridFilterModel : public QAbstractProxyModel {
     QHash<int, QString> captions_;
     QHash<int, int> decimals_;
     int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     mutable std::unordered_map<int, ColumnTextCache> caches_;
     mutable SortKeys keys_;
     QModelIndexList layoutFrom_;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "widgets/grid_column.h"
+
+#include <QList>
+
+class DataGrid;
+class QPushButton;
+class QWidget;
+
+namespace data {
+class DataSource;
+} // namespace data
+
+// What the catalogue grid and list windows share: the grid look and its link to the dataset.
+namespace catalogue {
+
+// A grid over the whole catalogue, kept on the dataset's current row: rows sorted by the hidden
+// key "Kodu", no filter row, every second row in the pale tooltip colour, the row count in the
+// footer under the first column.
+DataGrid* makeGrid(data::DataSource& source, const QList<GridColumn>& columns, QWidget* parent);
+
+// A push button named for tests, which Enter does not press by default.
+QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent);
+
+} // namespace catalogue

@@ -1,0 +1,73 @@
+#include "widgets/form_builder.h"
+
+#include "widgets/bound_editors.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace form {
+
+namespace {
+
+constexpr int kMemoLines = 4;
+
+} // namespace
+
+QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
+    QWidget* editor = nullptr;
+    switch (row.editor) {
+    case Editor::Text:
+        editor = new bound::TextEdit(dataset, row.field, parent);
+        break;
+    case Editor::Memo: {
+        auto* memo = new bound::MemoEdit(dataset, row.field, parent);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * kMemoLines + 12);
+        editor = memo;
+        break;
+    }
+    case Editor::Integer:
+        editor = new bound::NumberEdit(dataset, row.field, 0, false, parent);
+        break;
+    case Editor::GroupedInteger:
+        editor = new bound::NumberEdit(dataset, row.field, 0, true, parent);
+        break;
+    case Editor::Decimal2:
+        editor = new bound::NumberEdit(dataset, row.field, 2, true, parent);
+        break;
+    case Editor::Date:
+        editor = new bound::DateEdit(dataset, row.field, parent);
+        break;
+    case Editor::Lookup:
+        Q_ASSERT(row.lookup.list);
+        editor = new bound::LookupEdit(dataset, row.field, *row.lookup.list, row.lookup.field, row.lookup.key,
+                                       row.lookup.button, parent);
+        break;
+    }
+    if (row.editor != Editor::Lookup) // a lookup names its combo after the field
+        editor->setObjectName(row.field);
+    else
+        editor->setObjectName(row.field + QStringLiteral("_lookup"));
+    return editor;
+}
+
+QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row>& rows, int firstRow) {
+    QList<QWidget*> editors;
+    QWidget* parent = grid->parentWidget();
+    int at = firstRow;
+    for (const Row& row : rows) {
+        auto* label = new QLabel(row.caption, parent);
+        QWidget* editor = makeEditor(dataset, row, parent);
+        label->setBuddy(editor);
+        const bool tall = row.editor == Editor::Memo;
+        grid->addWidget(label, at, 0, tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
+        grid->addWidget(editor, at, 1);
+        if (!editors.isEmpty())
+            QWidget::setTabOrder(editors.last(), editor);
+        editors.append(editor);
+        ++at;
+    }
+    grid->setColumnStretch(1, 1);
+    return editors;
+}
+
+} // namespace form

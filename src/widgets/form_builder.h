@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QGridLayout;
+class QWidget;
+
+namespace data {
+class Dataset;
+class DataSource;
+} // namespace data
+
+// Windows that are lists of fields are built from a table of rows: caption, field, editor kind.
+namespace form {
+
+enum class Editor {
+    Text,           // single line
+    Memo,           // multi-line
+    Integer,        // whole number
+    GroupedInteger, // whole number shown with thousands grouping
+    Decimal2,       // two decimals, grouped
+    Date,
+    Lookup, // drop-down over another data source
+};
+
+struct Lookup {
+    data::DataSource* list = nullptr;
+    QString field;                      // shown
+    QString key = QStringLiteral("ID"); // stored
+    bool button = false;                // a "..." beside it
+};
+
+struct Row {
+    QString caption;
+    QString field;
+    Editor editor = Editor::Text;
+    Lookup lookup = {};
+};
+
+// One data-aware editor for a row, named after its field.
+QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent);
+
+// Caption and editor pairs down the grid from `firstRow`, in the given order, which is also the
+// tab order. Returns the editors in that order.
+QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row>& rows, int firstRow = 0);
+
+} // namespace form

@@ -1,0 +1,641 @@
+#include "app/application.h"
+#include "catalogues/catalogue_entry_form.h"
+#include "catalogues/catalogue_grid_window.h"
+#include "catalogues/catalogue_list_window.h"
+#include "catalogues/catalogue_lists.h"
+#include "data/clinic_module.h"
+#include "fb/statement.h"
+#include "fixture/data_folder_fixture.h"
+#include "fixture/temp_db.h"
+#include "widgets/bound_editors.h"
+#include "widgets/data_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/modal.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Runs `steps` on the next modal window once it is on screen; whatever happens, the window is
+// closed afterwards so that a failed check cannot leave the test waiting.
+void onNext(std::function<void(QDialog*)> steps) {
+    modal::testing::onNextShown([steps](QDialog* window) {
+        steps(window);
+        if (window->isVisible())
+            window->done(QDialog::Rejected);
+    });
+}
+
+void click(QWidget* window, const QString& name) {
+    auto* button = window->findChild<QAbstractButton*>(name);
+    QVERIFY2(button, qPrintable(name));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Key by key, as a person types; Turkish letters included, which QTest::keyClicks refuses.
+void typeInto(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void type(QWidget* window, const QString& field, const QString& text) {
+    auto* edit = window->findChild<QLineEdit*>(field);
+    QVERIFY2(edit, qPrintable(field));
+    edit->setFocus();
+    typeInto(edit, text);
+}
+
+DataGrid* gridOf(QWidget* window) {
+    return window->findChild<DataGrid*>(QStringLiteral("grid"));
+}
+
+QStringList column(DataGrid* grid, const QString& field) {
+    QStringList texts;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        texts << grid->cellText(row, field);
+    return texts;
+}
+
+// Rows as committed: the list transaction sees only what another transaction committed.
+int committed(const QString& sql) {
+    fb::Statement count(TFrm_DataModule::instance()->Tr_Liste, sql);
+    return count.scalar().toInt();
+}
+
+int committedRows(const QString& table) {
+    return committed(QStringLiteral("select count(*) from %1").arg(table));
+}
+
+QStringList shownTexts() {
+    QStringList texts;
+    for (const auto& box : msg::testing::shown())
+        texts << box.text;
+    return texts;
+}
+
+} // namespace
+
+class TestCatalogues : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listAddCancelThenAddSave_data();
+    void listAddCancelThenAddSave();
+    void listDeleteAsksAndCommits();
+    void emptyListDeleteWarnsAndChangeStartsNewEntry();
+    void usedEntryDeletedOrRefusedByDatabase_data();
+    void usedEntryDeletedOrRefusedByDatabase();
+    void gridAddsAndDeletesFollowSaveOrCancel_data();
+    void gridAddsAndDeletesFollowSaveOrCancel();
+    void gridTypedNameIsSaved();
+    void rightsGuardTheButtons_data();
+    void rightsGuardTheButtons();
+    void gridKeyboardAndHeaderDifferences();
+    void labListSpeciesAndNumbers();
+    void staffSavedFromFormIsInPickListAtOnce();
+    void screenshots();
+
+  private:
+    std::unique_ptr<fixture::DataFolder> folder_;
+    std::unique_ptr<fixture::SignedIn> session_;
+};
+
+void TestCatalogues::initTestCase() {
+    folder_ = std::make_unique<fixture::DataFolder>();
+    QStringList sql{
+        "INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+        "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')",
+        "INSERT INTO IRK (ID, IRK) VALUES (1, 'Tekir')",
+        "INSERT INTO RENK (ID, RENK) VALUES (1, 'Beyaz')",
+        "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
+        "INSERT INTO MUAYENE_SEKLI (ID, MUAYENE_SEKLI) VALUES (1, 'Kontrol')",
+        "INSERT INTO MUAYENE_SEKLI (ID, MUAYENE_SEKLI) VALUES (2, 'Aşılama')",
+        "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (1, 'Karma', 365)",
+        "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (2, 'Kuduz', 365)",
+        "INSERT INTO PARAZIT_TANIM (ID, PARAZIT_ADI, TEKRAR_GUN) VALUES (1, 'İç Parazit', 90)",
+        "INSERT INTO TAHLIL_TANIM (ID, TANIM, HASTA_TURU_ID, EN_DUSUK, EN_YUKSEK) VALUES (1, 'Hemogram', 1, "
+        "1.5, 4.25)",
+        "INSERT INTO TAHLIL_TANIM (ID, TANIM) VALUES (2, 'Genel Tarama')",
+        "INSERT INTO ILAC_TANIM (ID, ILAC_ADI) VALUES (1, 'Amoksisilin')",
+        "INSERT INTO SMLZ_TANIM (ID, SARF_MALZEME, BIRIM) VALUES (1, 'Enjektör', 'Adet')",
+        "INSERT INTO PERSONEL (ID, ADI_SOYADI) VALUES (1, 'Ali Veli')",
+        "INSERT INTO ASI_KARTI (ID, HASTA_ID, ASI_TANIM_ID) VALUES (1, 1, 2)",
+        "INSERT INTO PARAZIT_KARTI (ID, HASTA_ID, PARAZIT_TANIM_ID) VALUES (1, 1, 1)",
+    };
+    // One row each that the grid-window test deletes for good.
+    for (const char* table : {"TUR", "IRK", "RENK", "HASTA_TIPI", "MUAYENE_SEKLI"})
+        sql << QStringLiteral("INSERT INTO %1 (ID, %1) VALUES (50, 'Silinecek')").arg(QLatin1String(table));
+    for (const char* table :
+         {"TUR", "IRK", "RENK", "HASTA_TIPI", "MUAYENE_SEKLI", "ASI_TANIM", "PARAZIT_TANIM", "TAHLIL_TANIM",
+          "ILAC_TANIM", "OPERASYON_TANIM", "SMLZ_TANIM", "PERSONEL"})
+        sql << QStringLiteral("SET GENERATOR GEN_%1_ID TO 100").arg(QLatin1String(table));
+    folder_->exec(sql);
+    // This practice's database refuses to lose a parasite product still in use.
+    folder_->exec(
+        {"ALTER TABLE PARAZIT_KARTI ADD CONSTRAINT FK_PARAZIT_KARTI_TANIM FOREIGN KEY (PARAZIT_TANIM_ID) "
+         "REFERENCES PARAZIT_TANIM (ID)"});
+    const QString registry = folder_->registry();
+    data::addUser(registry, fixture::account(), "ekleci", "pw", "Ekle Ci",
+                  {"True", "False", "False", "False", "False"});
+    data::addUser(registry, fixture::account(), "bakici", "pw", "Bak Ici",
+                  {"False", "False", "False", "True", "False"});
+}
+
+void TestCatalogues::init() {
+    msg::testing::reset();
+    msg::testing::setEnabled(true);
+    session_ = std::make_unique<fixture::SignedIn>(*folder_);
+}
+
+void TestCatalogues::cleanup() {
+    session_.reset();
+    modal::testing::clear();
+    msg::testing::reset();
+}
+
+// Signs in again as another user.
+static void signInAs(std::unique_ptr<fixture::SignedIn>& session, const fixture::DataFolder& folder,
+                     const QString& user) {
+    session.reset();
+    session = std::make_unique<fixture::SignedIn>(folder, user);
+}
+
+void TestCatalogues::listAddCancelThenAddSave_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("aşı") << int(CatalogueList::Asi) << "ASI_TANIM"
+                         << "ASI_ADI"
+                         << "TFrm_Asi_Tanim";
+    QTest::newRow("parazit") << int(CatalogueList::Parazit) << "PARAZIT_TANIM"
+                             << "PARAZIT_ADI"
+                             << "TFrm_Parazit_Tanim";
+    QTest::newRow("ilaç") << int(CatalogueList::Ilac) << "ILAC_TANIM"
+                          << "ILAC_ADI"
+                          << "TFrm_Ilac_Tanim";
+    QTest::newRow("tahlil") << int(CatalogueList::Laboratuvar) << "TAHLIL_TANIM"
+                            << "TANIM"
+                            << "TFrm_Laboratuvar_Tanim";
+    QTest::newRow("operasyon") << int(CatalogueList::Operasyon) << "OPERASYON_TANIM"
+                               << "OPERASYON"
+                               << "TFrm_Operasyon_Tanim";
+    QTest::newRow("sarf") << int(CatalogueList::SarfMalzeme) << "SMLZ_TANIM"
+                          << "SARF_MALZEME"
+                          << "TFrm_SarfMalzeme_Tanim";
+    QTest::newRow("personel") << int(CatalogueList::Personel) << "PERSONEL"
+                              << "ADI_SOYADI"
+                              << "TFrm_Personel_Tanim";
+}
+
+void TestCatalogues::listAddCancelThenAddSave() {
+    QFETCH(int, which);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, form);
+    const int before = committedRows(table);
+    QStringList listed, afterCancel, afterSave;
+    QString footerBefore, footerAfter, formName;
+    onNext([&](QDialog* list) {
+        DataGrid* grid = gridOf(list);
+        listed = column(grid, field);
+        footerBefore = grid->footerText();
+        onNext([&](QDialog* entry) {
+            formName = entry->objectName();
+            click(entry, "btnIptal");
+        });
+        click(list, "btnKayitEkle");
+        afterCancel = column(grid, field);
+        onNext([&](QDialog* entry) {
+            type(entry, field, "Yeni Kayıt");
+            click(entry, "btnKaydet");
+        });
+        click(list, "btnKayitEkle");
+        afterSave = column(grid, field);
+        footerAfter = grid->footerText();
+        click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList(which));
+    QCOMPARE(formName, form);
+    QCOMPARE(afterCancel, listed);
+    QCOMPARE(afterSave, listed + QStringList(1, "Yeni Kayıt")); // last: the highest key
+    QCOMPARE(footerAfter.toInt(), footerBefore.toInt() + 1);
+    QCOMPARE(committedRows(table), before + 1);
+    QCOMPARE(committed(QStringLiteral("select count(*) from %1 where %2 = 'Yeni Kayıt' and ID = "
+                                      "(select max(ID) from %1)")
+                           .arg(table, field)),
+             1);
+}
+
+void TestCatalogues::listDeleteAsksAndCommits() {
+    QStringList afterNo, afterYes;
+    QList<msg::testing::Shown> questions;
+    onNext([&](QDialog* list) {
+        DataGrid* grid = gridOf(list);
+        grid->setCurrentSourceRow(0); // "Karma"
+        msg::testing::setNextAnswer(QMessageBox::No);
+        click(list, "btnKayitSil");
+        afterNo = column(grid, "ASI_ADI");
+        msg::testing::setNextAnswer(QMessageBox::Yes);
+        click(list, "btnKayitSil");
+        afterYes = column(grid, "ASI_ADI");
+        questions = msg::testing::shown();
+        click(list, "btnKapat");
+    });
+    const int before = committedRows("ASI_TANIM");
+    openCatalogueList(nullptr, CatalogueList::Asi);
+    QCOMPARE(questions.size(), 2);
+    QCOMPARE(questions[0].title, QStringLiteral("Dikkat"));
+    QCOMPARE(questions[0].text, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+    QCOMPARE(questions[0].icon, QMessageBox::Warning);
+    QVERIFY(afterNo.contains("Karma"));
+    QVERIFY(!afterYes.contains("Karma"));
+    QCOMPARE(afterYes.size(), afterNo.size() - 1);
+    QCOMPARE(committedRows("ASI_TANIM"), before - 1); // final at once
+}
+
+void TestCatalogues::emptyListDeleteWarnsAndChangeStartsNewEntry() {
+    folder_->exec({"DELETE FROM OPERASYON_TANIM"});
+    QList<msg::testing::Shown> shown;
+    data::Dataset::State formState = data::Dataset::State::Inactive;
+    QStringList listed;
+    onNext([&](QDialog* list) {
+        click(list, "btnKayitSil");
+        shown = msg::testing::shown();
+        onNext([&](QDialog* entry) {
+            formState = static_cast<CatalogueEntryForm*>(entry)->dataset().state();
+            type(entry, "OPERASYON", "Kısırlaştırma");
+            click(entry, "btnKaydet");
+        });
+        click(list, "btnDegistir");
+        listed = column(gridOf(list), "OPERASYON");
+        click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList::Operasyon);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+    QCOMPARE(shown[0].text, QStringLiteral("Silinecek kayıt bulunamadı !"));
+    QCOMPARE(formState, data::Dataset::State::Insert); // a new, unwritten entry
+    QCOMPARE(listed, QStringList{"Kısırlaştırma"});
+    QCOMPARE(committedRows("OPERASYON_TANIM"), 1);
+}
+
+void TestCatalogues::usedEntryDeletedOrRefusedByDatabase_data() {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    // Without a constraint the database lets the vaccine go; the parasite product has one.
+    QTest::newRow("allowed") << int(CatalogueList::Asi) << "ASI_TANIM"
+                             << "ASI_ADI"
+                             << "Kuduz" << false;
+    QTest::newRow("refused") << int(CatalogueList::Parazit) << "PARAZIT_TANIM"
+                             << "PARAZIT_ADI"
+                             << "İç Parazit" << true;
+}
+
+void TestCatalogues::usedEntryDeletedOrRefusedByDatabase() {
+    QFETCH(int, which);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    const int before = committedRows(table);
+    bool stillOpen = false;
+    QStringList listed;
+    onNext([&](QDialog* list) {
+        DataGrid* grid = gridOf(list);
+        grid->setCurrentSourceRow(column(grid, field).indexOf(name));
+        msg::testing::setNextAnswer(QMessageBox::Yes);
+        click(list, "btnKayitSil");
+        stillOpen = list->isVisible();
+        listed = column(grid, field);
+        click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList(which));
+    QVERIFY(stillOpen);
+    QCOMPARE(listed.contains(name), refused);
+    QCOMPARE(committedRows(table), refused ? before : before - 1);
+    const QList<msg::testing::Shown> shown = msg::testing::shown();
+    if (refused) {
+        QCOMPARE(shown.size(), 2); // the question, then the server's refusal
+        QCOMPARE(shown[1].icon, QMessageBox::Critical);
+        QVERIFY2(shown[1].text.contains("FK_PARAZIT_KARTI_TANIM"), qPrintable(shown[1].text));
+    } else {
+        QCOMPARE(shown.size(), 1);
+    }
+}
+
+void TestCatalogues::gridAddsAndDeletesFollowSaveOrCancel_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    const char* const rows[][2] = {{"TFrm_Hasta_Tur", "TUR"},
+                                   {"TFrm_Hasta_Irk", "IRK"},
+                                   {"TFrm_Hasta_Renk", "RENK"},
+                                   {"TFrm_Hasta_Tipi", "HASTA_TIPI"},
+                                   {"TFrm_Muayene_Sekli", "MUAYENE_SEKLI"}};
+    for (const auto& row : rows)
+        QTest::newRow(row[0]) << row[0] << row[1] << row[1];
+}
+
+static std::unique_ptr<CatalogueGridWindow> makeGridWindow(const QString& name) {
+    if (name == "TFrm_Hasta_Tur")
+        return std::make_unique<TFrm_Hasta_Tur>();
+    if (name == "TFrm_Hasta_Irk")
+        return std::make_unique<TFrm_Hasta_Irk>();
+    if (name == "TFrm_Hasta_Renk")
+        return std::make_unique<TFrm_Hasta_Renk>();
+    if (name == "TFrm_Hasta_Tipi")
+        return std::make_unique<TFrm_Hasta_Tipi>();
+    return std::make_unique<TFrm_Muayene_Sekli>();
+}
+
+// Opens a grid window, runs `steps` on it and returns the names it listed when the steps ended.
+static void runGridWindow(const QString& name, std::function<void(QDialog*, DataGrid*)> steps) {
+    auto window = makeGridWindow(name);
+    onNext([&](QDialog* w) { steps(w, gridOf(w)); });
+    modal::run(*window);
+}
+
+void TestCatalogues::gridAddsAndDeletesFollowSaveOrCancel() {
+    QFETCH(QString, window);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    const int before = committedRows(table);
+    QStringList initial, afterAdds, afterDelete;
+    QString footerAfterAdds;
+    // Three empty rows, written at once, gone with "İptal".
+    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+        initial = column(grid, field);
+        for (int i = 0; i < 3; ++i)
+            click(w, "btnKayitEkle");
+        afterAdds = column(grid, field);
+        footerAfterAdds = grid->footerText();
+        click(w, "btnIptal");
+    });
+    QCOMPARE(afterAdds, initial + QStringList(3, QString()));
+    QCOMPARE(footerAfterAdds.toInt(), initial.size() + 3);
+    QCOMPARE(committedRows(table), before);
+    // A deleted row comes back with "İptal" ...
+    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+        QCOMPARE(column(grid, field), initial);
+        grid->setCurrentSourceRow(0);
+        msg::testing::setNextAnswer(QMessageBox::Yes);
+        click(w, "btnKayitSil");
+        afterDelete = column(grid, field);
+        click(w, "btnIptal");
+    });
+    QCOMPARE(afterDelete.size(), initial.size() - 1);
+    QCOMPARE(committedRows(table), before);
+    // ... and is gone for good with "Kaydet".
+    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+        QCOMPARE(column(grid, field), initial);
+        grid->setCurrentSourceRow(grid->sourceRowOf(grid->rowCount() - 1)); // the highest key
+        msg::testing::setNextAnswer(QMessageBox::Yes);
+        click(w, "btnKayitSil");
+        click(w, "btnKaydet");
+    });
+    QCOMPARE(committedRows(table), before - 1);
+    QCOMPARE(committed(QStringLiteral("select count(*) from %1 where %2 = 'Silinecek'").arg(table, field)),
+             0);
+    // Now empty: nothing to delete.
+    msg::testing::reset();
+    msg::testing::setEnabled(true);
+    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+        while (grid->rowCount() > 0) {
+            msg::testing::setNextAnswer(QMessageBox::Yes);
+            click(w, "btnKayitSil");
+        }
+        msg::testing::reset();
+        msg::testing::setEnabled(true);
+        click(w, "btnKayitSil");
+        click(w, "btnIptal");
+    });
+    QCOMPARE(shownTexts(), QStringList{"Silinecek kayıt bulunamadı !"});
+    QCOMPARE(committedRows(table), before - 1);
+}
+
+void TestCatalogues::gridTypedNameIsSaved() {
+    QString footer;
+    runGridWindow("TFrm_Hasta_Tur", [&](QDialog* w, DataGrid* grid) {
+        click(w, "btnKayitEkle");
+        QTableView* view = grid->bandView(DataGrid::Middle);
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(cell); // the new row's name cell is open for typing
+        typeInto(cell, "Papağan");
+        footer = grid->footerText();
+        click(w, "btnKaydet");
+    });
+    QCOMPARE(committed("select count(*) from TUR where TUR = 'Papağan' and ID = (select max(ID) from TUR)"),
+             1);
+    QCOMPARE(footer.toInt(), committedRows("TUR"));
+}
+
+void TestCatalogues::rightsGuardTheButtons_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("gridWindow");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("list add allowed") << "ekleci" << false << "btnKayitEkle" << false;
+    QTest::newRow("list delete refused") << "ekleci" << false << "btnKayitSil" << true;
+    QTest::newRow("list change refused") << "ekleci" << false << "btnDegistir" << true;
+    QTest::newRow("grid add allowed") << "ekleci" << true << "btnKayitEkle" << false;
+    QTest::newRow("grid delete refused") << "ekleci" << true << "btnKayitSil" << true;
+    QTest::newRow("grid add refused") << "bakici" << true << "btnKayitEkle" << true;
+}
+
+void TestCatalogues::rightsGuardTheButtons() {
+    QFETCH(QString, user);
+    QFETCH(bool, gridWindow);
+    QFETCH(QString, button);
+    QFETCH(bool, refused);
+    signInAs(session_, *folder_, user);
+    msg::testing::setNextAnswer(QMessageBox::Yes); // should a delete get as far as asking
+    bool formOpened = false;
+    int rowsBefore = 0, rowsAfter = 0;
+    const auto steps = [&](QDialog* w, DataGrid* grid) {
+        rowsBefore = grid->rowCount();
+        onNext([&](QDialog* entry) {
+            formOpened = true;
+            type(entry, "ASI_ADI", "Karma 2");
+            click(entry, "btnKaydet");
+        });
+        click(w, button);
+        rowsAfter = grid->rowCount();
+        click(w, gridWindow ? "btnIptal" : "btnKapat");
+    };
+    if (gridWindow) {
+        runGridWindow("TFrm_Hasta_Renk", steps);
+    } else {
+        onNext([&](QDialog* w) { steps(w, gridOf(w)); });
+        openCatalogueList(nullptr, CatalogueList::Asi);
+    }
+    const QList<msg::testing::Shown> shown = msg::testing::shown();
+    if (refused) {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+        QCOMPARE(shown[0].text, QStringLiteral("Giriş Yetkiniz Yok !"));
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
+        QCOMPARE(rowsAfter, rowsBefore);
+        QVERIFY(!formOpened);
+    } else {
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(rowsAfter, rowsBefore + 1);
+        QCOMPARE(formOpened, !gridWindow);
+    }
+}
+
+void TestCatalogues::gridKeyboardAndHeaderDifferences() {
+    signInAs(session_, *folder_, "bakici"); // no EKLE, no SIL: the keys of the patient-type grid need none
+    int typeRows = 0, typeAfterInsert = 0, speciesRows = 0, speciesAfterInsert = 0;
+    runGridWindow("TFrm_Hasta_Tipi", [&](QDialog* w, DataGrid* grid) {
+        typeRows = grid->rowCount();
+        QTest::keyClick(grid->bandView(DataGrid::Middle), Qt::Key_Insert);
+        typeAfterInsert = grid->rowCount();
+        click(w, "btnIptal");
+    });
+    runGridWindow("TFrm_Hasta_Tur", [&](QDialog* w, DataGrid* grid) {
+        speciesRows = grid->rowCount();
+        QTest::keyClick(grid->bandView(DataGrid::Middle), Qt::Key_Insert);
+        speciesAfterInsert = grid->rowCount();
+        click(w, "btnIptal");
+    });
+    QCOMPARE(typeAfterInsert, typeRows + 1);
+    QCOMPARE(speciesAfterInsert, speciesRows);
+    QVERIFY(msg::testing::shown().isEmpty());
+
+    QStringList byKey, byHeader, byHeaderAgain, speciesByHeader, species;
+    const auto clickHeader = [](DataGrid* grid, const QString& field) {
+        QHeaderView* header = grid->bandView(DataGrid::Middle)->horizontalHeader();
+        const int section = grid->columnOf(field);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+    runGridWindow("TFrm_Muayene_Sekli", [&](QDialog* w, DataGrid* grid) {
+        byKey = column(grid, "MUAYENE_SEKLI");
+        clickHeader(grid, "MUAYENE_SEKLI");
+        byHeader = column(grid, "MUAYENE_SEKLI");
+        clickHeader(grid, "MUAYENE_SEKLI");
+        byHeaderAgain = column(grid, "MUAYENE_SEKLI");
+        click(w, "btnIptal");
+    });
+    runGridWindow("TFrm_Hasta_Irk", [&](QDialog* w, DataGrid* grid) {
+        species = column(grid, "IRK");
+        clickHeader(grid, "IRK");
+        speciesByHeader = column(grid, "IRK");
+        click(w, "btnIptal");
+    });
+    QStringList sorted = byKey;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    QVERIFY(byKey.size() >= 2);
+    QVERIFY(byKey != sorted); // seeded with keys out of name order
+    QCOMPARE(byHeader, sorted);
+    std::reverse(sorted.begin(), sorted.end());
+    QCOMPARE(byHeaderAgain, sorted);
+    QCOMPARE(speciesByHeader, species);
+}
+
+void TestCatalogues::labListSpeciesAndNumbers() {
+    QStringList names, species, speciesAfter, low;
+    QString shownSpecies, speciesWindow;
+    onNext([&](QDialog* list) {
+        DataGrid* grid = gridOf(list);
+        names = column(grid, "TANIM");
+        species = column(grid, "TUR");
+        grid->setCurrentSourceRow(0); // "Hemogram", a cat test
+        onNext([&](QDialog* entry) {
+            auto* lookup = entry->findChild<bound::LookupEdit*>("HASTA_TURU_ID_lookup");
+            QVERIFY(lookup && lookup->button());
+            shownSpecies = lookup->combo()->currentText();
+            onNext([&](QDialog* window) {
+                speciesWindow = window->objectName();
+                click(window, "btnIptal");
+            });
+            QTest::mouseClick(lookup->button(), Qt::LeftButton);
+            emit lookup->combo()->activated(lookup->combo()->findText("Köpek"));
+            auto* lowest = entry->findChild<QLineEdit*>("EN_DUSUK");
+            lowest->setFocus();
+            lowest->selectAll();
+            typeInto(lowest, "1.234,5");
+            click(entry, "btnKaydet");
+        });
+        click(list, "btnDegistir");
+        low = column(grid, "EN_DUSUK");
+        speciesAfter = column(grid, "TUR");
+        click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList::Laboratuvar);
+    QCOMPARE(names.mid(0, 2), (QStringList{"Hemogram", "Genel Tarama"}));
+    QCOMPARE(species.mid(0, 2), (QStringList{"Kedi", ""})); // a test without species: empty cell
+    QCOMPARE(shownSpecies, QStringLiteral("Kedi"));
+    QCOMPARE(speciesWindow, QStringLiteral("TFrm_Hasta_Tur"));
+    QCOMPARE(speciesAfter.value(0), QStringLiteral("Köpek"));
+    QCOMPARE(low.value(0), QStringLiteral("1.234,50"));
+    QCOMPARE(
+        committed(
+            "select count(*) from TAHLIL_TANIM where ID = 1 and HASTA_TURU_ID = 2 and EN_DUSUK = 1234.5"),
+        1);
+}
+
+void TestCatalogues::staffSavedFromFormIsInPickListAtOnce() {
+    TFrm_DataModule& m = session_->clinic();
+    m.Tbl_Lkp_Personel.open();
+    m.Tbl_Personel.open();
+    m.Tbl_Personel.append(); // as a clinical editor's "..." does: started, not written
+    onNext([&](QDialog* entry) {
+        type(entry, "ADI_SOYADI", "Zeynep Kaya");
+        type(entry, "GSM", "0532 000 00 00");
+        entry->findChild<QPlainTextEdit*>("ADRES")->setPlainText("Kadıköy\nİstanbul");
+        click(entry, "btnKaydet");
+    });
+    TFrm_Personel_Tanim form;
+    modal::run(form);
+    QVERIFY(m.Tbl_Lkp_Personel.locate("ADI_SOYADI", "Zeynep Kaya"));
+    QCOMPARE(m.Tbl_Lkp_Personel.value("GSM").toString(), QStringLiteral("0532 000 00 00"));
+    QCOMPARE(m.Tbl_Lkp_Personel.value("ADRES").toString(), QStringLiteral("Kadıköy\nİstanbul"));
+}
+
+// Pictures of one list window, one entry form and one grid window, for a person to look at:
+// MOLVENA_SCREENSHOTS=<folder>, best under Xvfb with the xcb platform.
+void TestCatalogues::screenshots() {
+    const QString folder = qEnvironmentVariable("MOLVENA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("MOLVENA_SCREENSHOTS not set");
+    bool saved[3] = {};
+    onNext([&](QDialog* list) {
+        QTest::qWait(200);
+        saved[0] = list->grab().save(folder + "/catalogue_list.png");
+        onNext([&](QDialog* entry) {
+            QTest::qWait(200);
+            saved[1] = entry->grab().save(folder + "/catalogue_entry_form.png");
+            click(entry, "btnIptal");
+        });
+        click(list, "btnDegistir");
+        click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList::Laboratuvar);
+    runGridWindow("TFrm_Muayene_Sekli", [&](QDialog* w, DataGrid*) {
+        QTest::qWait(200);
+        saved[2] = w->grab().save(folder + "/catalogue_grid_window.png");
+    });
+    QVERIFY(saved[0] && saved[1] && saved[2]);
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv); // its error display shows what the database refuses
+    TestCatalogues test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_catalogues.moc"
