@@ -1,0 +1,36 @@
+#include "app/application.h"
+#include "fb/db_error.h"
+#include "settings/ini_file.h"
+#include "widgets/formats.h"
+#include "widgets/message_box.h"
+#include <QLibraryInfo>
+#include <QTranslator>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // The name, not the display name: a display name would be appended to every window caption.
+    setApplicationName(QStringLiteral("Zembra Molvena Takip 2.0.1"));
+    auto* qtTurkish = new QTranslator(this);
+    if (qtTurkish->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTurkish);
+    formats::apply(); // Turkish locale
+}
+
+Application::~Application() = default;
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // Windows handle no failures themselves: the action ends here and the window stays as it was.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const fb::DbError& e) {
+        showError(e.text());
+    } catch (const settings::WriteError& e) {
+        showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void Application::showError(const QString& text) {
+    msg::error(activeModalWidget() ? activeModalWidget() : activeWindow(), text);
+}

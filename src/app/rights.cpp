@@ -1,0 +1,14 @@
+#include "app/rights.h"
+#include "data/registry_module.h"
+#include "widgets/message_box.h"
+
+namespace app {
+
+bool checkRight(QWidget* parent, const QString& column) {
+    if (data::userHasRight(column))
+        return true;
+    msg::warning(parent, QStringLiteral("Giriş Yetkiniz Yok !"));
+    return false;
+}
+
+} // namespace app
