@@ -15,10 +15,13 @@
 
 namespace {
 
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
 
 // Raw fetch of a statement through src/fb: time to the first n rows and to the last.
-std::pair<double, double> rawFetch(fb::Transaction& tr, const QString& sql, const QVariant& p1, int firstRows) {
+std::pair<double, double> rawFetch(fb::Transaction& tr, const QString& sql, const QVariant& p1,
+                                   int firstRows) {
     QElapsedTimer t;
     t.start();
     fb::Statement s(tr, sql);
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
     clinic.connect(created.companyDatabase, bench::account());
     const int slice = 500;
     rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice); // warm the page cache
-    const auto [floorFirst, floorAll] = rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice);
+    const auto [floorFirst, floorAll] =
+        rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice);
 
     // Creation to the first rows painted.
     QElapsedTimer t;
@@ -128,11 +132,12 @@ int main(int argc, char** argv) {
     std::printf("raw fetch, first %d rows / all (floor):   %.4f s / %.3f s\n", slice, floorFirst, floorAll);
     std::printf("window created to first rows on screen:   %.4f s  (goal 0.2 s)\n", firstOnScreen);
     std::printf("  ... every row arrived (window usable):   %.3f s\n", openAll);
-    std::printf("Sorgula name '%s', first rows on screen:   %.4f s  (floor %.4f s for %d rows)\n", qPrintable(name),
-                searchFirst, searchFloorFirst, slice);
+    std::printf("Sorgula name '%s', first rows on screen:   %.4f s  (floor %.4f s for %d rows)\n",
+                qPrintable(name), searchFirst, searchFloorFirst, slice);
     std::printf("  ... every row of %d arrived:          %.3f s  (floor %.3f s)\n", found, searchAll,
                 searchFloorAll);
-    std::printf("filter-row condition over all rows:       %.4f s  -> %d rows  (goal 0.1 s)\n", filterRow, filtered);
+    std::printf("filter-row condition over all rows:       %.4f s  -> %d rows  (goal 0.1 s)\n", filterRow,
+                filtered);
     std::printf("export .xls of %d rows:                %.3f s\n", exported, xls);
     std::printf("CSV of the same cells (floor):            %.3f s  -> xls = %.2f x CSV  (goal 3 x)\n", csv,
                 xls / csv);

@@ -36,7 +36,8 @@ namespace {
 
 const QString kId = QStringLiteral("ID");
 
-QPushButton* commandButton(QWidget* parent, const QString& caption, const QString& name, QStyle::StandardPixmap icon) {
+QPushButton* commandButton(QWidget* parent, const QString& caption, const QString& name,
+                           QStyle::StandardPixmap icon) {
     auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
     b->setObjectName(name);
     b->setMinimumWidth(110);
@@ -46,11 +47,12 @@ QPushButton* commandButton(QWidget* parent, const QString& caption, const QStrin
 } // namespace
 
 TFRMANAFORM::TFRMANAFORM(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
       Tbl_Tur(QStringLiteral("Tbl_Tur"), TFrm_DataModule::instance()->Tr_Liste),
-      Tbl_Hasta_Tipi(QStringLiteral("Tbl_Hasta_Tipi"), TFrm_DataModule::instance()->Tr_Liste), Ds_Tur(Tbl_Tur),
-      Ds_Hasta_Tipi(Tbl_Hasta_Tipi), clinic_(*TFrm_DataModule::instance()),
+      Tbl_Hasta_Tipi(QStringLiteral("Tbl_Hasta_Tipi"), TFrm_DataModule::instance()->Tr_Liste),
+      Ds_Tur(Tbl_Tur), Ds_Hasta_Tipi(Tbl_Hasta_Tipi), clinic_(*TFrm_DataModule::instance()),
       sorgu_(QuickSearchPanel::makeRecord()) {
     setObjectName(QStringLiteral("TFRMANAFORM"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -101,20 +103,26 @@ void TFRMANAFORM::buildToolBar() {
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle* st = style();
 
-    QAction* reminders = toolBar_->addAction(st->standardIcon(QStyle::SP_MessageBoxInformation),
-                                             QStringLiteral("Hatırlatma"), this, &TFRMANAFORM::openReminderWindow);
+    QAction* reminders =
+        toolBar_->addAction(st->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Hatırlatma"),
+                            this, &TFRMANAFORM::openReminderWindow);
     reminders->setObjectName(QStringLiteral("Hatirlatma"));
 
     using mainmenus::Entry;
     const QString admin = QStringLiteral("YONETICI");
     QList<Entry> reports;
-    const char* const reportCaptions[] = {
-        "Hasta Raporları",          "Hasta Aşı Raporu",       "Hasta Muayne Raporu",
-        "Hasta Parazit Raporu",     "Hasta Tahlil Raporu",    "Hasta Reçete Raporu",
-        "Hasta Operasyon Raporu",   "Hasta Sarf Malzeme Raporu",
-        "Satılacak/Verilecek - Çiftleşme Talebi Raporu"};
+    const char* const reportCaptions[] = {"Hasta Raporları",
+                                          "Hasta Aşı Raporu",
+                                          "Hasta Muayne Raporu",
+                                          "Hasta Parazit Raporu",
+                                          "Hasta Tahlil Raporu",
+                                          "Hasta Reçete Raporu",
+                                          "Hasta Operasyon Raporu",
+                                          "Hasta Sarf Malzeme Raporu",
+                                          "Satılacak/Verilecek - Çiftleşme Talebi Raporu"};
     for (int i = 0; i < 9; ++i)
-        reports.append({QString::fromUtf8(reportCaptions[i]), admin, false, [this, i] { chooseReport(i + 1); }});
+        reports.append(
+            {QString::fromUtf8(reportCaptions[i]), admin, false, [this, i] { chooseReport(i + 1); }});
     reports.append({QStringLiteral("Klinik Muayene, Tedavi ve Aşılama Cetveli"), admin, true,
                     [this] { openMonthlyReport(); }});
 
@@ -131,7 +139,8 @@ void TFRMANAFORM::buildToolBar() {
     };
 
     // Both drop-down buttons open their menu at the mouse when the button itself is clicked.
-    auto dropDown = [this](const QString& caption, const QString& name, QMenu* menu, QStyle::StandardPixmap icon) {
+    auto dropDown = [this](const QString& caption, const QString& name, QMenu* menu,
+                           QStyle::StandardPixmap icon) {
         auto* button = new QToolButton(toolBar_);
         button->setObjectName(name);
         button->setText(caption);
@@ -144,21 +153,24 @@ void TFRMANAFORM::buildToolBar() {
         toolBar_->addWidget(button);
     };
     dropDown(QStringLiteral("Raporlar"), QStringLiteral("Raporlar"),
-             mainmenus::build(this, QStringLiteral("RaporMenusu"), reports), QStyle::SP_FileDialogContentsView);
+             mainmenus::build(this, QStringLiteral("RaporMenusu"), reports),
+             QStyle::SP_FileDialogContentsView);
     dropDown(QStringLiteral("Tanımlar"), QStringLiteral("Tanimlar"),
-             mainmenus::build(this, QStringLiteral("TanimMenusu"), definitions), QStyle::SP_FileDialogListView);
+             mainmenus::build(this, QStringLiteral("TanimMenusu"), definitions),
+             QStyle::SP_FileDialogListView);
 
     toolBar_->addSeparator();
-    QAction* about = toolBar_->addAction(st->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Hakkında"),
-                                         this, &TFRMANAFORM::hakkinda);
+    QAction* about = toolBar_->addAction(st->standardIcon(QStyle::SP_DialogHelpButton),
+                                         QStringLiteral("Hakkında"), this, &TFRMANAFORM::hakkinda);
     about->setObjectName(QStringLiteral("Hakkinda"));
 
     auto* spacer = new QWidget(toolBar_); // "Programdan Çıkış" keeps to the right end
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar_->addWidget(spacer);
     toolBar_->addSeparator();
-    QAction* exit = toolBar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton),
-                                        QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::programdanCikis);
+    QAction* exit =
+        toolBar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton),
+                            QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::programdanCikis);
     exit->setObjectName(QStringLiteral("Programdan_Cikis"));
 }
 
@@ -202,7 +214,8 @@ QWidget* TFRMANAFORM::buildButtons() {
         {"Kayıt Sil", "Kayit_Sil", QStyle::SP_TrashIcon, &TFRMANAFORM::kayitSil},
     };
     for (const Button& b : buttons) {
-        QPushButton* button = commandButton(strip, QString::fromUtf8(b.caption), QString::fromLatin1(b.name), b.icon);
+        QPushButton* button =
+            commandButton(strip, QString::fromUtf8(b.caption), QString::fromLatin1(b.name), b.icon);
         connect(button, &QPushButton::clicked, this, b.slot);
         layout->addWidget(button);
     }
@@ -337,7 +350,8 @@ void TFRMANAFORM::kayitSil() {
     const int row = currentListRow();
     if (row < 0)
         return;
-    if (!msg::askYesNo(this, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+    if (!msg::askYesNo(this, QStringLiteral("Dikkat"),
+                       QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
         return;
     data::Dataset& list = clinic_.Tbl_Hasta_Liste;
     list.setCurrentRow(row);

@@ -18,7 +18,7 @@ class MemoryRecord;
 // Needs the clinic data module signed in.
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Catalogue lists of the definitions menu.
     enum class Catalogue { Asi, Parazit, Ilac, Tahlil, Operasyon, SarfMalzeme, Personel };
     // PatientCardMode values.
@@ -55,14 +55,14 @@ public:
     void openMonthlyReport();
     void showPatientCard(); // the patient card, with Tbl_Hasta_Karti prepared for it
 
-signals:
+  signals:
     // Emitted by showPatientCard(), while Tbl_Hasta_Karti and PatientCardMode are as the card gets them.
     void patientCardRequested();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void readStartSettings();
     void placeOverWorkArea();
     void buildToolBar();

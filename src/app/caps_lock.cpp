@@ -66,8 +66,12 @@ std::optional<bool> switchOn() {
 #else
 
 namespace capslock {
-std::optional<bool> state() { return std::nullopt; }
-std::optional<bool> switchOn() { return std::nullopt; }
+std::optional<bool> state() {
+    return std::nullopt;
+}
+std::optional<bool> switchOn() {
+    return std::nullopt;
+}
 } // namespace capslock
 
 #endif

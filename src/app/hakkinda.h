@@ -4,6 +4,6 @@
 // The About window: program name, version and the maker's contact; "&Kapat" and Escape close it.
 class TFRMHAKKINDA : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFRMHAKKINDA(QWidget* parent = nullptr);
 };

@@ -29,8 +29,8 @@ const Def kColumns[] = {
     {1, "Anne Kimlik No", "ANNE_KIMLIK_NO", 100},
     {1, "Baba Kimlik No", "BABA_KIMLIK_NO", 100},
     {2, "Hasta Sahibi", "HS_ADI_UNVANI", 160},
-    {2, "Telefon No", "HS_TELEFON", 100},
-    {2, "Gsm No", "HS_GSM", 100},
+    {2, "Telefon No", "HS_TELEFON", 120},
+    {2, "Gsm No", "HS_GSM", 120},
 };
 
 } // namespace

@@ -9,13 +9,13 @@
 namespace patientsearch {
 
 struct Values {
-    QString name;   // HASTA_ADI
-    QString owner;  // HASTA_SAHIBI
-    QString idNo;   // KIMLIK_NO
-    QString earNo;  // KULAK_NO
-    QVariant type;  // TIPI, a HASTA_TIPI.ID, null for any
-    QVariant kind;  // TURU, a TUR.ID, null for any
-    QString dead;   // OLENLER: "True" hides the dead, "False" shows only them, anything else both
+    QString name;  // HASTA_ADI
+    QString owner; // HASTA_SAHIBI
+    QString idNo;  // KIMLIK_NO
+    QString earNo; // KULAK_NO
+    QVariant type; // TIPI, a HASTA_TIPI.ID, null for any
+    QVariant kind; // TURU, a TUR.ID, null for any
+    QString dead;  // OLENLER: "True" hides the dead, "False" shows only them, anything else both
 };
 
 struct Statement {

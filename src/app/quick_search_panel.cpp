@@ -23,12 +23,9 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"Hasta Adı :", "HASTA_ADI", Editor::Text, 0, 0},
-    {"Hasta Sahibi :", "HASTA_SAHIBI", Editor::Text, 1, 0},
-    {"Hasta Tipi :", "TIPI", Editor::TypeList, 0, 1},
-    {"Türü :", "TURU", Editor::SpeciesList, 1, 1},
-    {"Kimlik No :", "KIMLIK_NO", Editor::Text, 0, 2},
-    {"Kulak No :", "KULAK_NO", Editor::Text, 1, 2},
+    {"Hasta Adı :", "HASTA_ADI", Editor::Text, 0, 0}, {"Hasta Sahibi :", "HASTA_SAHIBI", Editor::Text, 1, 0},
+    {"Hasta Tipi :", "TIPI", Editor::TypeList, 0, 1}, {"Türü :", "TURU", Editor::SpeciesList, 1, 1},
+    {"Kimlik No :", "KIMLIK_NO", Editor::Text, 0, 2}, {"Kulak No :", "KULAK_NO", Editor::Text, 1, 2},
 };
 
 const char kNote[] = "Not: Detaylı arama ve filtreleme için alt bölümdeki \"Arama ve Filtreleme\" bölümünü "
@@ -51,7 +48,7 @@ std::unique_ptr<data::MemoryRecord> QuickSearchPanel::makeRecord(QObject* parent
 
 patientsearch::Values QuickSearchPanel::values(const data::MemoryRecord& r) {
     return {r.text("HASTA_ADI"), r.text("HASTA_SAHIBI"), r.text("KIMLIK_NO"), r.text("KULAK_NO"),
-            r.value("TIPI"),     r.value("TURU"),         r.text("OLENLER")};
+            r.value("TIPI"),     r.value("TURU"),        r.text("OLENLER")};
 }
 
 QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& types, data::Dataset& species,
@@ -72,7 +69,8 @@ QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& ty
         } else {
             auto* combo = new QComboBox(this);
             if (r.editor == Editor::TypeList)
-                bind::lookupCombo(combo, types, QStringLiteral("HASTA_TIPI"), QStringLiteral("ID"), record, field);
+                bind::lookupCombo(combo, types, QStringLiteral("HASTA_TIPI"), QStringLiteral("ID"), record,
+                                  field);
             else {
                 combo->setMaxVisibleItems(20);
                 bind::lookupCombo(combo, species, QStringLiteral("TUR"), QStringLiteral("ID"), record, field);

@@ -13,7 +13,7 @@ class MemoryRecord;
 // The quick search above the patient list: editors bound to the search record and "Sorgula".
 class QuickSearchPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     QuickSearchPanel(data::MemoryRecord& record, data::Dataset& types, data::Dataset& species,
                      QWidget* parent = nullptr);
 
@@ -23,9 +23,9 @@ public:
     // The record's values as the statement builder takes them.
     static patientsearch::Values values(const data::MemoryRecord& record);
 
-signals:
+  signals:
     void searchRequested();
 
-private:
+  private:
     QPushButton* search_;
 };

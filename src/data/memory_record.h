@@ -11,7 +11,7 @@ namespace data {
 // record into edit, as data-aware editors do.
 class MemoryRecord : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Type { Text, Integer };
     enum class State { Inactive, Browse, Edit };
     struct FieldDef {
@@ -39,11 +39,11 @@ public:
     void setValue(const QString& name, const QVariant& value);
     void clear(const QString& name) { setValue(name, QVariant()); }
 
-signals:
+  signals:
     void valueChanged(const QString& name);
     void stateChanged();
 
-private:
+  private:
     int indexOrThrow(const QString& name) const;
     QVariant normalised(int index, const QVariant& v) const;
     void setState(State s);

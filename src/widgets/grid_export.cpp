@@ -17,29 +17,39 @@ enum class Kind { Other, Date, DateTime, Time, Number };
 
 Kind kindOfType(fb::ValueType type) {
     switch (type) {
-    case fb::ValueType::Date: return Kind::Date;
-    case fb::ValueType::Timestamp: return Kind::DateTime;
-    case fb::ValueType::Time: return Kind::Time;
+    case fb::ValueType::Date:
+        return Kind::Date;
+    case fb::ValueType::Timestamp:
+        return Kind::DateTime;
+    case fb::ValueType::Time:
+        return Kind::Time;
     case fb::ValueType::Decimal:
     case fb::ValueType::Double:
     case fb::ValueType::Integer:
-    case fb::ValueType::BigInt: return Kind::Number;
-    default: return Kind::Other;
+    case fb::ValueType::BigInt:
+        return Kind::Number;
+    default:
+        return Kind::Other;
     }
 }
 
 Kind kindOfValue(const QVariant& v) {
     switch (v.metaType().id()) {
-    case QMetaType::QDate: return Kind::Date;
-    case QMetaType::QDateTime: return Kind::DateTime;
-    case QMetaType::QTime: return Kind::Time;
+    case QMetaType::QDate:
+        return Kind::Date;
+    case QMetaType::QDateTime:
+        return Kind::DateTime;
+    case QMetaType::QTime:
+        return Kind::Time;
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return Kind::Number;
-    default: return Kind::Other;
+    case QMetaType::ULongLong:
+        return Kind::Number;
+    default:
+        return Kind::Other;
     }
 }
 
@@ -57,15 +67,19 @@ Kind columnKind(const QAbstractItemModel& model, int column) {
 
 QString numberFormat(Kind kind, int decimals) {
     switch (kind) {
-    case Kind::Date: return QStringLiteral("dd.mm.yyyy");
-    case Kind::DateTime: return QStringLiteral("dd.mm.yyyy hh:mm:ss");
-    case Kind::Time: return QStringLiteral("hh:mm:ss");
+    case Kind::Date:
+        return QStringLiteral("dd.mm.yyyy");
+    case Kind::DateTime:
+        return QStringLiteral("dd.mm.yyyy hh:mm:ss");
+    case Kind::Time:
+        return QStringLiteral("hh:mm:ss");
     case Kind::Number:
         if (decimals < 0)
             return {};
         return decimals == 0 ? QStringLiteral("#,##0")
                              : QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'));
-    case Kind::Other: return {};
+    case Kind::Other:
+        return {};
     }
     return {};
 }
@@ -86,7 +100,8 @@ bool writeWorkbook(DataGrid& grid, const QString& path, QString* error) {
     for (const GridColumn& c : shown) {
         const int column = grid.columnOf(c.field);
         modelColumns.push_back(column);
-        columns.append({c.caption, qMax(4, c.width / 7), numberFormat(columnKind(*model, column), c.decimals)});
+        columns.append(
+            {c.caption, qMax(4, c.width / 7), numberFormat(columnKind(*model, column), c.decimals)});
     }
     xls::WorkbookWriter writer(columns);
     QVariantList cells;

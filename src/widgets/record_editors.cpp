@@ -55,10 +55,11 @@ void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
         edit->setMaxLength(size);
     QObject::connect(edit, &QLineEdit::textEdited, &record,
                      [&record, field](const QString& text) { record.setValue(field, text); });
-    QObject::connect(&record, &data::MemoryRecord::valueChanged, edit, [edit, &record, field](const QString& f) {
-        if (f == field && edit->text() != record.text(field))
-            edit->setText(record.text(field));
-    });
+    QObject::connect(&record, &data::MemoryRecord::valueChanged, edit,
+                     [edit, &record, field](const QString& f) {
+                         if (f == field && edit->text() != record.text(field))
+                             edit->setText(record.text(field));
+                     });
 }
 
 void lookupCombo(QComboBox* combo, data::Dataset& list, const QString& displayField, const QString& keyField,
@@ -74,10 +75,11 @@ void lookupCombo(QComboBox* combo, data::Dataset& list, const QString& displayFi
     refill();
     QObject::connect(combo, &QComboBox::activated, &record,
                      [combo, &record, field](int index) { record.setValue(field, combo->itemData(index)); });
-    QObject::connect(&record, &data::MemoryRecord::valueChanged, combo, [combo, &record, field](const QString& f) {
-        if (f == field)
-            showValue(combo, record.value(field));
-    });
+    QObject::connect(&record, &data::MemoryRecord::valueChanged, combo,
+                     [combo, &record, field](const QString& f) {
+                         if (f == field)
+                             showValue(combo, record.value(field));
+                     });
 }
 
 void choiceCombo(QComboBox* combo, const QList<QPair<QString, QString>>& items, data::MemoryRecord& record,

@@ -1,6 +1,7 @@
 // The main window under offscreen: first list, quick search, filter row, rights, patient card steps,
 // delete, export, menus and the About window.
 #include "app/ana_form.h"
+#include "app/caps_lock.h"
 #include "app/session.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
@@ -18,9 +19,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -113,6 +114,8 @@ class TestMainWindow : public QObject {
     void reportMenuSetsSelector();
     void aboutClosesWithButtonAndEscape();
     void startSettingAndExit();
+    void capsLockOnAfterCreation();
+    void screenshot();
 
   private:
     std::unique_ptr<fixture::DataFolder> folder_;
@@ -130,29 +133,41 @@ void TestMainWindow::initTestCase() {
         "INSERT INTO TUR (ID, TUR) VALUES (3, 'Kuş')",
         "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
         "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (2, 'Çiftlik')",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI, "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI, "
         "DOGUM_TARIHI) VALUES (1, 'Zeytin', 'Mehmet Öz', 'TR-100', 'K-1', 1, 1, NULL, DATE '2018-04-09')",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (2, 'Şeker', 'Ayşe Kaya', 'TR-200', 'K-2', 2, 1, DATE '2023-05-01')",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (3, 'Çakıl', 'Ali Veli', 'AB-300', NULL, 1, 2, NULL)",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (4, 'Ümit', 'Mehmet Öz', 'AB-400', 'K-4', 2, 2, DATE '2022-01-01')",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (5, 'İnci', 'Zehra Işık', 'TR-500', NULL, 1, 1, NULL)",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (6, 'Ilık', 'ahmet can', NULL, 'K-6', 2, 1, NULL)",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (7, 'Ayaz', 'O''Brien', 'X''1', NULL, 3, NULL, NULL)",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (8, 'Boncuk', 'Mehmet Öz', 'TR-800', 'K-8', 1, 1, DATE '2021-02-02')",
-        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, OLUM_TARIHI) "
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
         "VALUES (9, 'Duman', 'Canan Şahin', 'tr-900', 'k-9', 2, 2, NULL)",
+        "UPDATE HASTA SET HS_TELEFON = '0212 555 10 0' || ID, HS_GSM = '0532 111 22 0' || ID, "
+        "CINSIYET = IIF(MOD(ID, 2) = 0, 'Erkek', 'Dişi'), SAFKAN = 'EVET'",
         "SET GENERATOR GEN_HASTA_ID TO 100",
     });
-    folder_->execRegistry({"INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI, "
-                           "ADI_SOYADI) VALUES (900, 'stajyer', 'x', 'False', 'False', 'False', 'False', 'False', "
-                           "'Stajyer Öğrenci')"});
+    folder_->execRegistry(
+        {"INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI, "
+         "ADI_SOYADI) VALUES (900, 'stajyer', 'x', 'False', 'False', 'False', 'False', 'False', "
+         "'Stajyer Öğrenci')"});
 }
 
 void TestMainWindow::init() {
@@ -179,7 +194,8 @@ void TestMainWindow::firstListHoldsEveryPatient() {
     QCOMPARE(r.find<QComboBox>("TURU")->maxVisibleItems(), 20);
     QVERIFY(!r.find<QTabWidget>("Sayfalar")->tabBar()->isVisible());
     QCOMPARE(r.window->grid()->footerText(), QStringLiteral("9"));
-    QCOMPARE(r.window->windowTitle(), QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
+    QCOMPARE(r.window->windowTitle(),
+             QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
     QVERIFY(!(r.window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(r.window->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
 }
@@ -199,15 +215,33 @@ void TestMainWindow::eachFilter_data() {
     QTest::addColumn<QString>("value"); // typed text, or the shown text of a list
     QTest::addColumn<QString>("dead");
     QTest::addColumn<Ids>("expected");
-    QTest::newRow("name") << "HASTA_ADI" << "a" << "Tümü" << Ids{7, 3, 9};
-    QTest::newRow("name hides dead") << "HASTA_ADI" << "e" << "Ölenleri Gizle" << Ids{1};
-    QTest::newRow("owner") << "HASTA_SAHIBI" << "mehmet" << "Tümü" << Ids{8, 4, 1};
-    QTest::newRow("owner living") << "HASTA_SAHIBI" << "mehmet" << "Ölenleri Gizle" << Ids{1};
-    QTest::newRow("identity no") << "KIMLIK_NO" << "tr" << "Tümü" << Ids{8, 9, 5, 2, 1};
-    QTest::newRow("ear no, only dead") << "KULAK_NO" << "k-" << "Sadece Ölen" << Ids{8, 2, 4};
-    QTest::newRow("type") << "TIPI" << "Çiftlik" << "Tümü" << Ids{3, 9, 4};
-    QTest::newRow("species") << "TURU" << "Kuş" << "Tümü" << Ids{7};
-    QTest::newRow("only dead") << "" << "" << "Sadece Ölen" << Ids{8, 2, 4};
+    QTest::newRow("name") << "HASTA_ADI"
+                          << "a"
+                          << "Tümü" << Ids{7, 3, 9};
+    QTest::newRow("name hides dead") << "HASTA_ADI"
+                                     << "e"
+                                     << "Ölenleri Gizle" << Ids{1};
+    QTest::newRow("owner") << "HASTA_SAHIBI"
+                           << "mehmet"
+                           << "Tümü" << Ids{8, 4, 1};
+    QTest::newRow("owner living") << "HASTA_SAHIBI"
+                                  << "mehmet"
+                                  << "Ölenleri Gizle" << Ids{1};
+    QTest::newRow("identity no") << "KIMLIK_NO"
+                                 << "tr"
+                                 << "Tümü" << Ids{8, 9, 5, 2, 1};
+    QTest::newRow("ear no, only dead") << "KULAK_NO"
+                                       << "k-"
+                                       << "Sadece Ölen" << Ids{8, 2, 4};
+    QTest::newRow("type") << "TIPI"
+                          << "Çiftlik"
+                          << "Tümü" << Ids{3, 9, 4};
+    QTest::newRow("species") << "TURU"
+                             << "Kuş"
+                             << "Tümü" << Ids{7};
+    QTest::newRow("only dead") << ""
+                               << ""
+                               << "Sadece Ölen" << Ids{8, 2, 4};
 }
 
 void TestMainWindow::eachFilter() {
@@ -229,13 +263,20 @@ void TestMainWindow::typedTextCannotChangeTheStatement_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<Ids>("expected");
-    QTest::newRow("lone quote") << "HASTA_ADI" << "'" << Ids{};
-    QTest::newRow("or true") << "HASTA_ADI" << "' or '1'='1" << Ids{};
-    QTest::newRow("comment") << "HASTA_SAHIBI" << "x%' or 1=1 --" << Ids{};
-    QTest::newRow("second statement") << "KIMLIK_NO" << "'; delete from hasta; --" << Ids{};
-    QTest::newRow("closing paren") << "KULAK_NO" << "') or ('a'='a" << Ids{};
-    QTest::newRow("quote in a name") << "HASTA_SAHIBI" << "O'Brien" << Ids{7};
-    QTest::newRow("quote in an id") << "KIMLIK_NO" << "x'1" << Ids{7};
+    QTest::newRow("lone quote") << "HASTA_ADI"
+                                << "'" << Ids{};
+    QTest::newRow("or true") << "HASTA_ADI"
+                             << "' or '1'='1" << Ids{};
+    QTest::newRow("comment") << "HASTA_SAHIBI"
+                             << "x%' or 1=1 --" << Ids{};
+    QTest::newRow("second statement") << "KIMLIK_NO"
+                                      << "'; delete from hasta; --" << Ids{};
+    QTest::newRow("closing paren") << "KULAK_NO"
+                                   << "') or ('a'='a" << Ids{};
+    QTest::newRow("quote in a name") << "HASTA_SAHIBI"
+                                     << "O'Brien" << Ids{7};
+    QTest::newRow("quote in an id") << "KIMLIK_NO"
+                                    << "x'1" << Ids{7};
 }
 
 void TestMainWindow::typedTextCannotChangeTheStatement() {
@@ -282,9 +323,9 @@ void TestMainWindow::footerFollowsFilterRow() {
 
 void TestMainWindow::refusedRightDoesNothingElse_data() {
     QTest::addColumn<QString>("action");
-    for (const char* a : {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click",
-                          "Hasta Raporları", "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi",
-                          "Kullanıcı"})
+    for (const char* a :
+         {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
+          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi", "Kullanıcı"})
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 
@@ -419,8 +460,8 @@ void TestMainWindow::toolbarAndMenus() {
     for (QAction* a : r.find<QToolBar>("ToolBar")->actions()) {
         if (a->isSeparator())
             bar << "|";
-        else if (auto* w = r.find<QToolBar>("ToolBar")->widgetForAction(a); qobject_cast<QToolButton*>(w) &&
-                                                                            !a->text().isEmpty())
+        else if (auto* w = r.find<QToolBar>("ToolBar")->widgetForAction(a);
+                 qobject_cast<QToolButton*>(w) && !a->text().isEmpty())
             bar << a->text();
         else if (auto* b = qobject_cast<QToolButton*>(r.find<QToolBar>("ToolBar")->widgetForAction(a)))
             bar << b->text();
@@ -433,13 +474,15 @@ void TestMainWindow::toolbarAndMenus() {
             out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         return out;
     };
-    QCOMPARE(entries("TanimMenusu"), QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme",
-                                                  "|", "Personel", "|", "Şirket Bilgisi", "Kullanıcı"}));
-    QCOMPARE(entries("RaporMenusu"),
-             QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",
-                          "Hasta Tahlil Raporu", "Hasta Reçete Raporu", "Hasta Operasyon Raporu",
-                          "Hasta Sarf Malzeme Raporu", "Satılacak/Verilecek - Çiftleşme Talebi Raporu", "|",
-                          "Klinik Muayene, Tedavi ve Aşılama Cetveli"}));
+    QCOMPARE(entries("TanimMenusu"),
+             QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel",
+                          "|", "Şirket Bilgisi", "Kullanıcı"}));
+    QCOMPARE(
+        entries("RaporMenusu"),
+        QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",
+                     "Hasta Tahlil Raporu", "Hasta Reçete Raporu", "Hasta Operasyon Raporu",
+                     "Hasta Sarf Malzeme Raporu", "Satılacak/Verilecek - Çiftleşme Talebi Raporu", "|",
+                     "Klinik Muayene, Tedavi ve Aşılama Cetveli"}));
     QCOMPARE(r.find<QToolButton>("Raporlar")->menu(), r.find<QMenu>("RaporMenusu"));
     QCOMPARE(r.find<QToolButton>("Tanimlar")->menu(), r.find<QMenu>("TanimMenusu"));
     // The catalogue entries need no right.
@@ -505,6 +548,30 @@ void TestMainWindow::startSettingAndExit() {
     exit->trigger();
     QVERIFY(!r.window->isVisible());
     QVERIFY(!r.signedIn.clinic().Database.isOpen());
+}
+
+void TestMainWindow::capsLockOnAfterCreation() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !capslock::state())
+        QSKIP("needs an X11 display (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+    for (int round = 0; round < 2; ++round) { // off at start, then already on: it stays on
+        Run r(*folder_);
+        QCOMPARE(capslock::state(), std::optional<bool>(true));
+    }
+}
+
+void TestMainWindow::screenshot() {
+    Run r(*folder_);
+    QVERIFY(QTest::qWaitForWindowExposed(r.window));
+    r.window->grid()->setCurrentSourceRow(1);
+    QTest::qWait(50);
+    const QString path = QStringLiteral("/tmp/molvena_main_window.png");
+    QVERIFY(r.window->grab().save(path));
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    r.window->grid()->setFilterText("HS_ADI_UNVANI", "öz");
+    QTest::qWait(50);
+    QVERIFY(r.window->grab().save(QStringLiteral("/tmp/molvena_main_window_filtered.png")));
+    qInfo("main window screenshots: %s, /tmp/molvena_main_window_filtered.png", qPrintable(path));
 }
 
 QTEST_MAIN(TestMainWindow)

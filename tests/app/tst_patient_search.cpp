@@ -39,11 +39,16 @@ class TestPatientSearch : public QObject {
 void TestPatientSearch::upperChangesOnlyAsciiLetters_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("pattern");
-    QTest::newRow("ascii") << "boncuk" << "%BONCUK%";
-    QTest::newRow("turkish first") << "şeker" << "%şEKER%";
-    QTest::newRow("dotted and dotless") << "iİıI" << "%IİıI%";
-    QTest::newRow("digits and signs") << "tr-9_%" << "%TR-9_%%";
-    QTest::newRow("umlauts") << "ümit öz" << "%üMIT öZ%";
+    QTest::newRow("ascii") << "boncuk"
+                           << "%BONCUK%";
+    QTest::newRow("turkish first") << "şeker"
+                                   << "%şEKER%";
+    QTest::newRow("dotted and dotless") << "iİıI"
+                                        << "%IİıI%";
+    QTest::newRow("digits and signs") << "tr-9_%"
+                                      << "%TR-9_%%";
+    QTest::newRow("umlauts") << "ümit öz"
+                             << "%üMIT öZ%";
 }
 
 void TestPatientSearch::upperChangesOnlyAsciiLetters() {
@@ -72,9 +77,10 @@ void TestPatientSearch::fragmentsInOrder() {
     QVERIFY(s.params.isEmpty());
 
     s = patientsearch::build({"a", "b", "c", "d", 2, 7, "True"});
-    QCOMPARE(s.sql, head + "  and upper(HASTA_ADI) LIKE :P1  and upper(HS_ADI_UNVANI) LIKE :P2"
-                           "  and upper(KIMLIK_NO) LIKE :P3  and upper(KULAK_NO) LIKE :P4"
-                           "  and hasta.HASTA_TIPI = 2  and hasta.TUR_ID = 7  and hasta.OLUM_TARIHI is null" +
+    QCOMPARE(s.sql, head +
+                        "  and upper(HASTA_ADI) LIKE :P1  and upper(HS_ADI_UNVANI) LIKE :P2"
+                        "  and upper(KIMLIK_NO) LIKE :P3  and upper(KULAK_NO) LIKE :P4"
+                        "  and hasta.HASTA_TIPI = 2  and hasta.TUR_ID = 7  and hasta.OLUM_TARIHI is null" +
                         order);
     QCOMPARE(s.params.size(), 4);
     QCOMPARE(s.params[3].second.toString(), QStringLiteral("%D%"));
@@ -89,15 +95,42 @@ void TestPatientSearch::sameRowsAsWrittenPatterns_data() {
     QTest::addColumn<QString>("owner");
     QTest::addColumn<QString>("idNo");
     QTest::addColumn<QString>("dead");
-    QTest::newRow("nothing") << "" << "" << "" << "";
-    QTest::newRow("ascii name") << "an" << "" << "" << "True";
-    QTest::newRow("turkish first letter") << "şek" << "" << "" << "";
-    QTest::newRow("capital turkish") << "Şek" << "" << "" << "";
-    QTest::newRow("dotless") << "ılık" << "" << "" << "";
-    QTest::newRow("dotted capital") << "İn" << "" << "" << "";
-    QTest::newRow("owner") << "" << "mehmet ö" << "" << "False";
-    QTest::newRow("wildcards") << "_a" << "" << "tr%0" << "";
-    QTest::newRow("all texts") << "a" << "e" << "tr" << "True";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("ascii name") << "an"
+                                << ""
+                                << ""
+                                << "True";
+    QTest::newRow("turkish first letter") << "şek"
+                                          << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("capital turkish") << "Şek"
+                                     << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("dotless") << "ılık"
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("dotted capital") << "İn"
+                                    << ""
+                                    << ""
+                                    << "";
+    QTest::newRow("owner") << ""
+                           << "mehmet ö"
+                           << ""
+                           << "False";
+    QTest::newRow("wildcards") << "_a"
+                               << ""
+                               << "tr%0"
+                               << "";
+    QTest::newRow("all texts") << "a"
+                               << "e"
+                               << "tr"
+                               << "True";
 }
 
 void TestPatientSearch::sameRowsAsWrittenPatterns() {
@@ -110,11 +143,13 @@ void TestPatientSearch::sameRowsAsWrittenPatterns() {
     if (!seeded) {
         seeded = true;
         QStringList sql;
-        const char* names[] = {"Şeker", "şeker", "Ilık", "ılık", "İnci", "inci", "Fındık", "Pamuk", "Karamel", "Duman"};
+        const char* names[] = {"Şeker", "şeker",  "Ilık",  "ılık",    "İnci",
+                               "inci",  "Fındık", "Pamuk", "Karamel", "Duman"};
         const char* owners[] = {"Mehmet Öz", "mehmet öz", "Ayşe", "AYŞE", "Işık", "ışık"};
         for (int i = 0; i < 40; ++i)
-            sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, OLUM_TARIHI) VALUES "
-                                  "(%1, '%2', '%3', '%4', %5)")
+            sql << QStringLiteral(
+                       "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, OLUM_TARIHI) VALUES "
+                       "(%1, '%2', '%3', '%4', %5)")
                        .arg(i + 1)
                        .arg(QString::fromUtf8(names[i % 10]) + (i % 3 ? QString() : QStringLiteral(" an")))
                        .arg(QString::fromUtf8(owners[i % 6]))

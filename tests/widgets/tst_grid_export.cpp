@@ -32,12 +32,20 @@ class GeneratedModel : public QAbstractTableModel {
     }
     static QVariant value(int row, int column) {
         switch (column) {
-        case 0: return row + 1;
-        case 1: return QStringLiteral("Şükrü Çağ İĞDIR ığüşöç %1").arg(row % 7 == 0 ? QString() : QString::number(row));
-        case 2: return row % 5 == 0 ? QVariant(QMetaType(QMetaType::QDate)) : QDate(2020, 1, 1).addDays(row % 1000);
-        case 3: return 1000.0 + row * 0.25;
-        case 4: return row % 3;
-        case 5: return QStringLiteral("Sahip %1").arg(row % 11);
+        case 0:
+            return row + 1;
+        case 1:
+            return QStringLiteral("Şükrü Çağ İĞDIR ığüşöç %1")
+                .arg(row % 7 == 0 ? QString() : QString::number(row));
+        case 2:
+            return row % 5 == 0 ? QVariant(QMetaType(QMetaType::QDate))
+                                : QDate(2020, 1, 1).addDays(row % 1000);
+        case 3:
+            return 1000.0 + row * 0.25;
+        case 4:
+            return row % 3;
+        case 5:
+            return QStringLiteral("Sahip %1").arg(row % 11);
         }
         return {};
     }
@@ -130,8 +138,9 @@ void TestGridExport::datasetGridIsFetchedWholeFirst() {
     fixture::DataFolder folder;
     QStringList sql{"INSERT INTO TUR (ID, TUR) VALUES (1, 'Köpek')"};
     for (int i = 1; i <= 1200; ++i)
-        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, DOGUM_TARIHI) VALUES (%1, 'Çomar %1', 1, "
-                              "DATE '2019-03-01' + %1)")
+        sql << QStringLiteral(
+                   "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, DOGUM_TARIHI) VALUES (%1, 'Çomar %1', 1, "
+                   "DATE '2019-03-01' + %1)")
                    .arg(i);
     folder.exec(sql);
     fixture::SignedIn s(folder);
@@ -156,7 +165,8 @@ void TestGridExport::datasetGridIsFetchedWholeFirst() {
     QCOMPARE(last[0].toArray()[1].toString(), QStringLiteral("Çomar 1200"));
     QCOMPARE(last[1].toArray()[1].toString(), QStringLiteral("Köpek"));
     QCOMPARE(last[2].toArray()[0].toInt(), 3);
-    QCOMPARE(last[2].toArray()[1].toString(), QDate(2019, 3, 1).addDays(1200).toString("yyyy-MM-dd") + " 00:00:00");
+    QCOMPARE(last[2].toArray()[1].toString(),
+             QDate(2019, 3, 1).addDays(1200).toString("yyyy-MM-dd") + " 00:00:00");
 }
 
 void TestGridExport::hundredThousandRows() {
