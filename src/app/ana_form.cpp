@@ -1,25 +1,73 @@
 #include "app/ana_form.h"
+#include "app/caps_lock.h"
+#include "app/hakkinda.h"
+#include "app/main_menus.h"
+#include "app/patient_list_columns.h"
+#include "app/patient_search.h"
+#include "app/quick_search_panel.h"
+#include "app/rights.h"
 #include "app/session.h"
 #include "data/clinic_module.h"
+#include "data/memory_record.h"
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
+#include "widgets/data_grid.h"
 #include "widgets/formats.h"
+#include "widgets/grid_export.h"
 #include "widgets/message_box.h"
+#include "widgets/modal.h"
 #include <QAction>
-#include <QSizePolicy>
+#include <QCursor>
+#include <QDate>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+
+QPushButton* commandButton(QWidget* parent, const QString& caption, const QString& name,
+                           QStyle::StandardPixmap icon) {
+    auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    b->setObjectName(name);
+    b->setMinimumWidth(110);
+    return b;
+}
+
+} // namespace
 
 TFRMANAFORM::TFRMANAFORM(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint) {
+                              Qt::WindowCloseButtonHint),
+      Tbl_Tur(QStringLiteral("Tbl_Tur"), TFrm_DataModule::instance()->Tr_Liste),
+      Tbl_Hasta_Tipi(QStringLiteral("Tbl_Hasta_Tipi"), TFrm_DataModule::instance()->Tr_Liste),
+      Ds_Tur(Tbl_Tur), Ds_Hasta_Tipi(Tbl_Hasta_Tipi), clinic_(*TFrm_DataModule::instance()),
+      sorgu_(QuickSearchPanel::makeRecord()) {
     setObjectName(QStringLiteral("TFRMANAFORM"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
+    Tbl_Tur.setSelectSql(QStringLiteral("select * from tur"));
+    Tbl_Hasta_Tipi.setSelectSql(QStringLiteral("select * from hasta_tipi"));
+    buildToolBar();
+    buildCentre();
+
     formats::apply();
     readStartSettings();
-    buildToolBar();
-    setCentralWidget(new QWidget(this));
+    // Caps Lock belongs to the session's keyboard; windows drawn elsewhere (offscreen) leave it alone.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        capslock::switchOn();
+    placeOverWorkArea();
 }
 
 TFRMANAFORM::~TFRMANAFORM() = default;
@@ -32,6 +80,19 @@ void TFRMANAFORM::readStartSettings() {
         session::ShowRemindersAtStart = s.showReminders();
 }
 
+void TFRMANAFORM::placeOverWorkArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame goes over the work area; its width is known once the window is on screen, so this
+    // runs again when it is first shown. A single fixed border: the window is not resized.
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QSize border(frame.width() - inner.width(), frame.height() - inner.height());
+    setFixedSize(area.size() - border);
+    move(area.topLeft());
+}
+
 void TFRMANAFORM::buildToolBar() {
     toolBar_ = addToolBar(QStringLiteral("Araçlar"));
     toolBar_->setObjectName(QStringLiteral("ToolBar"));
@@ -40,26 +101,310 @@ void TFRMANAFORM::buildToolBar() {
     toolBar_->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu); // the bar cannot be hidden or customised
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QStyle* st = style();
 
-    // Later groups go before this spacer; "Programdan Çıkış" keeps to the right end.
-    auto* spacer = new QWidget(toolBar_);
+    QAction* reminders =
+        toolBar_->addAction(st->standardIcon(QStyle::SP_MessageBoxInformation), QStringLiteral("Hatırlatma"),
+                            this, &TFRMANAFORM::openReminderWindow);
+    reminders->setObjectName(QStringLiteral("Hatirlatma"));
+
+    using mainmenus::Entry;
+    const QString admin = QStringLiteral("YONETICI");
+    QList<Entry> reports;
+    const char* const reportCaptions[] = {"Hasta Raporları",
+                                          "Hasta Aşı Raporu",
+                                          "Hasta Muayne Raporu",
+                                          "Hasta Parazit Raporu",
+                                          "Hasta Tahlil Raporu",
+                                          "Hasta Reçete Raporu",
+                                          "Hasta Operasyon Raporu",
+                                          "Hasta Sarf Malzeme Raporu",
+                                          "Satılacak/Verilecek - Çiftleşme Talebi Raporu"};
+    for (int i = 0; i < 9; ++i)
+        reports.append(
+            {QString::fromUtf8(reportCaptions[i]), admin, false, [this, i] { chooseReport(i + 1); }});
+    reports.append({QStringLiteral("Klinik Muayene, Tedavi ve Aşılama Cetveli"), admin, true,
+                    [this] { openMonthlyReport(); }});
+
+    const QList<Entry> definitions{
+        {QStringLiteral("Aşı"), {}, false, [this] { openCatalogue(Catalogue::Asi); }},
+        {QStringLiteral("Parazit"), {}, false, [this] { openCatalogue(Catalogue::Parazit); }},
+        {QStringLiteral("İlaç"), {}, false, [this] { openCatalogue(Catalogue::Ilac); }},
+        {QStringLiteral("Tahlil"), {}, false, [this] { openCatalogue(Catalogue::Tahlil); }},
+        {QStringLiteral("Operasyon"), {}, false, [this] { openCatalogue(Catalogue::Operasyon); }},
+        {QStringLiteral("Sarf Malzeme"), {}, false, [this] { openCatalogue(Catalogue::SarfMalzeme); }},
+        {QStringLiteral("Personel"), {}, true, [this] { openCatalogue(Catalogue::Personel); }},
+        {QStringLiteral("Şirket Bilgisi"), admin, true, [this] { openCompanyWindow(); }},
+        {QStringLiteral("Kullanıcı"), admin, false, [this] { openUserWindow(); }},
+    };
+
+    // Both drop-down buttons open their menu at the mouse when the button itself is clicked.
+    auto dropDown = [this](const QString& caption, const QString& name, QMenu* menu,
+                           QStyle::StandardPixmap icon) {
+        auto* button = new QToolButton(toolBar_);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setMenu(menu);
+        connect(button, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+        toolBar_->addSeparator();
+        toolBar_->addWidget(button);
+    };
+    dropDown(QStringLiteral("Raporlar"), QStringLiteral("Raporlar"),
+             mainmenus::build(this, QStringLiteral("RaporMenusu"), reports),
+             QStyle::SP_FileDialogContentsView);
+    dropDown(QStringLiteral("Tanımlar"), QStringLiteral("Tanimlar"),
+             mainmenus::build(this, QStringLiteral("TanimMenusu"), definitions),
+             QStyle::SP_FileDialogListView);
+
+    toolBar_->addSeparator();
+    QAction* about = toolBar_->addAction(st->standardIcon(QStyle::SP_DialogHelpButton),
+                                         QStringLiteral("Hakkında"), this, &TFRMANAFORM::hakkinda);
+    about->setObjectName(QStringLiteral("Hakkinda"));
+
+    auto* spacer = new QWidget(toolBar_); // "Programdan Çıkış" keeps to the right end
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar_->addWidget(spacer);
     toolBar_->addSeparator();
     QAction* exit =
-        toolBar_->addAction(QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::programdanCikis);
+        toolBar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton),
+                            QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::programdanCikis);
     exit->setObjectName(QStringLiteral("Programdan_Cikis"));
+}
+
+QWidget* TFRMANAFORM::buildHeader() {
+    auto* header = new QFrame;
+    header->setObjectName(QStringLiteral("Baslik"));
+    header->setFrameShape(QFrame::StyledPanel);
+    header->setAutoFillBackground(true);
+    QPalette p = header->palette();
+    p.setColor(QPalette::Window, QColor(0xE8, 0xEF, 0xF7));
+    header->setPalette(p);
+    auto* layout = new QHBoxLayout(header);
+    auto* picture = new QLabel(header);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    layout->addWidget(picture);
+    auto* title = new QLabel(QStringLiteral("HASTA LİSTESİ"), header);
+    title->setObjectName(QStringLiteral("BaslikYazisi"));
+    QFont f = title->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+    layout->addStretch();
+    return header;
+}
+
+QWidget* TFRMANAFORM::buildButtons() {
+    auto* strip = new QWidget;
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    struct Button {
+        const char* caption;
+        const char* name;
+        QStyle::StandardPixmap icon;
+        void (TFRMANAFORM::*slot)();
+    };
+    const Button buttons[] = {
+        {"Kayıt Ekle", "Kayit_Ekle", QStyle::SP_FileIcon, &TFRMANAFORM::kayitEkle},
+        {"Değiştir", "Degistir", QStyle::SP_FileDialogDetailedView, &TFRMANAFORM::degistir},
+        {"İncele", "Incele", QStyle::SP_FileDialogContentsView, &TFRMANAFORM::incele},
+        {"Kayıt Sil", "Kayit_Sil", QStyle::SP_TrashIcon, &TFRMANAFORM::kayitSil},
+    };
+    for (const Button& b : buttons) {
+        QPushButton* button =
+            commandButton(strip, QString::fromUtf8(b.caption), QString::fromLatin1(b.name), b.icon);
+        connect(button, &QPushButton::clicked, this, b.slot);
+        layout->addWidget(button);
+    }
+    layout->addStretch();
+    QPushButton* excel = commandButton(strip, QStringLiteral("Excel'e Aktar"), QStringLiteral("Excel_Aktar"),
+                                       QStyle::SP_DialogSaveButton);
+    connect(excel, &QPushButton::clicked, this, &TFRMANAFORM::excelAktar);
+    layout->addWidget(excel);
+    return strip;
+}
+
+void TFRMANAFORM::buildCentre() {
+    // One page holding the list; its tab is hidden when the window is shown.
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("Sayfalar"));
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(buildHeader());
+    search_ = new QuickSearchPanel(*sorgu_, Tbl_Hasta_Tipi, Tbl_Tur, page);
+    connect(search_, &QuickSearchPanel::searchRequested, this, &TFRMANAFORM::sorgula);
+    layout->addWidget(search_);
+    layout->addWidget(buildButtons());
+
+    grid_ = new DataGrid(page);
+    grid_->setObjectName(QStringLiteral("HastaListesi"));
+    grid_->setEditable(false);
+    grid_->setHorizontalLines(true);
+    grid_->setVerticalLines(false);
+    grid_->setModel(&clinic_.Ds_Hasta_Liste);
+    grid_->setColumns(patientListColumns());
+    grid_->setFooterCount(QStringLiteral("HASTA_ADI"));
+    connect(grid_, &DataGrid::rowDoubleClicked, this, &TFRMANAFORM::degistir);
+    layout->addWidget(grid_, 1);
+    pages_->addTab(page, QStringLiteral("Hasta Listesi"));
+    setCentralWidget(pages_);
+}
+
+void TFRMANAFORM::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        placeOverWorkArea();
+        firstShow();
+    }
+}
+
+void TFRMANAFORM::firstShow() {
+    pages_->tabBar()->hide();
+    data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+    list.setSelectSql(TFrm_DataModule::patientSelect()); // every patient, in server order
+    list.open();
+    Tbl_Tur.open();
+    Tbl_Hasta_Tipi.open();
+    sorgu_->open();
+    sorgu_->edit();
+    sorgu_->setValue(QStringLiteral("OLENLER"), QStringLiteral("True"));
+    sorgu_->post();
+}
+
+void TFRMANAFORM::sorgula() {
+    grid_->clearFilters();
+    sorgu_->post();
+    data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+    list.close();
+    list.setSelectSql(QString());
+    const patientsearch::Statement s = patientsearch::build(QuickSearchPanel::values(*sorgu_));
+    list.setSelectSql(s.sql);
+    for (const auto& [name, value] : s.params)
+        list.setParam(name, value);
+    list.prepare();
+    list.open();
+}
+
+int TFRMANAFORM::currentListRow() {
+    data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+    if (!list.isOpen() || list.isEmpty())
+        return -1;
+    return grid_->currentSourceRow();
+}
+
+void TFRMANAFORM::kayitEkle() {
+    if (app::checkRight(this, QStringLiteral("EKLE")))
+        openPatientCard(CardNew);
+}
+
+void TFRMANAFORM::degistir() {
+    if (app::checkRight(this, QStringLiteral("DEGISTIR")))
+        openPatientCard(CardChange);
+}
+
+void TFRMANAFORM::incele() {
+    if (app::checkRight(this, QStringLiteral("INCELE")))
+        openPatientCard(CardView);
+}
+
+void TFRMANAFORM::openPatientCard(CardMode mode) {
+    data::Dataset& card = clinic_.Tbl_Hasta_Karti;
+    if (mode == CardNew) {
+        card.open();
+        card.insert();
+        card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
+        session::PatientCardMode = CardNew;
+    } else {
+        const int row = currentListRow();
+        if (row < 0)
+            return;
+        data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+        const QVariant id = list.value(row, list.fieldIndex(kId));
+        card.open();
+        if (!card.locate(kId, id))
+            return;
+        if (mode == CardChange)
+            card.edit();
+        else
+            session::PatientCardMode = CardView;
+    }
+    showPatientCard();
+    // Until the card exists nothing saves or cancels the row it was given: leave no row in insert
+    // or edit, and the mode as a closed card leaves it. The card takes this over.
+    card.cancelUpdates();
+    session::PatientCardMode = CardChange;
+}
+
+void TFRMANAFORM::showPatientCard() {
+    // The patient card joins here.
+    emit patientCardRequested();
+}
+
+void TFRMANAFORM::kayitSil() {
+    if (!app::checkRight(this, QStringLiteral("SIL")))
+        return;
+    const int row = currentListRow();
+    if (row < 0)
+        return;
+    if (!msg::askYesNo(this, QStringLiteral("Dikkat"),
+                       QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+        return;
+    data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+    list.setCurrentRow(row);
+    list.remove();
+    list.applyUpdates();
+    clinic_.Tr_Liste.commitRetaining();
+}
+
+void TFRMANAFORM::excelAktar() {
+    if (app::checkRight(this, QStringLiteral("YONETICI")))
+        gridexport::exportToExcel(this, *grid_);
+}
+
+void TFRMANAFORM::hakkinda() {
+    TFRMHAKKINDA about(this);
+    modal::run(about);
+}
+
+void TFRMANAFORM::chooseReport(int selector) {
+    session::ReportSelector = selector;
+    openReports(selector);
 }
 
 void TFRMANAFORM::openReminderWindow() {
     // The reminder window joins here.
 }
 
+void TFRMANAFORM::openCatalogue(Catalogue) {
+    // The catalogue list windows join here.
+}
+
+void TFRMANAFORM::openCompanyWindow() {
+    // The company window joins here.
+}
+
+void TFRMANAFORM::openUserWindow() {
+    // The user window joins here.
+}
+
+void TFRMANAFORM::openReports(int) {
+    // The report screen joins here; it opens on page ReportSelector - 1 and puts the value back to 0.
+}
+
+void TFRMANAFORM::openMonthlyReport() {
+    // The date-range window of the monthly report joins here.
+}
+
 void TFRMANAFORM::programdanCikis() {
     if (!msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?"),
                        QMessageBox::Information))
         return;
-    if (TFrm_DataModule* clinic = TFrm_DataModule::instance())
-        clinic->disconnect();
+    Tbl_Tur.close();
+    Tbl_Hasta_Tipi.close();
+    clinic_.disconnect();
     close();
 }

@@ -1,22 +1,84 @@
 #pragma once
+#include "data/data_source.h"
+#include "data/dataset.h"
 #include <QMainWindow>
+#include <memory>
 
+class DataGrid;
+class QTabWidget;
 class QToolBar;
+class QuickSearchPanel;
+class TFrm_DataModule;
+
+namespace data {
+class MemoryRecord;
+}
 
 // The home screen after sign-in and the application's main window: closing it ends the program.
+// Needs the clinic data module signed in.
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
   public:
+    // Catalogue lists of the definitions menu.
+    enum class Catalogue { Asi, Parazit, Ilac, Tahlil, Operasyon, SarfMalzeme, Personel };
+    // PatientCardMode values.
+    enum CardMode { CardChange = 0, CardNew = 1, CardView = 3 };
+
     explicit TFRMANAFORM(QWidget* parent = nullptr);
     ~TFRMANAFORM() override;
 
-    // The reminder window, shown modally; sign-in calls it when the start-up setting asks for it.
-    void openReminderWindow();
+    DataGrid* grid() const { return grid_; }
+    data::MemoryRecord& Tbl_Sorgu() const { return *sorgu_; }
+
+    // The window's own query datasets, on the clinic connection and its list transaction.
+    data::Dataset Tbl_Tur;
+    data::Dataset Tbl_Hasta_Tipi;
+    data::DataSource Ds_Tur;
+    data::DataSource Ds_Hasta_Tipi;
+
+    // Commands.
+    void sorgula();
+    void kayitEkle();
+    void degistir();
+    void incele();
+    void kayitSil();
+    void excelAktar();
+    void hakkinda();
+    void programdanCikis();
+
+    // Where the windows of later work join. Each is reached after its rights check.
+    void openReminderWindow(); // "Hatırlatma"; sign-in calls it too
+    void openCatalogue(Catalogue kind);
+    void openCompanyWindow();
+    void openUserWindow();
+    void openReports(int selector); // ReportSelector already set
+    void openMonthlyReport();
+    void showPatientCard(); // the patient card, with Tbl_Hasta_Karti prepared for it
+
+  signals:
+    // Emitted by showPatientCard(), while Tbl_Hasta_Karti and PatientCardMode are as the card gets them.
+    void patientCardRequested();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     void readStartSettings();
+    void placeOverWorkArea();
     void buildToolBar();
-    void programdanCikis();
+    void buildCentre();
+    QWidget* buildHeader();
+    QWidget* buildButtons();
+    void firstShow();
+    void openPatientCard(CardMode mode);
+    int currentListRow(); // -1 when the list has no rows
+    void chooseReport(int selector);
 
+    TFrm_DataModule& clinic_;
+    std::unique_ptr<data::MemoryRecord> sorgu_;
     QToolBar* toolBar_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QuickSearchPanel* search_ = nullptr;
+    DataGrid* grid_ = nullptr;
+    bool shown_ = false;
 };

@@ -1,0 +1,105 @@
+#include "widgets/record_editors.h"
+
+#include "data/dataset.h"
+#include "data/memory_record.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace bind {
+namespace {
+
+// Delete on a lookup list empties the field.
+class ClearOnDelete : public QObject {
+  public:
+    ClearOnDelete(QComboBox* combo, data::MemoryRecord& record, const QString& field)
+        : QObject(combo), record_(record), field_(field) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            record_.clear(field_);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    data::MemoryRecord& record_;
+    QString field_;
+};
+
+void showValue(QComboBox* combo, const QVariant& value) {
+    const int index = value.isNull() ? -1 : combo->findData(value);
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
+}
+
+void fill(QComboBox* combo, data::Dataset& list, const QString& displayField, const QString& keyField) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    if (!list.isOpen())
+        return;
+    list.fetchAll();
+    const int display = list.fieldIndex(displayField), key = list.fieldIndex(keyField);
+    for (int row = 0; row < list.fetchedCount(); ++row)
+        combo->addItem(list.value(row, display).toString(), list.value(row, key).toInt());
+}
+
+} // namespace
+
+void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field) {
+    const int size = record.fieldDef(record.fieldIndex(field)).size;
+    if (size > 0)
+        edit->setMaxLength(size);
+    QObject::connect(edit, &QLineEdit::textEdited, &record,
+                     [&record, field](const QString& text) { record.setValue(field, text); });
+    QObject::connect(&record, &data::MemoryRecord::valueChanged, edit,
+                     [edit, &record, field](const QString& f) {
+                         if (f == field && edit->text() != record.text(field))
+                             edit->setText(record.text(field));
+                     });
+}
+
+void lookupCombo(QComboBox* combo, data::Dataset& list, const QString& displayField, const QString& keyField,
+                 data::MemoryRecord& record, const QString& field) {
+    combo->setEditable(false);
+    combo->installEventFilter(new ClearOnDelete(combo, record, field));
+    auto refill = [combo, &list, displayField, keyField, &record, field] {
+        fill(combo, list, displayField, keyField);
+        showValue(combo, record.value(field));
+    };
+    QObject::connect(&list, &data::Dataset::afterOpen, combo, refill);
+    QObject::connect(&list, &data::Dataset::afterClose, combo, refill);
+    refill();
+    QObject::connect(combo, &QComboBox::activated, &record,
+                     [combo, &record, field](int index) { record.setValue(field, combo->itemData(index)); });
+    QObject::connect(&record, &data::MemoryRecord::valueChanged, combo,
+                     [combo, &record, field](const QString& f) {
+                         if (f == field)
+                             showValue(combo, record.value(field));
+                     });
+}
+
+void choiceCombo(QComboBox* combo, const QList<QPair<QString, QString>>& items, data::MemoryRecord& record,
+                 const QString& field) {
+    combo->setEditable(false);
+    for (const auto& [shown, stored] : items)
+        combo->addItem(shown, stored);
+    auto show = [combo, &record, field] {
+        const int index = combo->findData(record.text(field));
+        if (combo->currentIndex() != index)
+            combo->setCurrentIndex(index);
+    };
+    show();
+    QObject::connect(combo, &QComboBox::activated, &record, [combo, &record, field](int index) {
+        record.setValue(field, combo->itemData(index).toString());
+    });
+    QObject::connect(&record, &data::MemoryRecord::valueChanged, combo, [show, field](const QString& f) {
+        if (f == field)
+            show();
+    });
+}
+
+} // namespace bind

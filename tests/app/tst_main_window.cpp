@@ -1,0 +1,578 @@
+// The main window under offscreen: first list, quick search, filter row, rights, patient card steps,
+// delete, export, menus and the About window.
+#include "app/ana_form.h"
+#include "app/caps_lock.h"
+#include "app/session.h"
+#include "data/clinic_module.h"
+#include "data/memory_record.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include "fixture/data_folder_fixture.h"
+#include "fixture/temp_db.h"
+#include "fixture/xls_reader.h"
+#include "widgets/data_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/modal.h"
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+using Ids = QList<int>;
+
+// One signed-in run with its main window shown.
+struct Run {
+    fixture::SignedIn signedIn;
+    TFRMANAFORM* window;
+    explicit Run(const fixture::DataFolder& folder, const QString& user = QStringLiteral("admin"))
+        : signedIn(folder, user), window(new TFRMANAFORM) {
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+    }
+    ~Run() { delete window; }
+    data::Dataset& list() { return signedIn.clinic().Tbl_Hasta_Liste; }
+    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    void click(const QString& button) const { find<QPushButton>(button)->click(); }
+    void type(const QString& field, const QString& text) const {
+        auto* edit = find<QLineEdit>(field);
+        if (!edit->text().isEmpty()) { // as a user clears it, so the record hears of it
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(edit, text);
+    }
+    void choose(const QString& combo, const QString& text) const {
+        auto* c = find<QComboBox>(combo);
+        const int index = c->findText(text);
+        QVERIFY2(index >= 0, qPrintable(text));
+        c->setCurrentIndex(index);
+        emit c->activated(index);
+    }
+    // Ids of the list rows, in the grid's order.
+    Ids ids() {
+        list().fetchAll();
+        Ids out;
+        for (int row = 0; row < window->grid()->rowCount(); ++row)
+            out << window->grid()->cellValue(row, "ID").toInt();
+        return out;
+    }
+    QAction* menuAction(const QString& menu, const QString& caption) const {
+        for (QAction* a : find<QMenu>(menu)->actions())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    }
+};
+
+int patientCount(const fixture::DataFolder& folder) {
+    fb::Connection c;
+    c.open(folder.created().companyDatabase, fixture::account());
+    fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
+    fb::Statement s(tr, "select count(*) from hasta");
+    s.execute();
+    s.fetch();
+    const int n = s.value(0).toInt();
+    s.closeCursor();
+    tr.commit();
+    return n;
+}
+
+const QString kRefused = QStringLiteral("Giriş Yetkiniz Yok !");
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void firstListHoldsEveryPatient();
+    void sorgulaHidesDeadSortedByName();
+    void eachFilter_data();
+    void eachFilter();
+    void typedTextCannotChangeTheStatement_data();
+    void typedTextCannotChangeTheStatement();
+    void deleteKeyClearsListChoice();
+    void footerFollowsFilterRow();
+    void refusedRightDoesNothingElse_data();
+    void refusedRightDoesNothingElse();
+    void patientCardSteps_data();
+    void patientCardSteps();
+    void deleteAsksDeletesCommits();
+    void exportEqualsGrid();
+    void toolbarAndMenus();
+    void reportMenuSetsSelector();
+    void aboutClosesWithButtonAndEscape();
+    void startSettingAndExit();
+    void capsLockOnAfterCreation();
+    void screenshot();
+
+  private:
+    std::unique_ptr<fixture::DataFolder> folder_;
+    QTemporaryDir settings_;
+};
+
+void TestMainWindow::initTestCase() {
+    QVERIFY(settings_.isValid());
+    session::setSettingsFolder(settings_.path());
+    msg::testing::setEnabled(true);
+    folder_ = std::make_unique<fixture::DataFolder>();
+    folder_->exec({
+        "INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+        "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')",
+        "INSERT INTO TUR (ID, TUR) VALUES (3, 'Kuş')",
+        "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
+        "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (2, 'Çiftlik')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI, "
+        "DOGUM_TARIHI) VALUES (1, 'Zeytin', 'Mehmet Öz', 'TR-100', 'K-1', 1, 1, NULL, DATE '2018-04-09')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (2, 'Şeker', 'Ayşe Kaya', 'TR-200', 'K-2', 2, 1, DATE '2023-05-01')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (3, 'Çakıl', 'Ali Veli', 'AB-300', NULL, 1, 2, NULL)",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (4, 'Ümit', 'Mehmet Öz', 'AB-400', 'K-4', 2, 2, DATE '2022-01-01')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (5, 'İnci', 'Zehra Işık', 'TR-500', NULL, 1, 1, NULL)",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (6, 'Ilık', 'ahmet can', NULL, 'K-6', 2, 1, NULL)",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (7, 'Ayaz', 'O''Brien', 'X''1', NULL, 3, NULL, NULL)",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (8, 'Boncuk', 'Mehmet Öz', 'TR-800', 'K-8', 1, 1, DATE '2021-02-02')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HS_ADI_UNVANI, KIMLIK_NO, KULAK_NO, TUR_ID, HASTA_TIPI, "
+        "OLUM_TARIHI) "
+        "VALUES (9, 'Duman', 'Canan Şahin', 'tr-900', 'k-9', 2, 2, NULL)",
+        "UPDATE HASTA SET HS_TELEFON = '0212 555 10 0' || ID, HS_GSM = '0532 111 22 0' || ID, "
+        "CINSIYET = IIF(MOD(ID, 2) = 0, 'Erkek', 'Dişi'), SAFKAN = 'EVET'",
+        "SET GENERATOR GEN_HASTA_ID TO 100",
+    });
+    folder_->execRegistry(
+        {"INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI, "
+         "ADI_SOYADI) VALUES (900, 'stajyer', 'x', 'False', 'False', 'False', 'False', 'False', "
+         "'Stajyer Öğrenci')"});
+}
+
+void TestMainWindow::init() {
+    msg::testing::reset();
+    msg::testing::setEnabled(true);
+    modal::testing::clear();
+    session::PatientCardMode = 0;
+    session::ReportSelector = 0;
+}
+
+void TestMainWindow::firstListHoldsEveryPatient() {
+    Run r(*folder_);
+    QAbstractItemModelTester tester(&r.signedIn.clinic().Ds_Hasta_Liste,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    Ids ids = r.ids();
+    QCOMPARE(ids.size(), 9); // the dead too, although the search shows "Ölenleri Gizle"
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, Ids({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    QCOMPARE(r.find<QComboBox>("OLENLER")->currentText(), QStringLiteral("Ölenleri Gizle"));
+    QCOMPARE(r.window->Tbl_Sorgu().text("OLENLER"), QStringLiteral("True"));
+    QCOMPARE(r.window->Tbl_Sorgu().state(), data::MemoryRecord::State::Browse);
+    QCOMPARE(r.find<QComboBox>("TURU")->count(), 3);
+    QCOMPARE(r.find<QComboBox>("TIPI")->count(), 2);
+    QCOMPARE(r.find<QComboBox>("TURU")->maxVisibleItems(), 20);
+    QVERIFY(!r.find<QTabWidget>("Sayfalar")->tabBar()->isVisible());
+    QCOMPARE(r.window->grid()->footerText(), QStringLiteral("9"));
+    QCOMPARE(r.window->windowTitle(),
+             QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
+    QVERIFY(!(r.window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(r.window->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+void TestMainWindow::sorgulaHidesDeadSortedByName() {
+    Run r(*folder_);
+    r.click("Sorgula");
+    QCOMPARE(r.ids(), Ids({7, 3, 9, 6, 5, 1})); // Ayaz Çakıl Duman Ilık İnci Zeytin
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    QCOMPARE(r.ids(), Ids({7, 8, 3, 9, 6, 5, 2, 4, 1}));
+    QCOMPARE(r.window->grid()->footerText(), QStringLiteral("9"));
+}
+
+void TestMainWindow::eachFilter_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value"); // typed text, or the shown text of a list
+    QTest::addColumn<QString>("dead");
+    QTest::addColumn<Ids>("expected");
+    QTest::newRow("name") << "HASTA_ADI"
+                          << "a"
+                          << "Tümü" << Ids{7, 3, 9};
+    QTest::newRow("name hides dead") << "HASTA_ADI"
+                                     << "e"
+                                     << "Ölenleri Gizle" << Ids{1};
+    QTest::newRow("owner") << "HASTA_SAHIBI"
+                           << "mehmet"
+                           << "Tümü" << Ids{8, 4, 1};
+    QTest::newRow("owner living") << "HASTA_SAHIBI"
+                                  << "mehmet"
+                                  << "Ölenleri Gizle" << Ids{1};
+    QTest::newRow("identity no") << "KIMLIK_NO"
+                                 << "tr"
+                                 << "Tümü" << Ids{8, 9, 5, 2, 1};
+    QTest::newRow("ear no, only dead") << "KULAK_NO"
+                                       << "k-"
+                                       << "Sadece Ölen" << Ids{8, 2, 4};
+    QTest::newRow("type") << "TIPI"
+                          << "Çiftlik"
+                          << "Tümü" << Ids{3, 9, 4};
+    QTest::newRow("species") << "TURU"
+                             << "Kuş"
+                             << "Tümü" << Ids{7};
+    QTest::newRow("only dead") << ""
+                               << ""
+                               << "Sadece Ölen" << Ids{8, 2, 4};
+}
+
+void TestMainWindow::eachFilter() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, dead);
+    QFETCH(Ids, expected);
+    Run r(*folder_);
+    if (r.find<QComboBox>(field))
+        r.choose(field, value);
+    else if (!field.isEmpty())
+        r.type(field, value);
+    r.choose("OLENLER", dead);
+    r.click("Sorgula");
+    QCOMPARE(r.ids(), expected);
+}
+
+void TestMainWindow::typedTextCannotChangeTheStatement_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Ids>("expected");
+    QTest::newRow("lone quote") << "HASTA_ADI"
+                                << "'" << Ids{};
+    QTest::newRow("or true") << "HASTA_ADI"
+                             << "' or '1'='1" << Ids{};
+    QTest::newRow("comment") << "HASTA_SAHIBI"
+                             << "x%' or 1=1 --" << Ids{};
+    QTest::newRow("second statement") << "KIMLIK_NO"
+                                      << "'; delete from hasta; --" << Ids{};
+    QTest::newRow("closing paren") << "KULAK_NO"
+                                   << "') or ('a'='a" << Ids{};
+    QTest::newRow("quote in a name") << "HASTA_SAHIBI"
+                                     << "O'Brien" << Ids{7};
+    QTest::newRow("quote in an id") << "KIMLIK_NO"
+                                    << "x'1" << Ids{7};
+}
+
+void TestMainWindow::typedTextCannotChangeTheStatement() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(Ids, expected);
+    Run r(*folder_);
+    r.type(field, text);
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    QVERIFY(r.list().isOpen());
+    QCOMPARE(r.ids(), expected);
+    QVERIFY(msg::testing::shown().isEmpty());
+    QCOMPARE(patientCount(*folder_), 9);
+    // The window keeps working: the next search finds as before.
+    r.type(field, QString());
+    r.click("Sorgula");
+    QCOMPARE(r.ids().size(), 9);
+}
+
+void TestMainWindow::deleteKeyClearsListChoice() {
+    Run r(*folder_);
+    r.choose("OLENLER", "Tümü");
+    r.choose("TIPI", "Ev Hayvanı");
+    QCOMPARE(r.window->Tbl_Sorgu().value("TIPI").toInt(), 1);
+    auto* combo = r.find<QComboBox>("TIPI");
+    QTest::keyClick(combo, Qt::Key_Delete);
+    QVERIFY(r.window->Tbl_Sorgu().value("TIPI").isNull());
+    QCOMPARE(combo->currentIndex(), -1);
+    r.click("Sorgula");
+    QCOMPARE(r.ids().size(), 9);
+}
+
+void TestMainWindow::footerFollowsFilterRow() {
+    Run r(*folder_);
+    DataGrid* grid = r.window->grid();
+    grid->setFilterText("HASTA_ADI", "A"); // Ayaz, Çakıl, Duman
+    QCOMPARE(grid->rowCount(), 3);
+    QCOMPARE(grid->footerText(), QStringLiteral("3"));
+    r.click("Sorgula"); // clears the filter row first
+    QVERIFY(grid->filterText("HASTA_ADI").isEmpty());
+    QCOMPARE(grid->footerText(), QStringLiteral("6"));
+}
+
+void TestMainWindow::refusedRightDoesNothingElse_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* a :
+         {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
+          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi", "Kullanıcı"})
+        QTest::newRow(a) << QString::fromUtf8(a);
+}
+
+void TestMainWindow::refusedRightDoesNothingElse() {
+    QFETCH(QString, action);
+    Run r(*folder_, "stajyer");
+    QVERIFY(QTest::qWaitForWindowExposed(r.window));
+    QSignalSpy card(r.window, &TFRMANAFORM::patientCardRequested);
+    msg::testing::setNextAnswer(QMessageBox::Yes);
+    msg::testing::setNextFileName(settings_.filePath("hic.xls"));
+    if (action == "double click") {
+        QTableView* view = r.window->grid()->bandView(DataGrid::Middle);
+        const QRect cell = view->visualRect(view->model()->index(0, r.window->grid()->columnOf("TUR")));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    } else if (QAction* a = r.menuAction("RaporMenusu", action)) {
+        a->trigger();
+    } else if (QAction* b = r.menuAction("TanimMenusu", action)) {
+        b->trigger();
+    } else {
+        r.click(action);
+    }
+    const auto shown = msg::testing::shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+    QCOMPARE(shown[0].text, kRefused);
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QVERIFY(msg::testing::fileDialogs().isEmpty());
+    QCOMPARE(card.count(), 0);
+    QVERIFY(!r.signedIn.clinic().Tbl_Hasta_Karti.isOpen());
+    QCOMPARE(session::ReportSelector, 0);
+    QCOMPARE(session::PatientCardMode, 0);
+    QCOMPARE(r.ids().size(), 9);
+    QVERIFY(!QFile::exists(settings_.filePath("hic.xls")));
+}
+
+void TestMainWindow::patientCardSteps_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("new") << "Kayit_Ekle" << int(data::Dataset::State::Insert) << 1;
+    QTest::newRow("change") << "Degistir" << int(data::Dataset::State::Edit) << 0;
+    QTest::newRow("view") << "Incele" << int(data::Dataset::State::Browse) << 3;
+}
+
+void TestMainWindow::patientCardSteps() {
+    QFETCH(QString, button);
+    QFETCH(int, state);
+    QFETCH(int, mode);
+    Run r(*folder_);
+    r.click("Sorgula");
+    r.window->grid()->setCurrentSourceRow(2); // Duman
+    data::Dataset& card = r.signedIn.clinic().Tbl_Hasta_Karti;
+    bool reached = false;
+    connect(r.window, &TFRMANAFORM::patientCardRequested, this, [&] {
+        reached = true;
+        QCOMPARE(int(card.state()), state);
+        QCOMPARE(session::PatientCardMode, mode);
+        if (button == "Kayit_Ekle") {
+            QCOMPARE(card.value("KAYIT_TARIHI").toDate(), QDate::currentDate());
+            QVERIFY(card.value("ID").toInt() > 100); // drawn when begun
+        } else {
+            QCOMPARE(card.value("ID").toInt(), 9);
+        }
+    });
+    r.click(button);
+    QVERIFY(reached);
+    QVERIFY(!card.isEditing()); // no card yet to save or cancel it
+    QCOMPARE(session::PatientCardMode, 0);
+    QCOMPARE(patientCount(*folder_), 9);
+}
+
+void TestMainWindow::deleteAsksDeletesCommits() {
+    folder_->exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (50, 'Aaa Silinecek')"});
+    Run r(*folder_);
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    QCOMPARE(r.ids().first(), 50);
+    r.window->grid()->setCurrentSourceRow(0);
+    msg::testing::setNextAnswer(QMessageBox::No);
+    r.click("Kayit_Sil");
+    QCOMPARE(msg::testing::shown().size(), 1);
+    QCOMPARE(msg::testing::shown()[0].title, QStringLiteral("Dikkat"));
+    QCOMPARE(msg::testing::shown()[0].text, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+    QCOMPARE(msg::testing::shown()[0].icon, QMessageBox::Warning);
+    QCOMPARE(r.ids().size(), 10);
+    QCOMPARE(patientCount(*folder_), 10);
+    msg::testing::setNextAnswer(QMessageBox::Yes);
+    r.click("Kayit_Sil");
+    QVERIFY(!r.ids().contains(50));
+    QCOMPARE(r.ids().size(), 9);
+    QCOMPARE(patientCount(*folder_), 9); // committed: another connection no longer sees it
+}
+
+void TestMainWindow::exportEqualsGrid() {
+    Run r(*folder_);
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    r.window->grid()->setFilterText("HS_ADI_UNVANI", "öz");
+    const QString file = settings_.filePath("liste.xls");
+    msg::testing::setNextFileName(file);
+    r.click("Excel_Aktar");
+    QString error;
+    const QJsonObject book = fixture::readWorkbook(file, "full", &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonObject sheet = book[u"sheets"_qs].toArray()[0].toObject();
+    const QList<GridColumn> columns = r.window->grid()->visibleColumns();
+    QCOMPARE(columns.size(), 21);
+    const QJsonArray rows = sheet[u"rows"_qs].toArray();
+    QCOMPARE(rows.size(), 1 + 3); // Boncuk, Ümit, Zeytin
+    for (int c = 0; c < columns.size(); ++c)
+        QCOMPARE(rows[0].toArray()[c].toArray()[1].toString(), columns[c].caption);
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QJsonArray cell = rows[row + 1].toArray()[c].toArray();
+            const QVariant v = r.window->grid()->cellValue(row, columns[c].field);
+            if (v.isNull() || v.toString().isEmpty())
+                QCOMPARE(cell[0].toInt(), 0);
+            else if (v.metaType().id() == QMetaType::QDate)
+                QCOMPARE(cell[1].toString(), v.toDate().toString("yyyy-MM-dd") + " 00:00:00");
+            else
+                QCOMPARE(cell[1].toString(), v.toString());
+        }
+    }
+    QCOMPARE(rows[3].toArray()[0].toArray()[1].toString(), QStringLiteral("Zeytin"));
+    QCOMPARE(rows[3].toArray()[9].toArray()[2].toString(), QStringLiteral("dd.mm.yyyy")); // Doğum Tarihi
+}
+
+void TestMainWindow::toolbarAndMenus() {
+    Run r(*folder_);
+    QStringList bar;
+    for (QAction* a : r.find<QToolBar>("ToolBar")->actions()) {
+        if (a->isSeparator())
+            bar << "|";
+        else if (auto* w = r.find<QToolBar>("ToolBar")->widgetForAction(a);
+                 qobject_cast<QToolButton*>(w) && !a->text().isEmpty())
+            bar << a->text();
+        else if (auto* b = qobject_cast<QToolButton*>(r.find<QToolBar>("ToolBar")->widgetForAction(a)))
+            bar << b->text();
+    }
+    QCOMPARE(bar, QStringList({"Hatırlatma", "|", "Raporlar", "|", "Tanımlar", "|", "Hakkında", "|",
+                               "Programdan Çıkış"}));
+    auto entries = [&](const QString& menu) {
+        QStringList out;
+        for (QAction* a : r.find<QMenu>(menu)->actions())
+            out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        return out;
+    };
+    QCOMPARE(entries("TanimMenusu"),
+             QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel",
+                          "|", "Şirket Bilgisi", "Kullanıcı"}));
+    QCOMPARE(
+        entries("RaporMenusu"),
+        QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",
+                     "Hasta Tahlil Raporu", "Hasta Reçete Raporu", "Hasta Operasyon Raporu",
+                     "Hasta Sarf Malzeme Raporu", "Satılacak/Verilecek - Çiftleşme Talebi Raporu", "|",
+                     "Klinik Muayene, Tedavi ve Aşılama Cetveli"}));
+    QCOMPARE(r.find<QToolButton>("Raporlar")->menu(), r.find<QMenu>("RaporMenusu"));
+    QCOMPARE(r.find<QToolButton>("Tanimlar")->menu(), r.find<QMenu>("TanimMenusu"));
+    // The catalogue entries need no right.
+    Run intern(*folder_, "stajyer");
+    intern.menuAction("TanimMenusu", "Personel")->trigger();
+    QVERIFY(msg::testing::shown().isEmpty());
+}
+
+void TestMainWindow::reportMenuSetsSelector() {
+    Run r(*folder_);
+    r.menuAction("RaporMenusu", "Hasta Parazit Raporu")->trigger();
+    QCOMPARE(session::ReportSelector, 4);
+    r.menuAction("RaporMenusu", "Satılacak/Verilecek - Çiftleşme Talebi Raporu")->trigger();
+    QCOMPARE(session::ReportSelector, 9);
+    r.menuAction("RaporMenusu", "Klinik Muayene, Tedavi ve Aşılama Cetveli")->trigger();
+    QCOMPARE(session::ReportSelector, 9); // untouched
+    QVERIFY(msg::testing::shown().isEmpty());
+}
+
+void TestMainWindow::aboutClosesWithButtonAndEscape() {
+    Run r(*folder_);
+    QAction* about = nullptr;
+    for (QAction* a : r.find<QToolBar>("ToolBar")->actions())
+        if (a->text() == QStringLiteral("Hakkında"))
+            about = a;
+    QVERIFY(about);
+    QString seen;
+    modal::testing::onNextShown([&](QDialog* d) {
+        seen = d->objectName();
+        auto* close = d->findChild<QPushButton*>("Kapat");
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("&Kapat"));
+        close->click();
+    });
+    about->trigger();
+    QCOMPARE(seen, QStringLiteral("TFRMHAKKINDA"));
+    modal::testing::onNextShown([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    about->trigger();
+    QCOMPARE(modal::testing::pending(), 0);
+    QVERIFY(r.window->findChildren<QDialog*>().isEmpty()); // freed when closed
+}
+
+void TestMainWindow::startSettingAndExit() {
+    session::ShowRemindersAtStart = QStringLiteral("önceki");
+    {
+        Run r(*folder_); // no Acilis.ini yet: the value stays
+        QCOMPARE(session::ShowRemindersAtStart, QStringLiteral("önceki"));
+    }
+    QFile ini(settings_.filePath("Acilis.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[HATIRLATMA]\r\nDURUM=True\r\n");
+    ini.close();
+    Run r(*folder_);
+    QCOMPARE(session::ShowRemindersAtStart, QStringLiteral("True"));
+    QAction* exit = r.find<QAction>("Programdan_Cikis");
+    msg::testing::setNextAnswer(QMessageBox::No);
+    exit->trigger();
+    QVERIFY(r.window->isVisible());
+    QVERIFY(r.signedIn.clinic().Database.isOpen());
+    QCOMPARE(msg::testing::shown()[0].title, QStringLiteral("Uyarı"));
+    QCOMPARE(msg::testing::shown()[0].icon, QMessageBox::Information);
+    msg::testing::setNextAnswer(QMessageBox::Yes);
+    exit->trigger();
+    QVERIFY(!r.window->isVisible());
+    QVERIFY(!r.signedIn.clinic().Database.isOpen());
+}
+
+void TestMainWindow::capsLockOnAfterCreation() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !capslock::state())
+        QSKIP("needs an X11 display (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+    for (int round = 0; round < 2; ++round) { // off at start, then already on: it stays on
+        Run r(*folder_);
+        QCOMPARE(capslock::state(), std::optional<bool>(true));
+    }
+}
+
+void TestMainWindow::screenshot() {
+    Run r(*folder_);
+    QVERIFY(QTest::qWaitForWindowExposed(r.window));
+    r.window->grid()->setCurrentSourceRow(1);
+    QTest::qWait(50);
+    const QString path = QStringLiteral("/tmp/molvena_main_window.png");
+    QVERIFY(r.window->grab().save(path));
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    r.window->grid()->setFilterText("HS_ADI_UNVANI", "öz");
+    QTest::qWait(50);
+    QVERIFY(r.window->grab().save(QStringLiteral("/tmp/molvena_main_window_filtered.png")));
+    qInfo("main window screenshots: %s, /tmp/molvena_main_window_filtered.png", qPrintable(path));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
