@@ -549,6 +549,7 @@ void TestLogin::reminderSettingReadByMainWindow() {
     if (written)
         settings::IniFile(settingsDir_->filePath("acilis.ini")).writeString("hatirlatma", "durum", value);
     session::ShowRemindersAtStart = QStringLiteral("önceki");
+    fixture::SignedIn signedIn(*folder_); // the main window lives on the signed-in modules
     TFRMANAFORM main;
     QTEST(session::ShowRemindersAtStart, "expected");
 }
