@@ -1,4 +1,5 @@
 #include "app/ana_form.h"
+#include "catalogues/catalogue_lists.h"
 #include "app/caps_lock.h"
 #include "app/hakkinda.h"
 #include "app/main_menus.h"
@@ -127,13 +128,13 @@ void TFRMANAFORM::buildToolBar() {
                     [this] { openMonthlyReport(); }});
 
     const QList<Entry> definitions{
-        {QStringLiteral("Aşı"), {}, false, [this] { openCatalogue(Catalogue::Asi); }},
-        {QStringLiteral("Parazit"), {}, false, [this] { openCatalogue(Catalogue::Parazit); }},
-        {QStringLiteral("İlaç"), {}, false, [this] { openCatalogue(Catalogue::Ilac); }},
-        {QStringLiteral("Tahlil"), {}, false, [this] { openCatalogue(Catalogue::Tahlil); }},
-        {QStringLiteral("Operasyon"), {}, false, [this] { openCatalogue(Catalogue::Operasyon); }},
-        {QStringLiteral("Sarf Malzeme"), {}, false, [this] { openCatalogue(Catalogue::SarfMalzeme); }},
-        {QStringLiteral("Personel"), {}, true, [this] { openCatalogue(Catalogue::Personel); }},
+        {QStringLiteral("Aşı"), {}, false, [this] { openCatalogueList(this, CatalogueList::Asi); }},
+        {QStringLiteral("Parazit"), {}, false, [this] { openCatalogueList(this, CatalogueList::Parazit); }},
+        {QStringLiteral("İlaç"), {}, false, [this] { openCatalogueList(this, CatalogueList::Ilac); }},
+        {QStringLiteral("Tahlil"), {}, false, [this] { openCatalogueList(this, CatalogueList::Laboratuvar); }},
+        {QStringLiteral("Operasyon"), {}, false, [this] { openCatalogueList(this, CatalogueList::Operasyon); }},
+        {QStringLiteral("Sarf Malzeme"), {}, false, [this] { openCatalogueList(this, CatalogueList::SarfMalzeme); }},
+        {QStringLiteral("Personel"), {}, true, [this] { openCatalogueList(this, CatalogueList::Personel); }},
         {QStringLiteral("Şirket Bilgisi"), admin, true, [this] { openCompanyWindow(); }},
         {QStringLiteral("Kullanıcı"), admin, false, [this] { openUserWindow(); }},
     };
@@ -377,10 +378,6 @@ void TFRMANAFORM::chooseReport(int selector) {
 
 void TFRMANAFORM::openReminderWindow() {
     // The reminder window joins here.
-}
-
-void TFRMANAFORM::openCatalogue(Catalogue) {
-    // The catalogue list windows join here.
 }
 
 void TFRMANAFORM::openCompanyWindow() {

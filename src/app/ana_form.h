@@ -20,7 +20,6 @@ class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
   public:
     // Catalogue lists of the definitions menu.
-    enum class Catalogue { Asi, Parazit, Ilac, Tahlil, Operasyon, SarfMalzeme, Personel };
     // PatientCardMode values.
     enum CardMode { CardChange = 0, CardNew = 1, CardView = 3 };
 
@@ -48,7 +47,6 @@ class TFRMANAFORM : public QMainWindow {
 
     // Where the windows of later work join. Each is reached after its rights check.
     void openReminderWindow(); // "Hatırlatma"; sign-in calls it too
-    void openCatalogue(Catalogue kind);
     void openCompanyWindow();
     void openUserWindow();
     void openReports(int selector); // ReportSelector already set

@@ -485,9 +485,22 @@ void TestMainWindow::toolbarAndMenus() {
                      "Klinik Muayene, Tedavi ve Aşılama Cetveli"}));
     QCOMPARE(r.find<QToolButton>("Raporlar")->menu(), r.find<QMenu>("RaporMenusu"));
     QCOMPARE(r.find<QToolButton>("Tanimlar")->menu(), r.find<QMenu>("TanimMenusu"));
-    // The catalogue entries need no right.
+    // The catalogue entries need no right and open their list windows.
     Run intern(*folder_, "stajyer");
-    intern.menuAction("TanimMenusu", "Personel")->trigger();
+    const QList<QPair<QString, QString>> lists{{"Aşı", "Aşı Tanımları"},         {"Parazit", "Parazit Tanımları"},
+                                               {"İlaç", "İlaç Tanımları"},       {"Tahlil", "Tahlil Tanımları"},
+                                               {"Operasyon", "Operasyon Tanımları"},
+                                               {"Sarf Malzeme", "Sarf Malzeme Tanımları"},
+                                               {"Personel", "Personel Tanımları"}};
+    for (const auto& [entry, caption] : lists) {
+        QString seen;
+        modal::testing::onNextShown([&](QDialog* d) {
+            seen = d->windowTitle();
+            d->reject();
+        });
+        intern.menuAction("TanimMenusu", entry)->trigger();
+        QCOMPARE(seen, caption);
+    }
     QVERIFY(msg::testing::shown().isEmpty());
 }
 
