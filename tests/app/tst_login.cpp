@@ -103,6 +103,7 @@ class TestLogin : public QObject {
     void errorDisplay_data();
     void errorDisplay();
     void contactLinks();
+    void signsInThroughServer();
 
   private:
     void writeDbAyar(const QString& dataFolder);
@@ -664,6 +665,27 @@ int main(int argc, char** argv) {
     TestLogin test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestLogin::signsInThroughServer() {
+    const QString server = fixture::serverFolder();
+    if (server.isEmpty()) {
+        if (qEnvironmentVariableIsSet("MOLVENA_SERVER_DATA"))
+            QFAIL("MOLVENA_SERVER_DATA is set but its folder does not exist: start the server first");
+        QSKIP("no test server");
+    }
+    fixture::DataFolder onServer(server);
+    writeDbAyar(onServer.folder());
+    fixture::SignedIn otherWorkstation(onServer); // a second client on the same databases
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "TEST", "admin", "gizli");
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+    QVERIFY(session::mainWindow());
+    QVERIFY(clinicOpen());
+    QVERIFY(fb::Connection::isServerPath(TFrm_DataModule_Firma::instance()->IBDatabase.database()));
+    QCOMPARE(TFrm_DataModule_Firma::instance()->IBDatabase.database(), onServer.registry());
+    QVERIFY(msg::testing::shown().isEmpty());
 }
 
 #include "tst_login.moc"
