@@ -1,8 +1,10 @@
 #include "catalogues/catalogue_grid.h"
 
+#include "app/rights.h"
 #include "data/data_source.h"
 #include "data/dataset.h"
 #include "widgets/data_grid.h"
+#include "widgets/message_box.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -39,6 +41,16 @@ DataGrid* makeGrid(data::DataSource& source, const QList<GridColumn>& columns, Q
     if (ds.currentRow() >= 0)
         grid->setCurrentSourceRow(ds.currentRow());
     return grid;
+}
+
+bool confirmDelete(QWidget* parent, data::Dataset& dataset) {
+    if (!app::checkRight(parent, QStringLiteral("SIL")))
+        return false;
+    if (dataset.isEmpty()) {
+        msg::warning(parent, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        return false;
+    }
+    return msg::askYesNo(parent, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
 }
 
 QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {

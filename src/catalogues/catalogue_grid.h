@@ -10,6 +10,7 @@ class QWidget;
 
 namespace data {
 class DataSource;
+class Dataset;
 } // namespace data
 
 // What the catalogue grid and list windows share: the grid look and its link to the dataset.
@@ -19,6 +20,10 @@ namespace catalogue {
 // key "Kodu", no filter row, every second row in the pale tooltip colour, the row count in the
 // footer under the first column.
 DataGrid* makeGrid(data::DataSource& source, const QList<GridColumn>& columns, QWidget* parent);
+
+// The steps before a catalogue row is deleted: the SIL right, a warning when there is nothing to
+// delete, then the question. True when the row may go.
+bool confirmDelete(QWidget* parent, data::Dataset& dataset);
 
 // A push button named for tests, which Enter does not press by default.
 QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent);

@@ -155,14 +155,7 @@ void CatalogueGridWindow::addRow() {
 }
 
 void CatalogueGridWindow::removeRow() {
-    if (!app::checkRight(this, QStringLiteral("SIL")))
-        return;
-    if (dataset_.isEmpty()) {
-        msg::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
-        return;
-    }
-    if (!msg::askYesNo(this, QStringLiteral("Dikkat"),
-                       QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+    if (!catalogue::confirmDelete(this, dataset_))
         return;
     dropEditor();
     if (grid_->currentSourceRow() >= 0)

@@ -108,14 +108,7 @@ void CatalogueListWindow::changeEntry() {
 }
 
 void CatalogueListWindow::removeEntry() {
-    if (!app::checkRight(this, QStringLiteral("SIL")))
-        return;
-    if (dataset_.isEmpty()) {
-        msg::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
-        return;
-    }
-    if (!msg::askYesNo(this, QStringLiteral("Dikkat"),
-                       QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+    if (!catalogue::confirmDelete(this, dataset_))
         return;
     if (grid_->currentSourceRow() >= 0)
         dataset_.setCurrentRow(grid_->currentSourceRow());

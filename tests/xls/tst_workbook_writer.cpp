@@ -1,5 +1,6 @@
 #include "xls/compound_file.h"
 #include "xls/workbook_writer.h"
+#include "fixture/xls_reader.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -47,55 +48,12 @@ class TestWorkbookWriter : public QObject {
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     QTemporaryDir dir_;
-    QString python_;
-    QString script_;
 };
 
-void TestWorkbookWriter::initTestCase() {
-    QVERIFY(dir_.isValid());
-    script_ = QStringLiteral(MOLVENA_SOURCE_DIR "/tests/xls/read_xls.py");
-    QVERIFY(QFile::exists(script_));
-    // The distribution's interpreter carries xlrd; one found first on PATH may not.
-    const QStringList candidates{QStringLiteral("/usr/bin/python3"),
-                                 QStandardPaths::findExecutable(QStringLiteral("python3"))};
-    for (const QString& candidate : candidates) {
-        if (candidate.isEmpty())
-            continue;
-        QProcess p;
-        p.start(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
-            python_ = candidate;
-            break;
-        }
-    }
-    QVERIFY2(!python_.isEmpty(), "python3 with xlrd (python3-xlrd) is needed to read the files back");
-}
+void TestWorkbookWriter::initTestCase() { QVERIFY(dir_.isValid()); }
 
 QJsonObject TestWorkbookWriter::read(const QString& file, const QString& mode, QString* error) {
-    QProcess p;
-    p.start(python_, {script_, file, mode});
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("reader failed: ") + QString::fromUtf8(p.readAllStandardError());
-        return {};
-    }
-    const QByteArray warnings = p.readAllStandardError();
-    if (!warnings.isEmpty()) {
-        *error = QStringLiteral("reader warned: ") + QString::fromUtf8(warnings);
-        return {};
-    }
-    QJsonParseError parse;
-    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &parse);
-    if (parse.error != QJsonParseError::NoError) {
-        *error = parse.errorString();
-        return {};
-    }
-    const QJsonArray problems = doc.object().value(QStringLiteral("problems")).toArray();
-    if (!problems.isEmpty()) {
-        *error = QString::fromUtf8(QJsonDocument(problems).toJson(QJsonDocument::Compact));
-        return {};
-    }
-    error->clear();
-    return doc.object();
+    return fixture::readWorkbook(file, mode, error);
 }
 
 void TestWorkbookWriter::cellValues_data() {
