@@ -43,9 +43,28 @@ void moveGenerators(fb::Transaction& tr, const LastIds& ids) {
     }
 }
 
-// Indexes made on empty tables keep zero statistics, and the optimizer then picks poor plans.
-void refreshIndexStatistics(fb::Transaction& tr) {
-    fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+QStringList userIndexes(fb::Transaction& tr) {
+    // Primary keys cannot be switched off; the others are rebuilt in one pass after the load.
+    fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                           "AND RDB$INDEX_NAME NOT STARTING WITH 'PK_'"));
+    names.execute();
+    QStringList all;
+    while (names.fetch())
+        all << names.value(0).toString();
+    return all;
+}
+
+// Rebuilding an index also gives it fresh statistics, which an index made on an empty table lacks.
+void setIndexesActive(fb::Transaction& tr, const QStringList& indexes, bool active) {
+    for (const QString& name : indexes) {
+        fb::Statement s(tr, QStringLiteral("ALTER INDEX %1 %2").arg(name, active ? "ACTIVE" : "INACTIVE"));
+        s.execute();
+        tr.commitRetaining();
+    }
+}
+
+void refreshKeyStatistics(fb::Transaction& tr) {
+    fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'PK_'"));
     names.execute();
     QStringList all;
     while (names.fetch())
@@ -63,12 +82,15 @@ qint64 loadDemoData(const QString& database, const fb::Account& account, const S
     fb::Connection c;
     c.open(database, account);
     fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
+    const QStringList indexes = userIndexes(tr);
+    setIndexesActive(tr, indexes, false);
     Inserter insert(tr);
     const RowSink sink = [&insert](const QString& t, const QVariantMap& r) { insert(t, r); };
     moveGenerators(tr, generateCatalogues(sink));
     moveGenerators(tr, generatePatients(sink, scale, today, seed));
     tr.commitRetaining();
-    refreshIndexStatistics(tr);
+    setIndexesActive(tr, indexes, true);
+    refreshKeyStatistics(tr);
     tr.commit();
     c.close();
     return insert.rows();
