@@ -25,8 +25,9 @@ public:
         for (auto it = row.cbegin(); it != row.cend(); ++it)
             st->setParam(it.key(), it.value());
         st->execute();
+        // A real commit now and then: one long transaction makes every insert slower than the last.
         if (++rows_ % 20000 == 0)
-            tr_.commitRetaining();
+            tr_.commit();
     }
     qint64 rows() const { return rows_; }
 
