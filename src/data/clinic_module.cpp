@@ -65,8 +65,8 @@ TFrm_DataModule::TFrm_DataModule()
         catalogue(Tbl_Tahlil_Tanim, "TAHLIL_TANIM",
                   "SELECT TAHLIL_TANIM.*, TUR.TUR FROM TAHLIL_TANIM"
                   " LEFT JOIN TUR ON TAHLIL_TANIM.HASTA_TURU_ID = TUR.ID"),
-        {Tbl_Lkp_Tahlil, Tr_Diger, "TAHLIL_TANIM",
-         " select \n  tahlil_tanim.* \n from tahlil_tanim  \n WHERE HASTA_TURU_ID =:P1 ", {}, {}, {}, false, false},
+        {Tbl_Lkp_Tahlil, Tr_Diger, "TAHLIL_TANIM", "select tahlil_tanim.* from tahlil_tanim",
+         "WHERE HASTA_TURU_ID =:P1", {}, {}, false, false},
         catalogue(Tbl_Ilac_Tanim, "ILAC_TANIM", "select * from ilac_tanim"),
         catalogue(Tbl_Operasyon_Tanim, "OPERASYON_TANIM", "select * from operasyon_tanim"),
         catalogue(Tbl_Smlz_Tanim, "SMLZ_TANIM", "SELECT SMLZ_TANIM.* FROM SMLZ_TANIM"),

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 
 namespace data {
 
@@ -423,15 +424,18 @@ void Dataset::readBlobIfNeeded(int slot, int col) {
                                                                             : QVariant(data));
 }
 
-void Dataset::bindWrite(fb::Statement& s) {
+void Dataset::bindWrite(fb::Statement& s, Binding binding) {
     for (const QString& p : s.paramNames()) {
+        const bool selectParam = std::any_of(params_.begin(), params_.end(), [&p](const auto& kv) {
+            return kv.first.compare(p, Qt::CaseInsensitive) == 0;
+        });
         QVariant v;
         if (p.startsWith(QLatin1String("OLD_")) && fieldIndex(p.mid(4)) >= 0)
             v = oldValue(p.mid(4));
+        else if (binding == Binding::SelectParamsFirst && selectParam)
+            v = param(p); // the refresh's ":id" is the master's key, not the row's own ID
         else if (const int col = fieldIndex(p); col >= 0)
             v = currentValue(col);
-        else if (master_ && p.compare(masterParam_, Qt::CaseInsensitive) == 0)
-            v = param(masterParam_);
         else
             v = param(p);
         s.setParam(p, v);
@@ -503,7 +507,7 @@ void Dataset::refresh() {
     if (refreshSql_.isEmpty() || isEditing() || current_ < 0)
         return;
     fb::Statement s(transaction_, refreshSql_);
-    bindWrite(s);
+    bindWrite(s, Binding::SelectParamsFirst);
     s.execute();
     if (!s.fetch()) {
         // Gone from the database: drop it from the list as well.

@@ -146,7 +146,8 @@ private:
     void fetchSlice();
     void scheduleFetch();
     void beginRow(int at);
-    void bindWrite(fb::Statement& s);
+    enum class Binding { FieldsFirst, SelectParamsFirst };
+    void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
     QVariant oldValue(const QString& name);
     int slotOf(int row) const { return order_[size_t(row)]; }
     void setState(State s);

@@ -167,6 +167,12 @@ void TestDatasets::detailsFollowThePatient() {
     QCOMPARE(m.Tbl_Muayene.recordCount(), 3);
     QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 2));
     QCOMPARE(m.Tbl_Muayene.recordCount(), 1);
+    // Posting re-reads the row by its key within the patient's list: it stays, joined names and all.
+    m.Tbl_Muayene.edit();
+    m.Tbl_Muayene.setValue("MUAYENE_SEKLI", 1);
+    m.Tbl_Muayene.post();
+    QCOMPARE(m.Tbl_Muayene.recordCount(), 1);
+    QCOMPARE(m.Tbl_Muayene.value("MUAYENE_SEKLI1").toString(), QStringLiteral("Kontrol"));
     // A new patient already has its key, so its (empty) lists and new rows follow it.
     m.Tbl_Hasta_Karti.insert();
     const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
