@@ -1,5 +1,4 @@
 #include "app/ana_form.h"
-#include "catalogues/catalogue_lists.h"
 #include "app/caps_lock.h"
 #include "app/hakkinda.h"
 #include "app/main_menus.h"
@@ -8,6 +7,7 @@
 #include "app/quick_search_panel.h"
 #include "app/rights.h"
 #include "app/session.h"
+#include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
 #include "settings/app_settings.h"
