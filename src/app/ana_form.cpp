@@ -121,10 +121,10 @@ void TFRMANAFORM::buildToolBar() {
                                           "Hasta Operasyon Raporu",
                                           "Hasta Sarf Malzeme Raporu",
                                           "Satılacak/Verilecek - Çiftleşme Talebi Raporu"};
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) // a separator before the ninth entry
         reports.append(
-            {QString::fromUtf8(reportCaptions[i]), admin, false, [this, i] { chooseReport(i + 1); }});
-    reports.append({QStringLiteral("Klinik Muayene, Tedavi ve Aşılama Cetveli"), admin, true,
+            {QString::fromUtf8(reportCaptions[i]), admin, i == 8, [this, i] { chooseReport(i + 1); }});
+    reports.append({QStringLiteral("Klinik Muayene, Tedavi ve Aşılama Cetveli"), admin, false,
                     [this] { openMonthlyReport(); }});
 
     const QList<Entry> definitions{
@@ -150,8 +150,7 @@ void TFRMANAFORM::buildToolBar() {
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setMenu(menu);
         connect(button, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
-        toolBar_->addSeparator();
-        toolBar_->addWidget(button);
+        toolBar_->addWidget(button); // same group as "Hatırlatma"
     };
     dropDown(QStringLiteral("Raporlar"), QStringLiteral("Raporlar"),
              mainmenus::build(this, QStringLiteral("RaporMenusu"), reports),

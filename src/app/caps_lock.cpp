@@ -30,11 +30,23 @@ class Display_ {
     ::Display* display_ = nullptr;
 };
 
+// The locked Lock modifier is Caps Lock itself, whatever the keyboard lights are mapped to.
 std::optional<bool> read(::Display* display) {
-    unsigned indicators = 0;
-    if (XkbGetIndicatorState(display, XkbUseCoreKbd, &indicators) != Success)
+    XkbStateRec st;
+    if (XkbGetState(display, XkbUseCoreKbd, &st) != Success)
         return std::nullopt;
-    return (indicators & 1u) != 0; // the first indicator is Caps Lock
+    return (st.locked_mods & LockMask) != 0;
+}
+
+bool sendPress(::Display* display) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+        return false;
+    const KeyCode key = XKeysymToKeycode(display, XK_Caps_Lock);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    XSync(display, False);
+    return true;
 }
 
 } // namespace
@@ -49,15 +61,15 @@ std::optional<bool> switchOn() {
     if (!d.get())
         return std::nullopt;
     const std::optional<bool> before = read(d.get());
-    if (before.value_or(true))
+    if (before.value_or(true) || !sendPress(d.get()))
         return before;
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(d.get(), &event, &error, &major, &minor))
-        return before;
-    const KeyCode key = XKeysymToKeycode(d.get(), XK_Caps_Lock);
-    XTestFakeKeyEvent(d.get(), key, True, CurrentTime);
-    XTestFakeKeyEvent(d.get(), key, False, CurrentTime);
-    XSync(d.get(), False);
+    return read(d.get());
+}
+
+std::optional<bool> press() {
+    Display_ d;
+    if (!d.get() || !sendPress(d.get()))
+        return std::nullopt;
     return read(d.get());
 }
 
@@ -70,6 +82,9 @@ std::optional<bool> state() {
     return std::nullopt;
 }
 std::optional<bool> switchOn() {
+    return std::nullopt;
+}
+std::optional<bool> press() {
     return std::nullopt;
 }
 } // namespace capslock

@@ -98,7 +98,7 @@ QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& ty
     search_ = new QPushButton(QStringLiteral("Sorgula"), this);
     search_->setObjectName(QStringLiteral("Sorgula"));
     search_->setMinimumWidth(110);
-    grid->addWidget(search_, 1, 7);
+    grid->addWidget(search_, 2, 7); // below the fields, beside the note
     grid->setColumnStretch(8, 1);
     connect(search_, &QPushButton::clicked, this, &QuickSearchPanel::searchRequested);
 }

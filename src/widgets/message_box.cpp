@@ -81,6 +81,7 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
     QFileDialog dialog(parent, caption, QString(), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // the chosen file is simply replaced
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

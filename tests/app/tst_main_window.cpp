@@ -466,8 +466,7 @@ void TestMainWindow::toolbarAndMenus() {
         else if (auto* b = qobject_cast<QToolButton*>(r.find<QToolBar>("ToolBar")->widgetForAction(a)))
             bar << b->text();
     }
-    QCOMPARE(bar, QStringList({"Hatırlatma", "|", "Raporlar", "|", "Tanımlar", "|", "Hakkında", "|",
-                               "Programdan Çıkış"}));
+    QCOMPARE(bar, QStringList({"Hatırlatma", "Raporlar", "Tanımlar", "|", "Hakkında", "|", "Programdan Çıkış"}));
     auto entries = [&](const QString& menu) {
         QStringList out;
         for (QAction* a : r.find<QMenu>(menu)->actions())
@@ -481,7 +480,7 @@ void TestMainWindow::toolbarAndMenus() {
         entries("RaporMenusu"),
         QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",
                      "Hasta Tahlil Raporu", "Hasta Reçete Raporu", "Hasta Operasyon Raporu",
-                     "Hasta Sarf Malzeme Raporu", "Satılacak/Verilecek - Çiftleşme Talebi Raporu", "|",
+                     "Hasta Sarf Malzeme Raporu", "|", "Satılacak/Verilecek - Çiftleşme Talebi Raporu",
                      "Klinik Muayene, Tedavi ve Aşılama Cetveli"}));
     QCOMPARE(r.find<QToolButton>("Raporlar")->menu(), r.find<QMenu>("RaporMenusu"));
     QCOMPARE(r.find<QToolButton>("Tanimlar")->menu(), r.find<QMenu>("TanimMenusu"));
@@ -566,6 +565,8 @@ void TestMainWindow::startSettingAndExit() {
 void TestMainWindow::capsLockOnAfterCreation() {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !capslock::state())
         QSKIP("needs an X11 display (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+    if (capslock::state() == std::optional<bool>(true))
+        QCOMPARE(capslock::press(), std::optional<bool>(false));
     for (int round = 0; round < 2; ++round) { // off at start, then already on: it stays on
         Run r(*folder_);
         QCOMPARE(capslock::state(), std::optional<bool>(true));
