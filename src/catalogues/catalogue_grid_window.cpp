@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 struct CatalogueGridWindow::Definition {
     const char* name;
@@ -36,11 +37,27 @@ TFrm_DataModule& dm() {
     return *TFrm_DataModule::instance();
 }
 
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 // Writes a cell only when its text was changed, so moving through rows does not edit them, and
-// lets the window see the keys typed into the cell.
+// lets the window see the keys typed into the cell. Enter in a cell is the window's: it writes the
+// cell and moves on once (the standard handling would close the editor and move a second time).
 class CellDelegate : public GridDelegate {
   public:
-    CellDelegate(QObject* keys, QObject* parent) : GridDelegate(parent), keys_(keys) {}
+    CellDelegate(QObject* keys, std::function<void()> onEnter, QObject* parent)
+        : GridDelegate(parent), keys_(keys), onEnter_(std::move(onEnter)) {}
+
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event)->key())) {
+            if (auto* editor = qobject_cast<QWidget*>(object))
+                emit commitData(editor);
+            onEnter_();
+            return true;
+        }
+        return GridDelegate::eventFilter(object, event);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -57,11 +74,8 @@ class CellDelegate : public GridDelegate {
 
   private:
     QObject* keys_;
+    std::function<void()> onEnter_;
 };
-
-bool isEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -76,17 +90,10 @@ CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* 
     grid_->setHeaderSorting(definition.headerSort);
 
     QTableView* v = view();
-    v->setItemDelegate(new CellDelegate(this, v));
+    v->setItemDelegate(new CellDelegate(this, [this] { handleKey(Qt::Key_Return, {}); }, v));
     v->setEditTriggers(QAbstractItemView::AllEditTriggers); // the focused cell is always being edited
     v->setTabKeyNavigation(true);
     v->installEventFilter(this);
-    // Enter in a cell moves on to the next one.
-    connect(v->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    QMetaObject::invokeMethod(
-                        this, [this] { handleKey(Qt::Key_Return, {}); }, Qt::QueuedConnection);
-            });
 
     auto* page = new QVBoxLayout(this);
     page->addWidget(grid_, 1);

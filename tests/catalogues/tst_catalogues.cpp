@@ -96,6 +96,7 @@ class TestCatalogues : public QObject {
     void gridAddsAndDeletesFollowSaveOrCancel_data();
     void gridAddsAndDeletesFollowSaveOrCancel();
     void gridTypedNameIsSaved();
+    void gridEnterMovesOneRowAndKeepsEditing();
     void rightsGuardTheButtons_data();
     void rightsGuardTheButtons();
     void gridKeyboardAndHeaderDifferences();
@@ -439,6 +440,40 @@ void TestCatalogues::gridTypedNameIsSaved() {
     QCOMPARE(committed("select count(*) from TUR where TUR = 'Papağan' and ID = (select max(ID) from TUR)"),
              1);
     QCOMPARE(footer.toInt(), committedRows("TUR"));
+}
+
+void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
+    int rowAfterFirst = -1, rowAfterSecond = -1, rowAfterLast = -1;
+    bool editingAfterLast = false;
+    QString writtenFirst;
+    runGridWindow("TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
+        for (int i = 0; i < 3; ++i)
+            click(w, "btnKayitEkle");
+        QTableView* view = grid->bandView(DataGrid::Middle);
+        view->setCurrentIndex(view->model()->index(0, view->currentIndex().column()));
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(cell);
+        typeInto(cell, "Kırçıl");
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        rowAfterFirst = view->currentIndex().row();
+        writtenFirst = grid->cellText(0, "RENK");
+        QTest::keyClick(view->indexWidget(view->currentIndex()), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        rowAfterSecond = view->currentIndex().row();
+        const int last = grid->rowCount() - 1;
+        view->setCurrentIndex(view->model()->index(last, view->currentIndex().column()));
+        QTest::keyClick(view->indexWidget(view->currentIndex()), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        rowAfterLast = view->currentIndex().row();
+        editingAfterLast = view->indexWidget(view->currentIndex()) != nullptr;
+        click(w, "btnIptal");
+    });
+    QCOMPARE(rowAfterFirst, 1);
+    QCOMPARE(rowAfterSecond, 2);
+    QCOMPARE(writtenFirst, QStringLiteral("Kırçıl"));
+    QVERIFY(rowAfterLast >= 0);
+    QVERIFY(editingAfterLast); // the focused cell keeps its editor
 }
 
 void TestCatalogues::rightsGuardTheButtons_data() {
