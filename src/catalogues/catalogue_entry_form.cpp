@@ -127,6 +127,7 @@ CatalogueEntryForm::CatalogueEntryForm(const Definition& definition, QWidget* pa
     EnterAsTab::install(this);
     resize(kFormWidth, sizeHint().height());
     modal::makeFixedDialog(this);
+    modal::ignoreEscape(this);
 }
 
 void CatalogueEntryForm::save() {

@@ -29,7 +29,7 @@ class CatalogueEntryForm : public QDialog {
 
     // "Kaydet": writes the entry, commits the catalogue transaction, re-reads the entry, closes.
     void save();
-    // "İptal" (and Escape): drops the entry's changes, rolls the catalogue transaction back,
+    // "İptal": drops the entry's changes, rolls the catalogue transaction back,
     // re-reads the catalogue, closes.
     void reject() override;
 

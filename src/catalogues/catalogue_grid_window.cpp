@@ -117,6 +117,7 @@ CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* 
 
     resize(kWindowSize);
     modal::makeFixedDialog(this);
+    modal::ignoreEscape(this);
 }
 
 QTableView* CatalogueGridWindow::view() const {

@@ -26,7 +26,7 @@ class CatalogueGridWindow : public QDialog {
     void addRow();          // "Kayıt Ekle"
     void removeRow();       // "Kayıt Sil"
     void save();            // "Kaydet"
-    void reject() override; // "İptal" (and Escape)
+    void reject() override; // "İptal"
 
   protected:
     CatalogueGridWindow(const Definition& definition, QWidget* parent);

@@ -90,7 +90,12 @@ void CatalogueListWindow::addEntry() {
         return;
     // Written at once, empty, for the form to fill; the form's "İptal" rolls it back again.
     dataset_.append();
-    dataset_.post();
+    try {
+        dataset_.post();
+    } catch (...) {
+        dataset_.cancel(); // nothing typed yet: the shared catalogue must not stay in insert
+        throw;
+    }
     showForm();
 }
 

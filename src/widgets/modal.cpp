@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QPointer>
 #include <QQueue>
 #include <QTimer>
@@ -14,14 +16,30 @@ QQueue<std::function<void(QDialog*)>>& actions() {
     return queue;
 }
 
+// Dialogs sit centred on the main window, whoever opened them.
 QWidget* anchorFor(QWidget* window) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(top) && top->isVisible() && top != window)
+            return top;
     if (QWidget* parent = window->parentWidget())
         return parent->window();
     QWidget* active = QApplication::activeWindow();
     return active == window ? nullptr : active;
 }
 
+class EscapeEater : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void ignoreEscape(QDialog* dialog) { dialog->installEventFilter(new EscapeEater(dialog)); }
 
 void centre(QWidget* window, QWidget* anchor) {
     if (!anchor)

@@ -15,6 +15,9 @@ int run(QDialog& dialog);
 // title bar without buttons; such dialogs close through their own buttons.
 void makeFixedDialog(QDialog* dialog);
 
+// Escape does nothing: windows whose cancel undoes work close only through their own buttons.
+void ignoreEscape(QDialog* dialog);
+
 // Centres `window` over `anchor` (or over the active window when null).
 void centre(QWidget* window, QWidget* anchor = nullptr);
 

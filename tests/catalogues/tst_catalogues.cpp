@@ -444,7 +444,7 @@ void TestCatalogues::gridTypedNameIsSaved() {
 
 void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
     int rowAfterFirst = -1, rowAfterSecond = -1, rowAfterLast = -1;
-    bool editingAfterLast = false;
+    bool editingAfterLast = false, stillOpenAfterEscape = false;
     QString writtenFirst;
     runGridWindow("TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
         for (int i = 0; i < 3; ++i)
@@ -467,6 +467,8 @@ void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
         QCoreApplication::processEvents();
         rowAfterLast = view->currentIndex().row();
         editingAfterLast = view->indexWidget(view->currentIndex()) != nullptr;
+        QTest::keyClick(w, Qt::Key_Escape); // closes only through its own buttons
+        stillOpenAfterEscape = w->isVisible();
         click(w, "btnIptal");
     });
     QCOMPARE(rowAfterFirst, 1);
@@ -474,6 +476,7 @@ void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
     QCOMPARE(writtenFirst, QStringLiteral("Kırçıl"));
     QVERIFY(rowAfterLast >= 0);
     QVERIFY(editingAfterLast); // the focused cell keeps its editor
+    QVERIFY(stillOpenAfterEscape);
 }
 
 void TestCatalogues::rightsGuardTheButtons_data() {
