@@ -401,6 +401,10 @@ void TFRMANAFORM::programdanCikis() {
         return;
     Tbl_Tur.close();
     Tbl_Hasta_Tipi.close();
+    // The window closes even when the server has gone away; the error is still shown.
+    struct CloseAnyway {
+        QWidget* w;
+        ~CloseAnyway() { w->close(); }
+    } closer{this};
     clinic_.disconnect();
-    close();
 }

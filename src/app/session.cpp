@@ -3,6 +3,7 @@
 #include "data/registry_module.h"
 #include "data/report_module.h"
 #include "fb/connection.h"
+#include "fb/db_error.h"
 #include "settings/app_settings.h"
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -66,8 +67,12 @@ void setMainWindow(QMainWindow* window) {
 void shutdown() {
     delete g_mainWindow.data();
     g_mainWindow = nullptr;
-    if (g_clinic)
-        g_clinic->disconnect();
+    try {
+        if (g_clinic)
+            g_clinic->disconnect();
+    } catch (const fb::DbError&) {
+        // The program is ending: a server that went away has nothing left to keep.
+    }
     g_report.reset();
     g_clinic.reset();
     g_registry.reset(); // its connection commits the registry transaction as it closes

@@ -105,7 +105,9 @@ TFrm_DataModule::TFrm_DataModule()
     for (const Def& d : defs)
         configure(d);
     // A document posted re-reads the patient it belongs to.
-    QObject::connect(&Tbl_Dosyalar, &data::Dataset::afterPost, &Tbl_Hasta_Karti, [this] { Tbl_Hasta_Karti.refresh(); });
+    // (A patient being edited keeps its buffer: re-reading it then would throw the user's changes away.)
+    for (auto signal : {&data::Dataset::afterPost, &data::Dataset::afterDelete})
+        QObject::connect(&Tbl_Dosyalar, signal, &Tbl_Hasta_Karti, [this] { Tbl_Hasta_Karti.refresh(); });
 }
 
 #undef MOLVENA_INIT

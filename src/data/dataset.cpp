@@ -146,12 +146,15 @@ void Dataset::prepare() {
 void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& param) {
     if (masterLink_)
         disconnect(masterLink_);
+    if (masterCloseLink_)
+        disconnect(masterCloseLink_);
     master_ = master;
     masterField_ = masterField;
     masterParam_ = param;
     if (master_) {
+        // A closed master leaves its details open and empty; they follow it again once it reopens.
         masterLink_ = connect(master_, &Dataset::afterScroll, this, &Dataset::followMaster);
-        connect(master_, &Dataset::afterClose, this, [this] { close(); });
+        masterCloseLink_ = connect(master_, &Dataset::afterClose, this, &Dataset::followMaster);
     }
 }
 
@@ -159,8 +162,10 @@ void Dataset::followMaster() {
     if (!isOpen() || !master_)
         return;
     const QVariant key = master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant();
-    if (sameValue(key, param(masterParam_)) && !isEditing())
+    if (sameValue(key, param(masterParam_)))
         return;
+    if (isEditing())
+        post(); // a pending detail row is written before the list moves to another patient
     close();
     open();
 }
@@ -187,7 +192,15 @@ void Dataset::open() {
     emit aboutToReset();
     store_.reset(columns_);
     order_.clear();
-    fetchMore(sliceRows_);
+    try {
+        fetchMore(sliceRows_);
+    } catch (...) {
+        select_->closeCursor();
+        store_.clear();
+        order_.clear();
+        emit reset(); // stays closed
+        throw;
+    }
     current_ = order_.empty() ? -1 : 0;
     eof_ = false;
     setState(State::Browse);
@@ -253,7 +266,11 @@ void Dataset::fetchSlice() {
                 break;
         }
     } catch (const DbError&) {
-        select_->closeCursor(); // what was fetched stays; the list is simply shorter
+        // The rows so far stay listed, and the failure reaches the user instead of a shorter list.
+        select_->closeCursor();
+        if (got > 0)
+            emit rowsFetched(first, first + got - 1);
+        throw;
     }
     if (isFetchComplete())
         store_.squeeze();

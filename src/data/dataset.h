@@ -174,6 +174,7 @@ private:
     Dataset* master_ = nullptr;
     QString masterField_, masterParam_;
     QMetaObject::Connection masterLink_;
+    QMetaObject::Connection masterCloseLink_;
 };
 
 } // namespace data

@@ -4,6 +4,7 @@
 #include "fb/transaction.h"
 #include <QRegularExpression>
 #include <algorithm>
+#include <exception>
 
 using namespace Firebird;
 
@@ -73,12 +74,33 @@ void Connection::create(const QString& database, const Account& account, const Q
 void Connection::close() {
     if (!attachment_)
         return;
-    for (Transaction* t : std::vector<Transaction*>(transactions_))
-        t->endForClose();
+    // Best effort to the end: a server that has gone away must not keep the connection "open".
+    std::exception_ptr first;
+    for (Transaction* t : std::vector<Transaction*>(transactions_)) {
+        try {
+            t->endForClose();
+        } catch (const DbError&) {
+            t->forget();
+            if (!first)
+                first = std::current_exception();
+        }
+    }
     api::Status st;
     attachment_->detach(&st);
-    st.check();
+    if ((&st)->getState() & IStatus::STATE_ERRORS) {
+        attachment_->release();
+        if (!first) {
+            try {
+                st.check();
+            } catch (const DbError&) {
+                first = std::current_exception();
+            }
+        }
+    }
     attachment_ = nullptr;
+    ++generation_;
+    if (first)
+        std::rethrow_exception(first);
 }
 
 IAttachment* Connection::attachment() const {

@@ -35,6 +35,8 @@ public:
     static bool isServerPath(const QString& database);
 
     Firebird::IAttachment* attachment() const;
+    // Changes whenever the attachment goes away: statements prepared before must be prepared again.
+    unsigned generation() const { return generation_; }
 
 private:
     friend class Transaction;
@@ -44,6 +46,7 @@ private:
     Firebird::IAttachment* attachment_ = nullptr;
     QString database_;
     std::vector<Transaction*> transactions_;
+    unsigned generation_ = 0;
 };
 
 } // namespace fb

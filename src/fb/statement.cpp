@@ -80,14 +80,27 @@ void Statement::releaseMeta() {
     inMeta_ = outMeta_ = nullptr;
     if (stmt_) {
         stmt_->free(&st);
+        if ((&st)->getState() & IStatus::STATE_ERRORS)
+            stmt_->release(); // its attachment is gone
         stmt_ = nullptr;
     }
     columns_.clear();
 }
 
+bool Statement::isPrepared() const {
+    return stmt_ && generation_ == transaction_.connection().generation();
+}
+
 void Statement::prepare() {
-    if (stmt_)
+    if (isPrepared())
         return;
+    if (stmt_) {
+        // Prepared on an attachment that is gone: its handles can only be let go.
+        if (cursor_)
+            cursor_->release();
+        cursor_ = nullptr;
+        releaseMeta();
+    }
     if (translated_.trimmed().isEmpty())
         throw DbError(QStringLiteral("Boş bir sorgu çalıştırılamaz."));
     api::Status st;
@@ -96,6 +109,7 @@ void Statement::prepare() {
         &st, transaction_.handle(), 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
     stmt_ = s;
+    generation_ = transaction_.connection().generation();
     type_ = stmt_->getType(&st);
     inMeta_ = stmt_->getInputMetadata(&st);
     outMeta_ = stmt_->getOutputMetadata(&st);
@@ -176,6 +190,10 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
         values_.resize(n);
     IMetadataBuilder* b = inMeta_->getBuilder(&st);
     st.check();
+    struct Release {
+        IReferenceCounted* p;
+        ~Release() { p->release(); }
+    } releaseBuilder{b};
     std::vector<QByteArray> text(n);
     for (unsigned i = 0; i < n; ++i) {
         const QVariant& v = values_[i];
@@ -189,6 +207,8 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             b->setLength(&st, i, 8);
         } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
             text[i] = typeId == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+            if (text[i].size() > 32765)
+                throw DbError(QStringLiteral("Metin parametresi çok uzun (%1 bayt).").arg(text[i].size()));
             b->setType(&st, i, SQL_VARYING | 1);
             b->setCharSet(&st, i, typeId == QMetaType::QString ? 4 : 1);
             b->setLength(&st, i, unsigned(qMax<qsizetype>(1, text[i].size())));
@@ -222,8 +242,12 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
         st.check();
     }
     IMessageMetadata* m = b->getMetadata(&st);
-    b->release();
     st.check();
+    struct ReleaseOnError {
+        IMessageMetadata* p;
+        bool armed = true;
+        ~ReleaseOnError() { if (armed) p->release(); }
+    } releaseMessage{m};
     QByteArray buf(int(m->getMessageLength(&st)), '\0');
     unsigned char* base = reinterpret_cast<unsigned char*>(buf.data());
     for (unsigned i = 0; i < n; ++i) {
@@ -286,7 +310,8 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
                 const unsigned len = unsigned(qMin<qsizetype>(32768, data.size() - off));
                 blob->putSegment(&st, len, data.constData() + off);
                 if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
-                    blob->cancel(&st);
+                    api::Status cancel; // the write's own error is the one to report
+                    blob->cancel(&cancel);
                     api::raise(&st);
                 }
             }
@@ -299,6 +324,7 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
         }
     }
     st.check();
+    releaseMessage.armed = false;
     *meta = m;
     return buf;
 }

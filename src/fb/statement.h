@@ -31,7 +31,7 @@ public:
     Transaction& transaction() const { return transaction_; }
 
     void prepare();
-    bool isPrepared() const { return stmt_ != nullptr; }
+    bool isPrepared() const;
     bool isSelect();
 
     const QStringList& paramNames();
@@ -83,6 +83,7 @@ private:
     std::vector<unsigned char> out_;
     int endListener_ = 0;
     unsigned type_ = 0;
+    unsigned generation_ = 0; // of the connection it was prepared on
 };
 
 } // namespace fb

@@ -82,6 +82,14 @@ void Transaction::endForClose() {
         rollback();
 }
 
+void Transaction::forget() {
+    if (!handle_)
+        return;
+    notifyEnd();
+    handle_->release();
+    handle_ = nullptr;
+}
+
 int Transaction::addEndListener(std::function<void()> listener) {
     listeners_.emplace_back(nextListener_, std::move(listener));
     return nextListener_++;

@@ -36,6 +36,7 @@ public:
 private:
     friend class Connection;
     void endForClose();
+    void forget(); // drops a handle whose end failed, with its attachment gone
     void notifyEnd();
 
     Connection& connection_;

@@ -3,6 +3,7 @@
 #include "fb/db_error.h"
 #include "fb/statement.h"
 #include "fixture/data_folder_fixture.h"
+#include "fixture/temp_db.h"
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
@@ -18,6 +19,8 @@ private slots:
     void detailsFollowThePatient();
     void fullRefreshReturnsToSameKey();
     void rowsArriveInSlices();
+    void failedOpenLeavesItClosed();
+    void reconnectPreparesAgain();
     void rightsReadExactlyTrue_data();
     void rightsReadExactlyTrue();
 
@@ -211,6 +214,31 @@ void TestDatasets::rowsArriveInSlices() {
     for (ds.first(); !ds.eof(); ds.next())
         ++walked;
     QCOMPARE(walked, ds.fetchedCount());
+}
+
+void TestDatasets::failedOpenLeavesItClosed() {
+    fixture::SignedIn s(*folder_);
+    data::Dataset ds("Tbl_Deneme", s.clinic().Tr_Liste);
+    data::DataSource source(ds);
+    QAbstractItemModelTester tester(&source);
+    ds.setSelectSql("select id, 1/(id-id) from hasta"); // fails on the first row it fetches
+    QVERIFY_THROWS_EXCEPTION(fb::DbError, ds.open());
+    QVERIFY(!ds.isOpen());
+    QCOMPARE(source.rowCount(), 0);
+    ds.setSelectSql("select id from hasta");
+    ds.open();
+    QVERIFY(ds.recordCount() >= 30);
+    QCOMPARE(source.rowCount(), ds.fetchedCount());
+}
+
+void TestDatasets::reconnectPreparesAgain() {
+    fixture::SignedIn s(*folder_);
+    auto& ds = s.clinic().Tbl_Tur;
+    ds.open();
+    const int rows = ds.recordCount();
+    s.clinic().connect(folder_->created().companyDatabase, fixture::account()); // closes and opens again
+    ds.open();
+    QCOMPARE(ds.recordCount(), rows);
 }
 
 void TestDatasets::rightsReadExactlyTrue_data() {
