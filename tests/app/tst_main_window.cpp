@@ -573,19 +573,21 @@ void TestMainWindow::capsLockOnAfterCreation() {
     }
 }
 
+// Pictures for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb at 1366x768 with xcb.
 void TestMainWindow::screenshot() {
+    const QString folder = qEnvironmentVariable("MOLVENA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("MOLVENA_SCREENSHOTS not set");
     Run r(*folder_);
     QVERIFY(QTest::qWaitForWindowExposed(r.window));
     r.window->grid()->setCurrentSourceRow(1);
     QTest::qWait(50);
-    const QString path = QStringLiteral("/tmp/molvena_main_window.png");
-    QVERIFY(r.window->grab().save(path));
+    QVERIFY(r.window->grab().save(folder + "/main_window.png"));
     r.choose("OLENLER", "Tümü");
     r.click("Sorgula");
     r.window->grid()->setFilterText("HS_ADI_UNVANI", "öz");
     QTest::qWait(50);
-    QVERIFY(r.window->grab().save(QStringLiteral("/tmp/molvena_main_window_filtered.png")));
-    qInfo("main window screenshots: %s, /tmp/molvena_main_window_filtered.png", qPrintable(path));
+    QVERIFY(r.window->grab().save(folder + "/main_window_filtered.png"));
 }
 
 QTEST_MAIN(TestMainWindow)

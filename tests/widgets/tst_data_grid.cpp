@@ -493,7 +493,11 @@ void TestDataGrid::filterSpeedOver100k() {
     QCOMPARE(p.grid.footerText(), QStringLiteral("110.000"));
 }
 
+// Pictures for a person to look at: MOLVENA_SCREENSHOTS=<folder>.
 void TestDataGrid::screenshot() {
+    const QString folder = qEnvironmentVariable("MOLVENA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("MOLVENA_SCREENSHOTS not set");
     PatientGrid p(0);
     p.model.append(patientRows(0, 2500));
     p.grid.setSortColumn("ID");
@@ -503,12 +507,10 @@ void TestDataGrid::screenshot() {
     QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
     p.grid.setCurrentSourceRow(4);
     QTest::qWait(50);
-    const QString path = QStringLiteral("/tmp/molvena_grid.png");
-    QVERIFY(p.grid.grab().save(path));
+    QVERIFY(p.grid.grab().save(folder + "/grid.png"));
     p.grid.setFilterText("HS_ADI_UNVANI", "ayşe");
     QTest::qWait(50);
-    QVERIFY(p.grid.grab().save(QStringLiteral("/tmp/molvena_grid_filtered.png")));
-    qInfo("grid screenshots: %s, /tmp/molvena_grid_filtered.png", qPrintable(path));
+    QVERIFY(p.grid.grab().save(folder + "/grid_filtered.png"));
 }
 
 QTEST_MAIN(TestDataGrid)
