@@ -2,6 +2,7 @@
 #include "fb/db_error.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
+#include "fb/win1254.h"
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -437,7 +438,7 @@ void Dataset::readBlobIfNeeded(int slot, int col) {
     if (!store_.needsBlobRead(slot, col))
         return;
     const QByteArray data = select_->readBlob(store_.blobId(slot, col));
-    store_.set(slot, col, columns_[size_t(col)].type == ValueType::TextBlob ? QVariant(QString::fromUtf8(data))
+    store_.set(slot, col, columns_[size_t(col)].type == ValueType::TextBlob ? QVariant(fb::win1254::decode(data))
                                                                             : QVariant(data));
 }
 

@@ -1,5 +1,6 @@
 #include "data/row_store.h"
 #include "fb/statement.h"
+#include "fb/win1254.h"
 #include <QDateTime>
 #include <cmath>
 #include <cstring>
@@ -188,7 +189,7 @@ QVariant RowStore::get(int slot, int col) const {
             len |= unsigned(b & 0x7F) << shift;
             shift += 7;
         } while (b & 0x80);
-        return QString::fromUtf8(p, qsizetype(len));
+        return fb::win1254::decode(p, qsizetype(len));
     }
     case ValueType::Integer: return c.i32[size_t(slot)];
     case ValueType::Boolean: return c.i32[size_t(slot)] != 0;
@@ -221,7 +222,7 @@ void RowStore::set(int slot, int col, const QVariant& v) {
         return;
     switch (c.type) {
     case ValueType::Text: {
-        const QByteArray u = v.toString().toUtf8();
+        const QByteArray u = fb::win1254::encode(v.toString());
         putText(c, slot, u.constData(), unsigned(u.size()));
         break;
     }

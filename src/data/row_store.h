@@ -12,7 +12,7 @@ class Statement;
 
 namespace data {
 
-// Column-typed storage of a dataset's rows: fixed-size values in plain vectors, texts as UTF-8 in
+// Column-typed storage of a dataset's rows: fixed-size values in plain vectors, texts as stored (WIN1254) in
 // one arena per column, blobs as ids read on first use. No QVariant per cell.
 class RowStore {
 public:

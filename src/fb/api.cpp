@@ -1,5 +1,6 @@
 #include "fb/api.h"
 #include "fb/db_error.h"
+#include "fb/win1254.h"
 #include <QByteArray>
 #include <ibase.h>
 
@@ -41,7 +42,10 @@ void raise(Firebird::IStatus* status) {
             codes.append(qint64(v[1]));
         v += (tag == isc_arg_cstring) ? 3 : 2;
     }
+    // Engine texts are ASCII; names and values quoted in them come in the connection's code page.
     QString text = QString::fromUtf8(buf).trimmed();
+    if (text.contains(QChar::ReplacementCharacter))
+        text = win1254::decode(buf).trimmed();
     if (text.contains("Database already opened with engine instance"))
         text += QStringLiteral("\nBu veri tabanı başka bir program tarafından kullanılıyor. Birden fazla program aynı "
                                "veri tabanında çalışacaksa veri klasörü bir Firebird sunucusu üzerinden "

@@ -17,7 +17,7 @@ IXpbBuilder* makeDpb(api::Status& st, const Account& account, const QString& dat
     st.check();
     dpb->insertString(&st, isc_dpb_user_name, account.user.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_password, account.password.toUtf8().constData());
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1254"); // the columns' own code page: nothing to convert
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     // A local path is always opened in this process, never through a local server by accident.
     if (!Connection::isServerPath(database))

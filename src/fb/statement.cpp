@@ -4,6 +4,7 @@
 #include "fb/db_error.h"
 #include "fb/named_params.h"
 #include "fb/transaction.h"
+#include "fb/win1254.h"
 #include <cmath>
 #include <cstring>
 
@@ -104,7 +105,7 @@ void Statement::prepare() {
     if (translated_.trimmed().isEmpty())
         throw DbError(QStringLiteral("Boş bir sorgu çalıştırılamaz."));
     api::Status st;
-    const QByteArray text = translated_.toUtf8();
+    const QByteArray text = win1254::encode(translated_);
     IStatement* s = transaction_.connection().attachment()->prepare(
         &st, transaction_.handle(), 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
@@ -123,9 +124,9 @@ void Statement::describeOutput() {
     columns_.resize(n);
     for (unsigned i = 0; i < n; ++i) {
         ColumnInfo& c = columns_[i];
-        c.name = QString::fromUtf8(outMeta_->getAlias(&st, i));
-        c.field = QString::fromUtf8(outMeta_->getField(&st, i));
-        c.relation = QString::fromUtf8(outMeta_->getRelation(&st, i));
+        c.name = QString::fromLatin1(outMeta_->getAlias(&st, i));
+        c.field = QString::fromLatin1(outMeta_->getField(&st, i));
+        c.relation = QString::fromLatin1(outMeta_->getRelation(&st, i));
         c.sqlType = outMeta_->getType(&st, i) & ~1u;
         c.scale = outMeta_->getScale(&st, i);
         c.length = outMeta_->getLength(&st, i);
@@ -133,7 +134,7 @@ void Statement::describeOutput() {
         c.nullOffset = outMeta_->getNullOffset(&st, i);
         c.type = valueTypeOf(c.sqlType, c.scale, outMeta_->getSubType(&st, i));
         const unsigned cs = outMeta_->getCharSet(&st, i) & 0xFF;
-        c.charLength = (cs == 4) ? c.length / 4 : c.length; // UTF8 holds 4 bytes a character
+        c.charLength = (cs == 4) ? c.length / 4 : (cs == 3 ? c.length / 3 : c.length);
     }
     st.check();
     out_.assign(outMeta_->getMessageLength(&st), 0);
@@ -206,11 +207,11 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             b->setType(&st, i, SQL_BLOB | 1);
             b->setLength(&st, i, 8);
         } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
-            text[i] = typeId == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+            text[i] = typeId == QMetaType::QString ? win1254::encode(v.toString()) : v.toByteArray();
             if (text[i].size() > 32765)
                 throw DbError(QStringLiteral("Metin parametresi çok uzun (%1 bayt).").arg(text[i].size()));
             b->setType(&st, i, SQL_VARYING | 1);
-            b->setCharSet(&st, i, typeId == QMetaType::QString ? 4 : 1);
+            b->setCharSet(&st, i, typeId == QMetaType::QString ? win1254::kCharsetId : 1);
             b->setLength(&st, i, unsigned(qMax<qsizetype>(1, text[i].size())));
         } else if (typeId == QMetaType::QDate) {
             b->setType(&st, i, SQL_TYPE_DATE | 1);
@@ -301,7 +302,8 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             break;
         }
         case SQL_BLOB: {
-            const QByteArray data = v.typeId() == QMetaType::QString ? v.toString().toUtf8() : v.toByteArray();
+            const QByteArray data =
+                v.typeId() == QMetaType::QString ? win1254::encode(v.toString()) : v.toByteArray();
             ISC_QUAD id;
             IBlob* blob = transaction_.connection().attachment()->createBlob(&st, transaction_.handle(), &id, 0,
                                                                              nullptr);
@@ -439,13 +441,13 @@ QVariant Statement::value(int col) const {
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, 2);
-        return QString::fromUtf8(reinterpret_cast<const char*>(p + 2), len);
+        return win1254::decode(reinterpret_cast<const char*>(p + 2), len);
     }
     case SQL_TEXT: {
         int len = int(c.length);
         while (len > 0 && p[len - 1] == ' ')
             --len;
-        return QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+        return win1254::decode(reinterpret_cast<const char*>(p), len);
     }
     case SQL_SHORT: {
         qint16 x;
@@ -491,7 +493,7 @@ QVariant Statement::value(int col) const {
     case SQL_BOOLEAN: return bool(*p);
     case SQL_BLOB: {
         const QByteArray data = readBlob(blobId(col));
-        return c.type == ValueType::TextBlob ? QVariant(QString::fromUtf8(data)) : QVariant(data);
+        return c.type == ValueType::TextBlob ? QVariant(win1254::decode(data)) : QVariant(data);
     }
     default: return QVariant();
     }

@@ -3,6 +3,7 @@
 #include "fb/named_params.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
+#include "fb/win1254.h"
 #include "fixture/temp_db.h"
 #include <QtTest>
 
@@ -27,6 +28,7 @@ private slots:
     void retainingCommitKeepsCursorOpen();
     void rollbackRetainingUndoes();
     void serverTextInErrors();
+    void win1254CodePage();
     void serverPathDetection_data();
     void serverPathDetection();
 };
@@ -215,6 +217,29 @@ void TestFirebird::serverTextInErrors() {
     } catch (const DbError& e) {
         QVERIFY2(e.text().contains("YOK.FDB"), qPrintable(e.text()));
     }
+}
+
+void TestFirebird::win1254CodePage() {
+    QByteArray all(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        all[i] = char(i);
+    QCOMPARE(win1254::encode(win1254::decode(all)), all); // every byte reads back as itself
+    QCOMPARE(win1254::encode(u"ĞİŞğış€Çç"), QByteArray("\xD0\xDD\xDE\xF0\xFD\xFE\x80\xC7\xE7"));
+    QVERIFY_THROWS_EXCEPTION(DbError, win1254::encode(u"Ω"));
+
+    // The server keeps one byte a Turkish letter and sees a typed value and a literal as equal.
+    fixture::TempDb db(kDdl);
+    Connection c;
+    c.open(db.path(), fixture::account());
+    Transaction tr(c);
+    Statement ins(tr, "INSERT INTO T (ID, AD) VALUES (1, :AD)");
+    ins.setParam("AD", QStringLiteral("Işık Ağaç"));
+    ins.execute();
+    Statement check(tr, "SELECT OCTET_LENGTH(AD), CHAR_LENGTH(AD) FROM T WHERE AD = 'Işık Ağaç'");
+    check.execute();
+    QVERIFY(check.fetch());
+    QCOMPARE(check.value(0).toInt(), 9);
+    QCOMPARE(check.value(1).toInt(), 9);
 }
 
 void TestFirebird::serverPathDetection_data() {
