@@ -72,7 +72,7 @@ void TestFirebird::typedRoundTrip() {
                       "VALUES (:ID, :AD, :KOD, :TUTAR, :TARIH, :ZAMAN, :NOT_, :RESIM, :SAYI)");
     const QString turkish = QStringLiteral("Şükrü Çağlayan ığüşöçİĞÜŞÖÇ");
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 30, 15, 250));
-    const QByteArray jpeg("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00binary\x00data", 22);
+    const QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A46494600") + "binary" + QByteArray(1, '\0') + "data";
     const QString longText = QString(70000, QChar(u'ğ'));
     ins.setParam("ID", 1);
     ins.setParam("AD", turkish);
