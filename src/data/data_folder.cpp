@@ -49,39 +49,39 @@ void addUser(const QString& registryDatabase, const fb::Account& account, const 
     tr.commit();
 }
 
-CreatedDataFolder createDataFolder(const NewDataFolder& spec) {
-    const QString local = localPart(spec.folder);
+CreatedDataFolder createDataFolder(const NewDataFolder& request) {
+    const QString local = localPart(request.folder);
     if (!QDir().mkpath(local + QStringLiteral("/Bos_Data")))
         throw fb::DbError(QStringLiteral("Klasör oluşturulamadı: %1").arg(local));
-    const QString registry = databasePath(spec.folder, QStringLiteral("FIRMA.FDB"));
-    const QString blank = databasePath(spec.folder, QStringLiteral("Bos_Data/DATA.FDB"));
-    createDatabase(registry, spec.account, registrySchema());
-    createDatabase(blank, spec.account, clinicSchema());
+    const QString registry = databasePath(request.folder, QStringLiteral("FIRMA.FDB"));
+    const QString blank = databasePath(request.folder, QStringLiteral("Bos_Data/DATA.FDB"));
+    createDatabase(registry, request.account, registrySchema());
+    createDatabase(blank, request.account, clinicSchema());
 
     CreatedDataFolder out;
     out.dataYol = newDatabaseName(QDateTime::currentDateTime());
-    out.companyDatabase = companyDatabasePath(spec.folder, out.dataYol);
+    out.companyDatabase = companyDatabasePath(request.folder, out.dataYol);
     const QString target = localPart(out.companyDatabase);
-    if (fb::Connection::isServerPath(spec.folder)) {
+    if (fb::Connection::isServerPath(request.folder)) {
         // The server owns its files; a fresh database from the same DDL is the same as a copy.
-        createDatabase(out.companyDatabase, spec.account, clinicSchema());
+        createDatabase(out.companyDatabase, request.account, clinicSchema());
     } else if (!QFile::copy(localPart(blank), target)) {
         throw fb::DbError(QStringLiteral("Veri tabanı kopyalanamadı: %1").arg(target));
     }
 
     fb::Connection c;
-    c.open(registry, spec.account);
+    c.open(registry, request.account);
     fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
     fb::Statement company(tr, QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
                                              "VALUES (:ID, :FIRMA_KODU, :UNVANI, :DATA_YOL)"));
     company.setParam("ID", nextId(tr));
-    company.setParam("FIRMA_KODU", spec.companyCode);
-    company.setParam("UNVANI", spec.companyTitle);
+    company.setParam("FIRMA_KODU", request.companyCode);
+    company.setParam("UNVANI", request.companyTitle);
     company.setParam("DATA_YOL", out.dataYol);
     company.execute();
     tr.commit();
     c.close();
-    addUser(registry, spec.account, spec.userName, spec.password, spec.fullName,
+    addUser(registry, request.account, request.userName, request.password, request.fullName,
             {"True", "True", "True", "True", "True"});
     return out;
 }

@@ -27,7 +27,7 @@ QString companyDatabasePath(const QString& dataFolder, const QString& dataYol);
 
 // FIRMA.FDB, the blank template Bos_Data/DATA.FDB, a first company on a copy of the template and a
 // first user with every right.
-CreatedDataFolder createDataFolder(const NewDataFolder& spec);
+CreatedDataFolder createDataFolder(const NewDataFolder& request);
 
 // Adds a user; rights are "True" or "False" in the order EKLE, SIL, DEGISTIR, INCELE, YONETICI.
 void addUser(const QString& registryDatabase, const fb::Account& account, const QString& userName,
