@@ -15,6 +15,13 @@ CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(40), KOD CHAR(6), TU
   TARIH DATE, ZAMAN TIMESTAMP, NOT_ BLOB SUB_TYPE TEXT, RESIM BLOB SUB_TYPE BINARY, SAYI BIGINT);
 CREATE GENERATOR GEN_T_ID;
 )";
+
+// A fresh database of the table above with one connection to it.
+struct OpenDb {
+    fixture::TempDb file{kDdl};
+    Connection c;
+    OpenDb() { c.open(file.path(), fixture::account()); }
+};
 }
 
 class TestFirebird : public QObject {
@@ -64,10 +71,8 @@ void TestFirebird::namedParams() {
 }
 
 void TestFirebird::typedRoundTrip() {
-    fixture::TempDb db(kDdl);
-    Connection c;
-    c.open(db.path(), fixture::account());
-    Transaction tr(c);
+    OpenDb db;
+    Transaction tr(db.c);
     Statement ins(tr, "INSERT INTO T (ID, AD, KOD, TUTAR, TARIH, ZAMAN, NOT_, RESIM, SAYI) "
                       "VALUES (:ID, :AD, :KOD, :TUTAR, :TARIH, :ZAMAN, :NOT_, :RESIM, :SAYI)");
     const QString turkish = QStringLiteral("Şükrü Çağlayan ığüşöçİĞÜŞÖÇ");
@@ -113,10 +118,8 @@ void TestFirebird::typedRoundTrip() {
 }
 
 void TestFirebird::parameterBesideQuotesAndComments() {
-    fixture::TempDb db(kDdl);
-    Connection c;
-    c.open(db.path(), fixture::account());
-    Transaction tr(c);
+    OpenDb db;
+    Transaction tr(db.c);
     Statement ins(tr, "INSERT INTO T (ID, AD) VALUES (:ID, :AD)");
     ins.setParam("ID", 1);
     ins.setParam("AD", "a:b");
@@ -132,10 +135,8 @@ void TestFirebird::parameterBesideQuotesAndComments() {
 }
 
 void TestFirebird::nowaitConflictBetweenTransactions() {
-    fixture::TempDb db(kDdl);
-    Connection c;
-    c.open(db.path(), fixture::account());
-    Transaction a(c), b(c);
+    OpenDb db;
+    Transaction a(db.c), b(db.c);
     Statement seed(a, "INSERT INTO T (ID, AD) VALUES (1, 'eski')");
     seed.execute();
     a.commitRetaining();
@@ -164,10 +165,8 @@ void TestFirebird::nowaitConflictBetweenTransactions() {
 }
 
 void TestFirebird::retainingCommitKeepsCursorOpen() {
-    fixture::TempDb db(kDdl);
-    Connection c;
-    c.open(db.path(), fixture::account());
-    Transaction tr(c);
+    OpenDb db;
+    Transaction tr(db.c);
     Statement ins(tr, "INSERT INTO T (ID) VALUES (:ID)");
     for (int i = 1; i <= 3; ++i) {
         ins.setParam("ID", i);
@@ -187,10 +186,8 @@ void TestFirebird::retainingCommitKeepsCursorOpen() {
 }
 
 void TestFirebird::rollbackRetainingUndoes() {
-    fixture::TempDb db(kDdl);
-    Connection c;
-    c.open(db.path(), fixture::account());
-    Transaction tr(c);
+    OpenDb db;
+    Transaction tr(db.c);
     Statement ins(tr, "INSERT INTO T (ID) VALUES (7)");
     ins.execute();
     tr.rollbackRetaining();
@@ -199,10 +196,8 @@ void TestFirebird::rollbackRetainingUndoes() {
 }
 
 void TestFirebird::serverTextInErrors() {
-    fixture::TempDb db(kDdl);
-    Connection c;
-    c.open(db.path(), fixture::account());
-    Transaction tr(c);
+    OpenDb db;
+    Transaction tr(db.c);
     Statement bad(tr, "SELECT * FROM NO_SUCH_TABLE");
     try {
         bad.execute();
@@ -212,7 +207,7 @@ void TestFirebird::serverTextInErrors() {
     }
     Connection missing;
     try {
-        missing.open(db.folder() + "/YOK.FDB", fixture::account());
+        missing.open(db.file.folder() + "/YOK.FDB", fixture::account());
         QFAIL("expected an error");
     } catch (const DbError& e) {
         QVERIFY2(e.text().contains("YOK.FDB"), qPrintable(e.text()));
@@ -228,10 +223,8 @@ void TestFirebird::win1254CodePage() {
     QVERIFY_THROWS_EXCEPTION(DbError, win1254::encode(u"Ω"));
 
     // The server keeps one byte a Turkish letter and sees a typed value and a literal as equal.
-    fixture::TempDb db(kDdl);
-    Connection c;
-    c.open(db.path(), fixture::account());
-    Transaction tr(c);
+    OpenDb db;
+    Transaction tr(db.c);
     Statement ins(tr, "INSERT INTO T (ID, AD) VALUES (1, :AD)");
     ins.setParam("AD", QStringLiteral("Işık Ağaç"));
     ins.execute();
