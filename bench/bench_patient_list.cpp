@@ -64,13 +64,14 @@ int main(int argc, char** argv) {
         all.push_back(last.allRows);
     }
     const double f = bench::median(floor), a = bench::median(all);
-    std::printf("patients: %d rows x %d fields (median of 5 rounds)\n", last.rows, m.Tbl_Hasta_Liste.fieldCount());
+    std::printf("patients: %d rows x %d fields (median of 5 rounds)\n", last.rows,
+                m.Tbl_Hasta_Liste.fieldCount());
     std::printf("raw fetch through src/fb (floor):   %.3f s\n", f);
     std::printf("first slice readable:               %.4f s  (goal 0.05 s)\n", bench::median(first));
     std::printf("all rows in the dataset:            %.3f s  = %.2f x floor  (goal 1.3 x)\n", a, a / f);
     std::printf("data fetched:                       %.1f MB\n", last.dataBytes / 1e6);
-    std::printf("memory held by the dataset:         %.1f MB  = %.2f x data  (goal 2.0 x)\n", last.memoryBytes / 1e6,
-                double(last.memoryBytes) / double(last.dataBytes));
+    std::printf("memory held by the dataset:         %.1f MB  = %.2f x data  (goal 2.0 x)\n",
+                last.memoryBytes / 1e6, double(last.memoryBytes) / double(last.dataBytes));
     m.disconnect();
     return rows == last.rows ? 0 : 1;
 }

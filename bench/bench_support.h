@@ -12,12 +12,14 @@
 
 namespace bench {
 
-inline fb::Account account() { return {QStringLiteral("SYSDBA"), QStringLiteral("pinecones")}; }
+inline fb::Account account() {
+    return {QStringLiteral("SYSDBA"), QStringLiteral("pinecones")};
+}
 
 // Made once and kept: generating a million clinical rows takes minutes.
 inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient) {
-    const QString folder = qEnvironmentVariable("MOLVENA_BENCH_DATA",
-                                                QDir::tempPath() + QStringLiteral("/molvena-bench-%1").arg(patients));
+    const QString folder = qEnvironmentVariable(
+        "MOLVENA_BENCH_DATA", QDir::tempPath() + QStringLiteral("/molvena-bench-%1").arg(patients));
     const QString marker = folder + QStringLiteral("/company.txt");
     QFile f(marker);
     if (f.open(QIODevice::ReadOnly)) {
@@ -29,8 +31,8 @@ inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient) {
     std::fflush(stdout);
     QElapsedTimer t;
     t.start();
-    const auto created = data::createDataFolder(
-        {folder, account(), "BENCH", "Bench", "admin", "bench", "Bench Kullanıcı"});
+    const auto created =
+        data::createDataFolder({folder, account(), "BENCH", "Bench", "admin", "bench", "Bench Kullanıcı"});
     const qint64 rows = demo::loadDemoData(created.companyDatabase, account(), {patients, clinicalPerPatient},
                                            QDate::currentDate());
     std::printf("  %lld rows in %.1f s\n", static_cast<long long>(rows), t.elapsed() / 1000.0);

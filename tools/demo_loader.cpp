@@ -10,7 +10,7 @@ namespace {
 
 // One prepared insert a table, reused for every row.
 class Inserter {
-public:
+  public:
     explicit Inserter(fb::Transaction& tr) : tr_(tr) {}
 
     void operator()(const QString& table, const QVariantMap& row) {
@@ -19,8 +19,8 @@ public:
             QStringList cols = row.keys(), params;
             for (const QString& c : cols)
                 params << u':' + c;
-            st = std::make_unique<fb::Statement>(
-                tr_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(u','), params.join(u',')));
+            st = std::make_unique<fb::Statement>(tr_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(table, cols.join(u','), params.join(u',')));
         }
         for (auto it = row.cbegin(); it != row.cend(); ++it)
             st->setParam(it.key(), it.value());
@@ -31,7 +31,7 @@ public:
     }
     qint64 rows() const { return rows_; }
 
-private:
+  private:
     fb::Transaction& tr_;
     std::map<QString, std::unique_ptr<fb::Statement>> statements_;
     qint64 rows_ = 0;
@@ -46,8 +46,10 @@ void moveGenerators(fb::Transaction& tr, const LastIds& ids) {
 
 QStringList userIndexes(fb::Transaction& tr) {
     // Primary keys cannot be switched off; the others are rebuilt in one pass after the load.
-    fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                           "AND RDB$INDEX_NAME NOT STARTING WITH 'PK_'"));
+    fb::Statement names(
+        tr,
+        QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                       "AND RDB$INDEX_NAME NOT STARTING WITH 'PK_'"));
     names.execute();
     QStringList all;
     while (names.fetch())
@@ -65,7 +67,9 @@ void setIndexesActive(fb::Transaction& tr, const QStringList& indexes, bool acti
 }
 
 void refreshKeyStatistics(fb::Transaction& tr) {
-    fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'PK_'"));
+    fb::Statement names(
+        tr, QStringLiteral(
+                "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'PK_'"));
     names.execute();
     QStringList all;
     while (names.fetch())

@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
             QDir().mkpath(settingsFolder);
         const settings::AppSettings s(settingsFolder.isEmpty() ? QDir::currentPath() : settingsFolder);
         const fb::Account account{s.dbUser(), s.dbPassword()};
-        const data::CreatedDataFolder created = data::createDataFolder(
-            {folder, account, p.value(company), p.value(title), p.value(user), p.value(password), p.value(fullName)});
+        const data::CreatedDataFolder created =
+            data::createDataFolder({folder, account, p.value(company), p.value(title), p.value(user),
+                                    p.value(password), p.value(fullName)});
         if (p.isSet(demo)) {
             const qint64 rows = demo::loadDemoData(created.companyDatabase, account,
                                                    {p.value(patients).toInt(), 6}, QDate::currentDate());

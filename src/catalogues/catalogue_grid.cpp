@@ -50,7 +50,8 @@ bool confirmDelete(QWidget* parent, data::Dataset& dataset) {
         msg::warning(parent, QStringLiteral("Silinecek kayıt bulunamadı !"));
         return false;
     }
-    return msg::askYesNo(parent, QStringLiteral("Dikkat"), QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+    return msg::askYesNo(parent, QStringLiteral("Dikkat"),
+                         QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
 }
 
 QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {

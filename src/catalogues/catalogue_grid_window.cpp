@@ -90,7 +90,8 @@ CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* 
     grid_->setHeaderSorting(definition.headerSort);
 
     QTableView* v = view();
-    v->setItemDelegate(new CellDelegate(this, [this] { handleKey(Qt::Key_Return, {}); }, v));
+    v->setItemDelegate(new CellDelegate(
+        this, [this] { handleKey(Qt::Key_Return, {}); }, v));
     v->setEditTriggers(QAbstractItemView::AllEditTriggers); // the focused cell is always being edited
     v->setTabKeyNavigation(true);
     v->installEventFilter(this);

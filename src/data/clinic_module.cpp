@@ -12,13 +12,13 @@ TFrm_DataModule* g_instance = nullptr;
 struct TFrm_DataModule::Def {
     data::Dataset& ds;
     fb::Transaction& tr;
-    QString table;     // whose write statements it carries
-    QString body;      // select without condition and order
-    QString where;     // e.g. "where hasta_id=:id"
+    QString table; // whose write statements it carries
+    QString body;  // select without condition and order
+    QString where; // e.g. "where hasta_id=:id"
     QString order;
     QString generator; // empty: none
     bool stamped;
-    bool detail;       // follows the patient card
+    bool detail; // follows the patient card
 };
 
 QString TFrm_DataModule::patientSelect() {
@@ -35,11 +35,13 @@ TFrm_DataModule::TFrm_DataModule()
     : Tr_Kayit(Database), Tr_Diger(Database), Tr_Liste(Database), MOLVENA_INIT(Hasta_Liste, Tr_Liste),
       MOLVENA_INIT(Hasta_Karti, Tr_Kayit), MOLVENA_INIT(Tur, Tr_Diger), MOLVENA_INIT(Irk, Tr_Diger),
       MOLVENA_INIT(Renk, Tr_Diger), MOLVENA_INIT(Hasta_Tipi, Tr_Diger), MOLVENA_INIT(Muayene_Sekli, Tr_Diger),
-      MOLVENA_INIT(Personel, Tr_Diger), MOLVENA_INIT(Lkp_Personel, Tr_Liste), MOLVENA_INIT(Asi_Tanim, Tr_Diger),
-      MOLVENA_INIT(Parazit_Tanim, Tr_Diger), MOLVENA_INIT(Tahlil_Tanim, Tr_Diger), MOLVENA_INIT(Lkp_Tahlil, Tr_Diger),
-      MOLVENA_INIT(Ilac_Tanim, Tr_Diger), MOLVENA_INIT(Operasyon_Tanim, Tr_Diger), MOLVENA_INIT(Smlz_Tanim, Tr_Diger),
-      MOLVENA_INIT(Muayene, Tr_Kayit), MOLVENA_INIT(Asi_Karti, Tr_Kayit), MOLVENA_INIT(Parazit_Karti, Tr_Kayit),
-      MOLVENA_INIT(Tahlil_Karti, Tr_Kayit), MOLVENA_INIT(Ilac_Karti, Tr_Kayit), MOLVENA_INIT(Operasyon_Karti, Tr_Kayit),
+      MOLVENA_INIT(Personel, Tr_Diger), MOLVENA_INIT(Lkp_Personel, Tr_Liste),
+      MOLVENA_INIT(Asi_Tanim, Tr_Diger), MOLVENA_INIT(Parazit_Tanim, Tr_Diger),
+      MOLVENA_INIT(Tahlil_Tanim, Tr_Diger), MOLVENA_INIT(Lkp_Tahlil, Tr_Diger),
+      MOLVENA_INIT(Ilac_Tanim, Tr_Diger), MOLVENA_INIT(Operasyon_Tanim, Tr_Diger),
+      MOLVENA_INIT(Smlz_Tanim, Tr_Diger), MOLVENA_INIT(Muayene, Tr_Kayit), MOLVENA_INIT(Asi_Karti, Tr_Kayit),
+      MOLVENA_INIT(Parazit_Karti, Tr_Kayit), MOLVENA_INIT(Tahlil_Karti, Tr_Kayit),
+      MOLVENA_INIT(Ilac_Karti, Tr_Kayit), MOLVENA_INIT(Operasyon_Karti, Tr_Kayit),
       MOLVENA_INIT(Smlz_Karti, Tr_Kayit), MOLVENA_INIT(Dosyalar, Tr_Kayit), MOLVENA_INIT(Kontrol, Tr_Kayit) {
     g_instance = this;
     const QString hid = QStringLiteral("where hasta_id=:id");
@@ -65,8 +67,15 @@ TFrm_DataModule::TFrm_DataModule()
         catalogue(Tbl_Tahlil_Tanim, "TAHLIL_TANIM",
                   "SELECT TAHLIL_TANIM.*, TUR.TUR FROM TAHLIL_TANIM"
                   " LEFT JOIN TUR ON TAHLIL_TANIM.HASTA_TURU_ID = TUR.ID"),
-        {Tbl_Lkp_Tahlil, Tr_Diger, "TAHLIL_TANIM", "select tahlil_tanim.* from tahlil_tanim",
-         "WHERE HASTA_TURU_ID =:P1", {}, {}, false, false},
+        {Tbl_Lkp_Tahlil,
+         Tr_Diger,
+         "TAHLIL_TANIM",
+         "select tahlil_tanim.* from tahlil_tanim",
+         "WHERE HASTA_TURU_ID =:P1",
+         {},
+         {},
+         false,
+         false},
         catalogue(Tbl_Ilac_Tanim, "ILAC_TANIM", "select * from ilac_tanim"),
         catalogue(Tbl_Operasyon_Tanim, "OPERASYON_TANIM", "select * from operasyon_tanim"),
         catalogue(Tbl_Smlz_Tanim, "SMLZ_TANIM", "SELECT SMLZ_TANIM.* FROM SMLZ_TANIM"),
@@ -83,18 +92,20 @@ TFrm_DataModule::TFrm_DataModule()
                  "SELECT PARAZIT_KARTI.*, PERSONEL.ADI_SOYADI, PARAZIT_TANIM.PARAZIT_ADI FROM PARAZIT_KARTI"
                  " LEFT JOIN PERSONEL ON PARAZIT_KARTI.PERSONEL_ID = PERSONEL.ID"
                  " LEFT JOIN PARAZIT_TANIM ON PARAZIT_KARTI.PARAZIT_TANIM_ID = PARAZIT_TANIM.ID"),
-        clinical(Tbl_Tahlil_Karti, "TAHLIL_KARTI",
-                 "SELECT TAHLIL_KARTI.*, TAHLIL_TANIM.KAREKTER_DEGER, TAHLIL_TANIM.BIRIM, TAHLIL_TANIM.EN_YUKSEK,"
-                 " TAHLIL_TANIM.EN_DUSUK, TAHLIL_TANIM.ACIKLAMA, TAHLIL_TANIM.TANIM FROM TAHLIL_KARTI"
-                 " LEFT JOIN TAHLIL_TANIM ON TAHLIL_KARTI.TAHLIL_TANIM_ID = TAHLIL_TANIM.ID"),
+        clinical(
+            Tbl_Tahlil_Karti, "TAHLIL_KARTI",
+            "SELECT TAHLIL_KARTI.*, TAHLIL_TANIM.KAREKTER_DEGER, TAHLIL_TANIM.BIRIM, TAHLIL_TANIM.EN_YUKSEK,"
+            " TAHLIL_TANIM.EN_DUSUK, TAHLIL_TANIM.ACIKLAMA, TAHLIL_TANIM.TANIM FROM TAHLIL_KARTI"
+            " LEFT JOIN TAHLIL_TANIM ON TAHLIL_KARTI.TAHLIL_TANIM_ID = TAHLIL_TANIM.ID"),
         clinical(Tbl_Ilac_Karti, "ILAC_KARTI",
                  "SELECT ILAC_KARTI.*, ILAC_TANIM.ILAC_ADI, PERSONEL.ADI_SOYADI FROM ILAC_KARTI"
                  " LEFT JOIN ILAC_TANIM ON ILAC_KARTI.ILAC_TANIM_ID = ILAC_TANIM.ID"
                  " LEFT JOIN PERSONEL ON ILAC_KARTI.PERSONEL_ID = PERSONEL.ID"),
-        clinical(Tbl_Operasyon_Karti, "OPERASYON_KARTI",
-                 "SELECT OPERASYON_KARTI.*, OPERASYON_TANIM.OPERASYON, PERSONEL.ADI_SOYADI FROM OPERASYON_KARTI"
-                 " LEFT JOIN OPERASYON_TANIM ON OPERASYON_KARTI.OPERASYON_TANIM_ID = OPERASYON_TANIM.ID"
-                 " LEFT JOIN PERSONEL ON OPERASYON_KARTI.PERSONEL_ID = PERSONEL.ID"),
+        clinical(
+            Tbl_Operasyon_Karti, "OPERASYON_KARTI",
+            "SELECT OPERASYON_KARTI.*, OPERASYON_TANIM.OPERASYON, PERSONEL.ADI_SOYADI FROM OPERASYON_KARTI"
+            " LEFT JOIN OPERASYON_TANIM ON OPERASYON_KARTI.OPERASYON_TANIM_ID = OPERASYON_TANIM.ID"
+            " LEFT JOIN PERSONEL ON OPERASYON_KARTI.PERSONEL_ID = PERSONEL.ID"),
         clinical(Tbl_Smlz_Karti, "SMLZ_KARTI",
                  "SELECT SMLZ_KARTI.*, SMLZ_TANIM.SARF_MALZEME, SMLZ_TANIM.BIRIM FROM SMLZ_KARTI"
                  " LEFT JOIN SMLZ_TANIM ON SMLZ_KARTI.SMLZ_TANIM_ID = SMLZ_TANIM.ID"),
@@ -115,7 +126,11 @@ TFrm_DataModule::TFrm_DataModule()
 void TFrm_DataModule::configure(const Def& d) {
     all_.push_back(&d.ds);
     Q_ASSERT(&d.tr == &d.ds.transaction());
-    auto join = [](const QStringList& parts) { QStringList p = parts; p.removeAll(QString()); return p.join(u' '); };
+    auto join = [](const QStringList& parts) {
+        QStringList p = parts;
+        p.removeAll(QString());
+        return p.join(u' ');
+    };
     d.ds.setSelectSql(join({d.body, d.where, d.order}));
     const QString keyCondition = QStringLiteral("%1.ID = :OLD_ID").arg(d.table);
     const QString refresh = d.where.isEmpty() ? join({d.body, "WHERE " + keyCondition})
@@ -136,7 +151,9 @@ TFrm_DataModule::~TFrm_DataModule() {
         g_instance = nullptr;
 }
 
-TFrm_DataModule* TFrm_DataModule::instance() { return g_instance; }
+TFrm_DataModule* TFrm_DataModule::instance() {
+    return g_instance;
+}
 
 void TFrm_DataModule::connect(const QString& database, const fb::Account& account) {
     disconnect();

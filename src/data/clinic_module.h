@@ -9,7 +9,7 @@
 // The signed-in company's database: one connection, three transactions and a dataset with its data
 // source for every table; the patient is master of every clinical dataset.
 class TFrm_DataModule {
-public:
+  public:
     TFrm_DataModule();
     ~TFrm_DataModule();
     static TFrm_DataModule* instance();
@@ -26,7 +26,9 @@ public:
     fb::Transaction Tr_Diger;
     fb::Transaction Tr_Liste;
 
-#define MOLVENA_DATASET(name) data::Dataset Tbl_##name; data::DataSource Ds_##name;
+#define MOLVENA_DATASET(name)                                                                                \
+    data::Dataset Tbl_##name;                                                                                \
+    data::DataSource Ds_##name;
     MOLVENA_DATASET(Hasta_Liste)
     MOLVENA_DATASET(Hasta_Karti)
     MOLVENA_DATASET(Tur)
@@ -57,7 +59,7 @@ public:
     // Every dataset, for lookups by name.
     data::Dataset* dataset(const QString& name);
 
-private:
+  private:
     struct Def;
     void configure(const Def& def);
     void stampOnInsert(data::Dataset& ds);

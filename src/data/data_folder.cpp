@@ -24,7 +24,9 @@ qint64 nextId(fb::Transaction& tr) {
 
 } // namespace
 
-QString newDatabaseName(const QDateTime& when) { return when.toString(QStringLiteral("yyyy_HH_mm_ss")); }
+QString newDatabaseName(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy_HH_mm_ss"));
+}
 
 QString companyDatabasePath(const QString& dataFolder, const QString& dataYol) {
     return databasePath(dataFolder, dataYol + QStringLiteral(".Fdb"));
@@ -35,9 +37,12 @@ void addUser(const QString& registryDatabase, const fb::Account& account, const 
     fb::Connection c;
     c.open(registryDatabase, account);
     fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
-    fb::Statement ins(tr, QStringLiteral(
-        "INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI, ADI_SOYADI) "
-        "VALUES (:ID, :KULLANICI_ADI, :SIFRE, :EKLE, :SIL, :DEGISTIR, :INCELE, :YONETICI, :ADI_SOYADI)"));
+    fb::Statement ins(
+        tr,
+        QStringLiteral(
+            "INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI, "
+            "ADI_SOYADI) "
+            "VALUES (:ID, :KULLANICI_ADI, :SIFRE, :EKLE, :SIL, :DEGISTIR, :INCELE, :YONETICI, :ADI_SOYADI)"));
     ins.setParam("ID", nextId(tr));
     ins.setParam("KULLANICI_ADI", userName);
     ins.setParam("SIFRE", settings::hashPassword(password));

@@ -6,12 +6,12 @@
 namespace data {
 
 struct NewDataFolder {
-    QString folder;          // local folder, or "host:/folder" on a server of this machine
-    fb::Account account;     // database account
+    QString folder;      // local folder, or "host:/folder" on a server of this machine
+    fb::Account account; // database account
     QString companyCode;
     QString companyTitle;
     QString userName;
-    QString password;        // stored as a hash
+    QString password; // stored as a hash
     QString fullName;
 };
 

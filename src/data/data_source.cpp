@@ -38,8 +38,12 @@ DataSource::DataSource(Dataset& dataset, QObject* parent) : QAbstractTableModel(
     });
 }
 
-int DataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int DataSource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+int DataSource::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+int DataSource::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : cols_;
+}
 
 QVariant DataSource::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
@@ -70,6 +74,8 @@ Qt::ItemFlags DataSource::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
 }
 
-int DataSource::fieldColumn(const QString& field) const { return dataset_.fieldIndex(field); }
+int DataSource::fieldColumn(const QString& field) const {
+    return dataset_.fieldIndex(field);
+}
 
 } // namespace data

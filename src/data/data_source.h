@@ -9,7 +9,7 @@ class Dataset;
 // field; header text and Qt::UserRole give the field name). Editing a cell puts the dataset in edit.
 class DataSource : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit DataSource(Dataset& dataset, QObject* parent = nullptr);
     Dataset& dataset() const { return dataset_; }
 
@@ -21,7 +21,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     int fieldColumn(const QString& field) const;
 
-private:
+  private:
     Dataset& dataset_;
     int rows_ = 0;
     int cols_ = 0;

@@ -20,7 +20,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
         return a.isNull() && b.isNull();
     const auto numeric = [](const QVariant& v) {
         const int t = v.typeId();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::ULongLong;
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+               t == QMetaType::ULongLong;
     };
     if (numeric(a) && numeric(b))
         return a.toLongLong() == b.toLongLong();
@@ -30,22 +31,32 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }
 
 QVariant coerce(ValueType type, const QVariant& v) {
-    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() && type != ValueType::Text &&
-                       type != ValueType::TextBlob))
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
+                       type != ValueType::Text && type != ValueType::TextBlob))
         return QVariant();
     switch (type) {
     case ValueType::Text:
-    case ValueType::TextBlob: return v.toString();
-    case ValueType::Integer: return v.toInt();
-    case ValueType::BigInt: return v.toLongLong();
+    case ValueType::TextBlob:
+        return v.toString();
+    case ValueType::Integer:
+        return v.toInt();
+    case ValueType::BigInt:
+        return v.toLongLong();
     case ValueType::Decimal:
-    case ValueType::Double: return v.toDouble();
-    case ValueType::Date: return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v.toDate();
-    case ValueType::Timestamp: return v.toDateTime();
-    case ValueType::Time: return v.toTime();
-    case ValueType::Boolean: return v.toBool();
-    case ValueType::BinaryBlob: return v.toByteArray();
-    default: return v;
+    case ValueType::Double:
+        return v.toDouble();
+    case ValueType::Date:
+        return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v.toDate();
+    case ValueType::Timestamp:
+        return v.toDateTime();
+    case ValueType::Time:
+        return v.toTime();
+    case ValueType::Boolean:
+        return v.toBool();
+    case ValueType::BinaryBlob:
+        return v.toByteArray();
+    default:
+        return v;
     }
 }
 
@@ -57,8 +68,8 @@ bool sameLayout(const std::vector<fb::ColumnInfo>& a, const std::vector<fb::Colu
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].sqlType != b[i].sqlType || a[i].offset != b[i].offset || a[i].nullOffset != b[i].nullOffset ||
-            a[i].length != b[i].length || a[i].scale != b[i].scale)
+        if (a[i].sqlType != b[i].sqlType || a[i].offset != b[i].offset ||
+            a[i].nullOffset != b[i].nullOffset || a[i].length != b[i].length || a[i].scale != b[i].scale)
             return false;
     return true;
 }
@@ -67,9 +78,15 @@ bool sameLayout(const std::vector<fb::ColumnInfo>& a, const std::vector<fb::Colu
 
 // ---- Field ----
 
-QString Field::name() const { return ds_->fieldName(col_); }
-QVariant Field::value() const { return ds_->currentValue(col_); }
-bool Field::isNull() const { return value().isNull(); }
+QString Field::name() const {
+    return ds_->fieldName(col_);
+}
+QVariant Field::value() const {
+    return ds_->currentValue(col_);
+}
+bool Field::isNull() const {
+    return value().isNull();
+}
 QString Field::asString() const {
     const QVariant v = value();
     if (v.typeId() == QMetaType::QDate)
@@ -78,15 +95,25 @@ QString Field::asString() const {
         return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     return v.toString();
 }
-int Field::asInt() const { return value().toInt(); }
-qint64 Field::asInt64() const { return value().toLongLong(); }
-double Field::asDouble() const { return value().toDouble(); }
+int Field::asInt() const {
+    return value().toInt();
+}
+qint64 Field::asInt64() const {
+    return value().toLongLong();
+}
+double Field::asDouble() const {
+    return value().toDouble();
+}
 QDate Field::asDate() const {
     const QVariant v = value();
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
 }
-QDateTime Field::asDateTime() const { return value().toDateTime(); }
-void Field::setValue(const QVariant& v) const { ds_->setCurrentValue(col_, v); }
+QDateTime Field::asDateTime() const {
+    return value().toDateTime();
+}
+void Field::setValue(const QVariant& v) const {
+    ds_->setCurrentValue(col_, v);
+}
 
 // ---- Dataset ----
 
@@ -105,14 +132,16 @@ void Dataset::setSelectSql(const QString& sql) {
         select_->setSql(sql);
 }
 
-void Dataset::setTableStatements(const QString& table, const QStringList& columns, const QString& refreshSql) {
+void Dataset::setTableStatements(const QString& table, const QStringList& columns,
+                                 const QString& refreshSql) {
     QStringList params, sets;
     for (const QString& c : columns) {
         params << u':' + c;
         if (c.compare(keyField_, Qt::CaseInsensitive) != 0)
             sets << c + QStringLiteral(" = :") + c;
     }
-    insertSql_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), params.join(u','));
+    insertSql_ =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), params.join(u','));
     updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table, sets.join(u','), keyField_);
     deleteSql_ = QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(table, keyField_);
     refreshSql_ = refreshSql;
@@ -162,7 +191,8 @@ void Dataset::setMaster(Dataset* master, const QString& masterField, const QStri
 void Dataset::followMaster() {
     if (!isOpen() || !master_)
         return;
-    const QVariant key = master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant();
+    const QVariant key =
+        master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant();
     if (sameValue(key, param(masterParam_)))
         return;
     if (isEditing())
@@ -176,8 +206,8 @@ void Dataset::open() {
         return;
     prepare();
     if (master_)
-        setParam(masterParam_, master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_)
-                                                                                 : QVariant());
+        setParam(masterParam_,
+                 master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant());
     for (const auto& [name, value] : params_)
         if (select_->hasParam(name))
             select_->setParam(name, value);
@@ -226,7 +256,9 @@ void Dataset::close() {
     emit afterClose();
 }
 
-bool Dataset::isFetchComplete() const { return !select_ || !select_->isCursorOpen(); }
+bool Dataset::isFetchComplete() const {
+    return !select_ || !select_->isCursorOpen();
+}
 
 void Dataset::fetchMore(int atLeast) {
     if (isFetchComplete())
@@ -243,7 +275,9 @@ void Dataset::fetchMore(int atLeast) {
         emit rowsFetched(first, first + got - 1);
 }
 
-void Dataset::fetchAll() { fetchMore(-1); }
+void Dataset::fetchAll() {
+    fetchMore(-1);
+}
 
 void Dataset::scheduleFetch() {
     if (fetchScheduled_ || isFetchComplete())
@@ -389,7 +423,8 @@ void Dataset::beginRow(int at) {
     QVariant key;
     if (!generator_.isEmpty()) {
         // Drawn now, so a new row has its final key before it is posted; a cancelled row uses it up.
-        fb::Statement gen(transaction_, QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator_));
+        fb::Statement gen(transaction_,
+                          QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator_));
         key = gen.scalar();
     }
     buffer_.assign(columns_.size(), QVariant());
@@ -404,7 +439,9 @@ void Dataset::beginRow(int at) {
     emit afterScroll();
 }
 
-void Dataset::insert() { beginRow(qMax(0, current_)); }
+void Dataset::insert() {
+    beginRow(qMax(0, current_));
+}
 
 void Dataset::append() {
     fetchAll();
@@ -438,8 +475,9 @@ void Dataset::readBlobIfNeeded(int slot, int col) {
     if (!store_.needsBlobRead(slot, col))
         return;
     const QByteArray data = select_->readBlob(store_.blobId(slot, col));
-    store_.set(slot, col, columns_[size_t(col)].type == ValueType::TextBlob ? QVariant(fb::win1254::decode(data))
-                                                                            : QVariant(data));
+    store_.set(slot, col,
+               columns_[size_t(col)].type == ValueType::TextBlob ? QVariant(fb::win1254::decode(data))
+                                                                 : QVariant(data));
 }
 
 void Dataset::bindWrite(fb::Statement& s, Binding binding) {
@@ -549,7 +587,8 @@ void Dataset::refresh() {
 }
 
 void Dataset::fullRefresh() {
-    const QVariant key = isOpen() && current_ >= 0 && fieldIndex(keyField_) >= 0 ? value(keyField_) : QVariant();
+    const QVariant key =
+        isOpen() && current_ >= 0 && fieldIndex(keyField_) >= 0 ? value(keyField_) : QVariant();
     close();
     open();
     if (!key.isNull())

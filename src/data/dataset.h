@@ -18,7 +18,7 @@ class Dataset;
 
 // A handle on one column of a dataset's current row.
 class Field {
-public:
+  public:
     Field(Dataset* ds, int col) : ds_(ds), col_(col) {}
     bool isValid() const { return col_ >= 0; }
     QString name() const;
@@ -33,7 +33,7 @@ public:
     void setValue(const QVariant& v) const;
     void clear() const { setValue(QVariant()); }
 
-private:
+  private:
     Dataset* ds_;
     int col_;
 };
@@ -42,7 +42,7 @@ private:
 // a transaction, a generator, and the rows it has fetched.
 class Dataset : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class State { Inactive, Browse, Insert, Edit };
 
     Dataset(const QString& name, fb::Transaction& transaction, QObject* parent = nullptr);
@@ -114,8 +114,14 @@ public:
     void post();
     void cancel();
     void remove();
-    void applyUpdates() { if (isEditing()) post(); }
-    void cancelUpdates() { if (isEditing()) cancel(); }
+    void applyUpdates() {
+        if (isEditing())
+            post();
+    }
+    void cancelUpdates() {
+        if (isEditing())
+            cancel();
+    }
     void refresh();     // re-reads the current row
     void fullRefresh(); // re-runs the select and returns to the same key
 
@@ -124,7 +130,7 @@ public:
     // Rows taken from the cursor in one go between events; the first slice comes with open().
     void setSliceRows(int rows) { sliceRows_ = rows; }
 
-signals:
+  signals:
     void afterOpen();
     void afterClose();
     void afterInsert();
@@ -142,7 +148,7 @@ signals:
     void aboutToReset();
     void reset();
 
-private:
+  private:
     void fetchSlice();
     void scheduleFetch();
     void beginRow(int at);

@@ -34,7 +34,9 @@ TFrm_DataModule_Firma::~TFrm_DataModule_Firma() {
         g_instance = nullptr;
 }
 
-TFrm_DataModule_Firma* TFrm_DataModule_Firma::instance() { return g_instance; }
+TFrm_DataModule_Firma* TFrm_DataModule_Firma::instance() {
+    return g_instance;
+}
 
 void TFrm_DataModule_Firma::connect(const QString& dataFolder, const fb::Account& account) {
     IBDatabase.close();

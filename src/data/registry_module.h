@@ -6,7 +6,7 @@
 
 // The registry: companies and users with their rights, one connection and one transaction.
 class TFrm_DataModule_Firma {
-public:
+  public:
     TFrm_DataModule_Firma();
     ~TFrm_DataModule_Firma();
     static TFrm_DataModule_Firma* instance();

@@ -15,8 +15,12 @@ namespace {
 bool uses32(ValueType t) {
     return t == ValueType::Integer || t == ValueType::Date || t == ValueType::Time || t == ValueType::Boolean;
 }
-bool usesText(ValueType t) { return t == ValueType::Text; }
-bool isBlob(ValueType t) { return t == ValueType::TextBlob || t == ValueType::BinaryBlob; }
+bool usesText(ValueType t) {
+    return t == ValueType::Text;
+}
+bool isBlob(ValueType t) {
+    return t == ValueType::TextBlob || t == ValueType::BinaryBlob;
+}
 
 double scaleOf(int scale) {
     double f = 1;
@@ -31,7 +35,8 @@ void RowStore::reset(const std::vector<fb::ColumnInfo>& columns) {
     cols_.clear();
     cols_.reserve(columns.size());
     for (const auto& c : columns)
-        cols_.push_back(Col{c.type, c.sqlType, c.scale, c.offset, c.nullOffset, c.length, {}, {}, {}, {}, {}, {}});
+        cols_.push_back(
+            Col{c.type, c.sqlType, c.scale, c.offset, c.nullOffset, c.length, {}, {}, {}, {}, {}, {}});
     slots_ = 0;
     dataBytes_ = 0;
 }
@@ -112,7 +117,10 @@ int RowStore::appendFetched(const fb::Statement& s) {
         case SQL_SHORT: {
             qint16 x;
             std::memcpy(&x, p, 2);
-            if (uses32(c.type)) c.i32.back() = x; else c.i64.back() = x;
+            if (uses32(c.type))
+                c.i32.back() = x;
+            else
+                c.i64.back() = x;
             dataBytes_ += 2;
             break;
         }
@@ -121,7 +129,10 @@ int RowStore::appendFetched(const fb::Statement& s) {
         case SQL_TYPE_TIME: {
             qint32 x;
             std::memcpy(&x, p, 4);
-            if (uses32(c.type)) c.i32.back() = x; else c.i64.back() = x;
+            if (uses32(c.type))
+                c.i32.back() = x;
+            else
+                c.i64.back() = x;
             dataBytes_ += 4;
             break;
         }
@@ -169,7 +180,9 @@ bool RowStore::needsBlobRead(int slot, int col) const {
     return isBlob(c.type) && !c.blobs.contains(slot) && !isNull(slot, col);
 }
 
-quint64 RowStore::blobId(int slot, int col) const { return quint64(cols_[size_t(col)].i64[size_t(slot)]); }
+quint64 RowStore::blobId(int slot, int col) const {
+    return quint64(cols_[size_t(col)].i64[size_t(slot)]);
+}
 
 QVariant RowStore::get(int slot, int col) const {
     const Col& c = cols_[size_t(col)];
@@ -191,12 +204,18 @@ QVariant RowStore::get(int slot, int col) const {
         } while (b & 0x80);
         return fb::win1254::decode(p, qsizetype(len));
     }
-    case ValueType::Integer: return c.i32[size_t(slot)];
-    case ValueType::Boolean: return c.i32[size_t(slot)] != 0;
-    case ValueType::Date: return fb::Statement::toDate(c.i32[size_t(slot)]);
-    case ValueType::Time: return fb::Statement::toTime(unsigned(c.i32[size_t(slot)]));
-    case ValueType::BigInt: return c.i64[size_t(slot)];
-    case ValueType::Decimal: return double(c.i64[size_t(slot)]) / scaleOf(c.scale);
+    case ValueType::Integer:
+        return c.i32[size_t(slot)];
+    case ValueType::Boolean:
+        return c.i32[size_t(slot)] != 0;
+    case ValueType::Date:
+        return fb::Statement::toDate(c.i32[size_t(slot)]);
+    case ValueType::Time:
+        return fb::Statement::toTime(unsigned(c.i32[size_t(slot)]));
+    case ValueType::BigInt:
+        return c.i64[size_t(slot)];
+    case ValueType::Decimal:
+        return double(c.i64[size_t(slot)]) / scaleOf(c.scale);
     case ValueType::Double: {
         double d;
         std::memcpy(&d, &c.i64[size_t(slot)], 8);
@@ -207,7 +226,8 @@ QVariant RowStore::get(int slot, int col) const {
         std::memcpy(&ts, &c.i64[size_t(slot)], 8);
         return QDateTime(fb::Statement::toDate(ts.timestamp_date), fb::Statement::toTime(ts.timestamp_time));
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
@@ -226,12 +246,24 @@ void RowStore::set(int slot, int col, const QVariant& v) {
         putText(c, slot, u.constData(), unsigned(u.size()));
         break;
     }
-    case ValueType::Integer: c.i32[size_t(slot)] = v.toInt(); break;
-    case ValueType::Boolean: c.i32[size_t(slot)] = v.toBool(); break;
-    case ValueType::Date: c.i32[size_t(slot)] = qint32(v.toDate().toJulianDay() - 2400001); break;
-    case ValueType::Time: c.i32[size_t(slot)] = qint32(v.toTime().msecsSinceStartOfDay()) * 10; break;
-    case ValueType::BigInt: c.i64[size_t(slot)] = v.toLongLong(); break;
-    case ValueType::Decimal: c.i64[size_t(slot)] = std::llround(v.toDouble() * scaleOf(c.scale)); break;
+    case ValueType::Integer:
+        c.i32[size_t(slot)] = v.toInt();
+        break;
+    case ValueType::Boolean:
+        c.i32[size_t(slot)] = v.toBool();
+        break;
+    case ValueType::Date:
+        c.i32[size_t(slot)] = qint32(v.toDate().toJulianDay() - 2400001);
+        break;
+    case ValueType::Time:
+        c.i32[size_t(slot)] = qint32(v.toTime().msecsSinceStartOfDay()) * 10;
+        break;
+    case ValueType::BigInt:
+        c.i64[size_t(slot)] = v.toLongLong();
+        break;
+    case ValueType::Decimal:
+        c.i64[size_t(slot)] = std::llround(v.toDouble() * scaleOf(c.scale));
+        break;
     case ValueType::Double: {
         const double d = v.toDouble();
         std::memcpy(&c.i64[size_t(slot)], &d, 8);
@@ -245,7 +277,8 @@ void RowStore::set(int slot, int col, const QVariant& v) {
         std::memcpy(&c.i64[size_t(slot)], &ts, 8);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -262,8 +295,8 @@ void RowStore::squeeze() {
 qint64 RowStore::memoryBytes() const {
     qint64 n = 0;
     for (const Col& c : cols_) {
-        n += qint64(c.nulls.capacity() + c.i32.capacity() * 4 + c.i64.capacity() * 8 + c.textAt.capacity() * 4 +
-                    c.arena.capacity());
+        n += qint64(c.nulls.capacity() + c.i32.capacity() * 4 + c.i64.capacity() * 8 +
+                    c.textAt.capacity() * 4 + c.arena.capacity());
         for (const QVariant& v : c.blobs)
             n += 32 + (v.typeId() == QMetaType::QString ? v.toString().size() * 2 : v.toByteArray().size());
     }

@@ -15,7 +15,7 @@ namespace data {
 // Column-typed storage of a dataset's rows: fixed-size values in plain vectors, texts as stored (WIN1254) in
 // one arena per column, blobs as ids read on first use. No QVariant per cell.
 class RowStore {
-public:
+  public:
     void reset(const std::vector<fb::ColumnInfo>& columns);
     void clear();
 
@@ -37,18 +37,18 @@ public:
     qint64 dataBytes() const { return dataBytes_; } // size of the values as fetched
     qint64 memoryBytes() const;
 
-private:
+  private:
     struct Col {
         fb::ValueType type;
         unsigned sqlType;
         int scale;
         unsigned offset, nullOffset, length;
-        std::vector<std::uint8_t> nulls;  // one bit a row
-        std::vector<qint32> i32;          // Integer, Date, Time, Boolean
-        std::vector<qint64> i64;          // BigInt, Decimal, Timestamp, Double (bit pattern), blob ids
-        std::vector<quint32> textAt;      // offset into arena (length-prefixed)
+        std::vector<std::uint8_t> nulls; // one bit a row
+        std::vector<qint32> i32;         // Integer, Date, Time, Boolean
+        std::vector<qint64> i64;         // BigInt, Decimal, Timestamp, Double (bit pattern), blob ids
+        std::vector<quint32> textAt;     // offset into arena (length-prefixed)
         std::vector<char> arena;
-        QHash<int, QVariant> blobs;       // blob values already read or written
+        QHash<int, QVariant> blobs; // blob values already read or written
     };
     void setNull(Col& c, int slot, bool null);
     void grow(Col& c);

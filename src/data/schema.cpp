@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
-static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
+static void initSchemaResource() {
+    Q_INIT_RESOURCE(schema);
+}
 
 namespace data {
 
@@ -17,16 +19,20 @@ QString readResource(const QString& name) {
 }
 } // namespace
 
-QString registrySchema() { return readResource(QStringLiteral(":/schema/registry.sql")); }
-QString clinicSchema() { return readResource(QStringLiteral(":/schema/clinic.sql")); }
+QString registrySchema() {
+    return readResource(QStringLiteral(":/schema/registry.sql"));
+}
+QString clinicSchema() {
+    return readResource(QStringLiteral(":/schema/clinic.sql"));
+}
 
 QStringList tableColumns(const QString& ddlText, const QString& table) {
     QString ddl = ddlText;
     ddl.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
     const QString head = QStringLiteral("CREATE TABLE ") + table.toUpper();
     qsizetype at = ddl.toUpper().indexOf(head);
-    while (at >= 0 && at + head.size() < ddl.size() && (ddl[at + head.size()].isLetterOrNumber() ||
-                                                        ddl[at + head.size()] == u'_'))
+    while (at >= 0 && at + head.size() < ddl.size() &&
+           (ddl[at + head.size()].isLetterOrNumber() || ddl[at + head.size()] == u'_'))
         at = ddl.toUpper().indexOf(head, at + 1);
     if (at < 0)
         return {};
@@ -43,10 +49,14 @@ QStringList tableColumns(const QString& ddlText, const QString& table) {
     };
     for (; i < ddl.size(); ++i) {
         const QChar c = ddl[i];
-        if (c == u'(') ++depth;
-        if (c == u')' && depth-- == 0) break;
-        if (c == u',' && depth == 0) take();
-        else part += c;
+        if (c == u'(')
+            ++depth;
+        if (c == u')' && depth-- == 0)
+            break;
+        if (c == u',' && depth == 0)
+            take();
+        else
+            part += c;
     }
     take();
     return columns;

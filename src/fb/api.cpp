@@ -22,7 +22,9 @@ Firebird::IProvider* provider() {
 }
 
 Status::Status() : status_(master()->getStatus()), wrapper_(status_) {}
-Status::~Status() { status_->dispose(); }
+Status::~Status() {
+    status_->dispose();
+}
 
 void Status::check() {
     if (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS)
@@ -47,9 +49,10 @@ void raise(Firebird::IStatus* status) {
     if (text.contains(QChar::ReplacementCharacter))
         text = win1254::decode(buf).trimmed();
     if (text.contains("Database already opened with engine instance"))
-        text += QStringLiteral("\nBu veri tabanı başka bir program tarafından kullanılıyor. Birden fazla program aynı "
-                               "veri tabanında çalışacaksa veri klasörü bir Firebird sunucusu üzerinden "
-                               "(sunucu:/klasör) tanımlanmalıdır.");
+        text += QStringLiteral(
+            "\nBu veri tabanı başka bir program tarafından kullanılıyor. Birden fazla program aynı "
+            "veri tabanında çalışacaksa veri klasörü bir Firebird sunucusu üzerinden "
+            "(sunucu:/klasör) tanımlanmalıdır.");
     throw DbError(text, codes, sqlCode);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Internal access to the client library; only src/fb includes this.
-#include <firebird/Interface.h>
 #include <QString>
+#include <firebird/Interface.h>
 
 namespace fb::api {
 
@@ -11,14 +11,14 @@ Firebird::IProvider* provider();
 
 // Status object that throws DbError (with the server's formatted text) on any error.
 class Status {
-public:
+  public:
     Status();
     ~Status();
     Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
     // Throws DbError if the last call failed.
     void check();
 
-private:
+  private:
     Firebird::IStatus* status_;
     Firebird::CheckStatusWrapper wrapper_;
 };

@@ -4,19 +4,32 @@
 namespace fb {
 
 // What a column's values are, as far as the rest of the program cares.
-enum class ValueType { Text, Integer, BigInt, Decimal, Double, Date, Time, Timestamp, TextBlob, BinaryBlob, Boolean, Null };
+enum class ValueType {
+    Text,
+    Integer,
+    BigInt,
+    Decimal,
+    Double,
+    Date,
+    Time,
+    Timestamp,
+    TextBlob,
+    BinaryBlob,
+    Boolean,
+    Null
+};
 
 struct ColumnInfo {
-    QString name;      // alias as the statement names it
-    QString field;     // underlying column name
-    QString relation;  // table, or empty for expressions
+    QString name;     // alias as the statement names it
+    QString field;    // underlying column name
+    QString relation; // table, or empty for expressions
     ValueType type = ValueType::Text;
-    int scale = 0;            // decimals for Decimal
-    unsigned sqlType = 0;     // raw client type
-    unsigned length = 0;      // bytes in the message
+    int scale = 0;        // decimals for Decimal
+    unsigned sqlType = 0; // raw client type
+    unsigned length = 0;  // bytes in the message
     unsigned offset = 0;
     unsigned nullOffset = 0;
-    unsigned charLength = 0;  // declared characters of a text column
+    unsigned charLength = 0; // declared characters of a text column
 };
 
 } // namespace fb

@@ -109,7 +109,9 @@ IAttachment* Connection::attachment() const {
     return attachment_;
 }
 
-void Connection::attach(Transaction* t) { transactions_.push_back(t); }
+void Connection::attach(Transaction* t) {
+    transactions_.push_back(t);
+}
 
 void Connection::detach(Transaction* t) {
     transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), t), transactions_.end());

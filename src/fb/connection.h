@@ -18,7 +18,7 @@ struct Account {
 // One attachment. A plain path is opened by the engine inside this process;
 // "host:/path" or "host/port:/path" goes to a server.
 class Connection {
-public:
+  public:
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -38,7 +38,7 @@ public:
     // Changes whenever the attachment goes away: statements prepared before must be prepared again.
     unsigned generation() const { return generation_; }
 
-private:
+  private:
     friend class Transaction;
     void attach(Transaction* t);
     void detach(Transaction* t);

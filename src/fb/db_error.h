@@ -7,7 +7,7 @@ namespace fb {
 
 // Every failure of the database layer, carrying the server's own text.
 class DbError : public std::runtime_error {
-public:
+  public:
     explicit DbError(const QString& text, QList<qint64> codes = {}, int sqlCode = 0);
     const QString& text() const { return text_; }
     const QList<qint64>& codes() const { return codes_; }
@@ -16,7 +16,7 @@ public:
     // A nowait write that met another transaction's uncommitted change.
     bool isUpdateConflict() const;
 
-private:
+  private:
     QString text_;
     QList<qint64> codes_;
     int sqlCode_;

@@ -4,7 +4,9 @@ namespace fb {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 bool leavesParamsAlone(const QString& sql) {
     const QString head = sql.trimmed().left(40).toUpper().simplified();
@@ -19,10 +21,14 @@ bool leavesParamsAlone(const QString& sql) {
 qsizetype skipQLiteral(const QString& sql, qsizetype i) {
     const QChar open = sql[i + 2];
     QChar close = open;
-    if (open == u'{') close = u'}';
-    else if (open == u'(') close = u')';
-    else if (open == u'[') close = u']';
-    else if (open == u'<') close = u'>';
+    if (open == u'{')
+        close = u'}';
+    else if (open == u'(')
+        close = u')';
+    else if (open == u'[')
+        close = u']';
+    else if (open == u'<')
+        close = u'>';
     for (qsizetype j = i + 3; j + 1 < sql.size(); ++j)
         if (sql[j] == close && sql[j + 1] == u'\'')
             return j + 2;
@@ -50,7 +56,10 @@ TranslatedSql translateNamedParams(const QString& sql) {
             end = i + 1;
             while (end < n) {
                 if (sql[end] == c) {
-                    if (end + 1 < n && sql[end + 1] == c) { end += 2; continue; }
+                    if (end + 1 < n && sql[end + 1] == c) {
+                        end += 2;
+                        continue;
+                    }
                     ++end;
                     break;
                 }

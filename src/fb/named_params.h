@@ -5,8 +5,8 @@
 namespace fb {
 
 struct TranslatedSql {
-    QString sql;        // with "?" in place of each ":name"
-    QStringList names;  // upper-cased name of each position, in order
+    QString sql;       // with "?" in place of each ":name"
+    QStringList names; // upper-cased name of each position, in order
 };
 
 // Firebird's DSQL knows only "?": turns ":name" into "?" outside string literals, quoted names and

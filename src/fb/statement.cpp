@@ -17,19 +17,29 @@ namespace {
 ValueType valueTypeOf(unsigned t, int scale, int subType) {
     switch (t) {
     case SQL_VARYING:
-    case SQL_TEXT: return ValueType::Text;
+    case SQL_TEXT:
+        return ValueType::Text;
     case SQL_SHORT:
-    case SQL_LONG: return scale < 0 ? ValueType::Decimal : ValueType::Integer;
-    case SQL_INT64: return scale < 0 ? ValueType::Decimal : ValueType::BigInt;
+    case SQL_LONG:
+        return scale < 0 ? ValueType::Decimal : ValueType::Integer;
+    case SQL_INT64:
+        return scale < 0 ? ValueType::Decimal : ValueType::BigInt;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return ValueType::Double;
-    case SQL_TYPE_DATE: return ValueType::Date;
-    case SQL_TYPE_TIME: return ValueType::Time;
-    case SQL_TIMESTAMP: return ValueType::Timestamp;
-    case SQL_BLOB: return subType == 1 ? ValueType::TextBlob : ValueType::BinaryBlob;
-    case SQL_BOOLEAN: return ValueType::Boolean;
-    default: return ValueType::Null;
+    case SQL_D_FLOAT:
+        return ValueType::Double;
+    case SQL_TYPE_DATE:
+        return ValueType::Date;
+    case SQL_TYPE_TIME:
+        return ValueType::Time;
+    case SQL_TIMESTAMP:
+        return ValueType::Timestamp;
+    case SQL_BLOB:
+        return subType == 1 ? ValueType::TextBlob : ValueType::BinaryBlob;
+    case SQL_BOOLEAN:
+        return ValueType::Boolean;
+    default:
+        return ValueType::Null;
     }
 }
 
@@ -40,7 +50,9 @@ qint64 pow10(int n) {
     return r;
 }
 
-bool isIntegral(unsigned t) { return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64; }
+bool isIntegral(unsigned t) {
+    return t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64;
+}
 
 } // namespace
 
@@ -76,8 +88,10 @@ void Statement::setSql(const QString& sql) {
 
 void Statement::releaseMeta() {
     api::Status st;
-    if (inMeta_) inMeta_->release();
-    if (outMeta_) outMeta_->release();
+    if (inMeta_)
+        inMeta_->release();
+    if (outMeta_)
+        outMeta_->release();
     inMeta_ = outMeta_ = nullptr;
     if (stmt_) {
         stmt_->free(&st);
@@ -146,9 +160,13 @@ bool Statement::isSelect() {
     return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
 }
 
-const QStringList& Statement::paramNames() { return names_; }
+const QStringList& Statement::paramNames() {
+    return names_;
+}
 
-bool Statement::hasParam(const QString& name) { return names_.contains(name.toUpper()); }
+bool Statement::hasParam(const QString& name) {
+    return names_.contains(name.toUpper());
+}
 
 void Statement::setParam(const QString& name, const QVariant& value) {
     const QString key = name.toUpper();
@@ -177,7 +195,9 @@ QVariant Statement::param(const QString& name) const {
     return i < 0 ? QVariant() : values_[size_t(i)];
 }
 
-void Statement::clearParams() { std::fill(values_.begin(), values_.end(), QVariant()); }
+void Statement::clearParams() {
+    std::fill(values_.begin(), values_.end(), QVariant());
+}
 
 QByteArray Statement::buildInput(IMessageMetadata** meta) {
     api::Status st;
@@ -247,7 +267,10 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
     struct ReleaseOnError {
         IMessageMetadata* p;
         bool armed = true;
-        ~ReleaseOnError() { if (armed) p->release(); }
+        ~ReleaseOnError() {
+            if (armed)
+                p->release();
+        }
     } releaseMessage{m};
     QByteArray buf(int(m->getMessageLength(&st)), '\0');
     unsigned char* base = reinterpret_cast<unsigned char*>(buf.data());
@@ -296,8 +319,8 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
         }
         case SQL_INT64: {
             const int scale = m->getScale(&st, i);
-            const qint64 x = scale < 0 ? qint64(std::llround(v.toDouble() * double(pow10(-scale))))
-                                       : v.toLongLong();
+            const qint64 x =
+                scale < 0 ? qint64(std::llround(v.toDouble() * double(pow10(-scale)))) : v.toLongLong();
             std::memcpy(p, &x, sizeof x);
             break;
         }
@@ -305,8 +328,8 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             const QByteArray data =
                 v.typeId() == QMetaType::QString ? win1254::encode(v.toString()) : v.toByteArray();
             ISC_QUAD id;
-            IBlob* blob = transaction_.connection().attachment()->createBlob(&st, transaction_.handle(), &id, 0,
-                                                                             nullptr);
+            IBlob* blob = transaction_.connection().attachment()->createBlob(&st, transaction_.handle(), &id,
+                                                                             0, nullptr);
             st.check();
             for (qsizetype off = 0; off < data.size(); off += 32768) {
                 const unsigned len = unsigned(qMin<qsizetype>(32768, data.size() - off));
@@ -322,7 +345,8 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             std::memcpy(p, &id, sizeof id);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     st.check();
@@ -371,7 +395,9 @@ void Statement::dropCursor() {
     cursor_ = nullptr;
 }
 
-void Statement::closeCursor() { dropCursor(); }
+void Statement::closeCursor() {
+    dropCursor();
+}
 
 QVariant Statement::scalar() {
     execute();
@@ -412,7 +438,8 @@ QByteArray Statement::readBlob(quint64 id) const {
     api::Status st;
     ISC_QUAD q;
     std::memcpy(&q, &id, 8);
-    IBlob* blob = transaction_.connection().attachment()->openBlob(&st, transaction_.handle(), &q, 0, nullptr);
+    IBlob* blob =
+        transaction_.connection().attachment()->openBlob(&st, transaction_.handle(), &q, 0, nullptr);
     st.check();
     QByteArray data;
     char buf[32768];
@@ -490,12 +517,14 @@ QVariant Statement::value(int col) const {
         std::memcpy(&ts, p, 8);
         return QDateTime(toDate(ts.timestamp_date), toTime(ts.timestamp_time));
     }
-    case SQL_BOOLEAN: return bool(*p);
+    case SQL_BOOLEAN:
+        return bool(*p);
     case SQL_BLOB: {
         const QByteArray data = readBlob(blobId(col));
         return c.type == ValueType::TextBlob ? QVariant(win1254::decode(data)) : QVariant(data);
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 

@@ -20,7 +20,7 @@ class Transaction;
 
 // A prepared statement with ":name" parameters and, for a select, a cursor over its rows.
 class Statement {
-public:
+  public:
     Statement(Transaction& transaction, const QString& sql = {});
     ~Statement();
     Statement(const Statement&) = delete;
@@ -64,7 +64,7 @@ public:
     static QDate toDate(int iscDate) { return QDate::fromJulianDay(qint64(iscDate) + 2400001); }
     static QTime toTime(unsigned iscTime);
 
-private:
+  private:
     void describeOutput();
     QByteArray buildInput(Firebird::IMessageMetadata** meta);
     void releaseMeta();

@@ -7,7 +7,8 @@ using namespace Firebird;
 
 namespace fb {
 
-Transaction::Transaction(Connection& connection, OnClose onClose) : connection_(connection), onClose_(onClose) {
+Transaction::Transaction(Connection& connection, OnClose onClose)
+    : connection_(connection), onClose_(onClose) {
     connection_.attach(this);
 }
 

@@ -13,7 +13,7 @@ class Connection;
 // write, nowait, read_committed, rec_version; started by the first statement that needs it and
 // ended in normal work only by the retaining calls, so open cursors survive.
 class Transaction {
-public:
+  public:
     enum class OnClose { Commit, Rollback };
     explicit Transaction(Connection& connection, OnClose onClose = OnClose::Rollback);
     ~Transaction();
@@ -33,7 +33,7 @@ public:
     int addEndListener(std::function<void()> listener);
     void removeEndListener(int id);
 
-private:
+  private:
     friend class Connection;
     void endForClose();
     void forget(); // drops a handle whose end failed, with its attachment gone

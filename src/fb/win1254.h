@@ -9,7 +9,9 @@ namespace fb::win1254 {
 constexpr unsigned kCharsetId = 55;
 
 QString decode(const char* bytes, qsizetype size);
-inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray& bytes) {
+    return decode(bytes.constData(), bytes.size());
+}
 // Throws DbError for a character the code page cannot hold, as the server would.
 QByteArray encode(QStringView text);
 

@@ -39,7 +39,9 @@ class EscapeEater : public QObject {
 
 } // namespace
 
-void ignoreEscape(QDialog* dialog) { dialog->installEventFilter(new EscapeEater(dialog)); }
+void ignoreEscape(QDialog* dialog) {
+    dialog->installEventFilter(new EscapeEater(dialog));
+}
 
 void centre(QWidget* window, QWidget* anchor) {
     if (!anchor)

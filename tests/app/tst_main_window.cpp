@@ -466,7 +466,8 @@ void TestMainWindow::toolbarAndMenus() {
         else if (auto* b = qobject_cast<QToolButton*>(r.find<QToolBar>("ToolBar")->widgetForAction(a)))
             bar << b->text();
     }
-    QCOMPARE(bar, QStringList({"Hatırlatma", "Raporlar", "Tanımlar", "|", "Hakkında", "|", "Programdan Çıkış"}));
+    QCOMPARE(bar,
+             QStringList({"Hatırlatma", "Raporlar", "Tanımlar", "|", "Hakkında", "|", "Programdan Çıkış"}));
     auto entries = [&](const QString& menu) {
         QStringList out;
         for (QAction* a : r.find<QMenu>(menu)->actions())
@@ -486,8 +487,10 @@ void TestMainWindow::toolbarAndMenus() {
     QCOMPARE(r.find<QToolButton>("Tanimlar")->menu(), r.find<QMenu>("TanimMenusu"));
     // The catalogue entries need no right and open their list windows.
     Run intern(*folder_, "stajyer");
-    const QList<QPair<QString, QString>> lists{{"Aşı", "Aşı Tanımları"},         {"Parazit", "Parazit Tanımları"},
-                                               {"İlaç", "İlaç Tanımları"},       {"Tahlil", "Tahlil Tanımları"},
+    const QList<QPair<QString, QString>> lists{{"Aşı", "Aşı Tanımları"},
+                                               {"Parazit", "Parazit Tanımları"},
+                                               {"İlaç", "İlaç Tanımları"},
+                                               {"Tahlil", "Tahlil Tanımları"},
                                                {"Operasyon", "Operasyon Tanımları"},
                                                {"Sarf Malzeme", "Sarf Malzeme Tanımları"},
                                                {"Personel", "Personel Tanımları"}};

@@ -9,7 +9,7 @@
 
 class TestDatasets : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void repeatedNamesGetSuffix();
     void keyDrawnWhenRowBegunAndLostOnCancel();
@@ -24,23 +24,30 @@ private slots:
     void rightsReadExactlyTrue_data();
     void rightsReadExactlyTrue();
 
-private:
+  private:
     std::unique_ptr<fixture::DataFolder> folder_;
 };
 
 void TestDatasets::initTestCase() {
     folder_ = std::make_unique<fixture::DataFolder>();
-    QStringList sql{"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')", "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
+    QStringList sql{"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+                    "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
                     "INSERT INTO MUAYENE_SEKLI (ID, MUAYENE_SEKLI) VALUES (1, 'Kontrol')",
                     "INSERT INTO TAHLIL_TANIM (ID, TANIM, ACIKLAMA) VALUES (1, 'Hemogram', 'kan sayımı')",
-                    "SET GENERATOR GEN_HASTA_ID TO 100", "SET GENERATOR GEN_MUAYENE_ID TO 100"};
+                    "SET GENERATOR GEN_HASTA_ID TO 100",
+                    "SET GENERATOR GEN_MUAYENE_ID TO 100"};
     for (int i = 1; i <= 30; ++i)
-        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HASTA_TIPI, OZGEMIS) VALUES (%1, 'Hasta %1', 1, 1, "
-                              "'geçmiş %1')").arg(i);
+        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HASTA_TIPI, OZGEMIS) VALUES (%1, "
+                              "'Hasta %1', 1, 1, "
+                              "'geçmiş %1')")
+                   .arg(i);
     for (int i = 1; i <= 3; ++i)
-        sql << QStringLiteral("INSERT INTO MUAYENE (ID, HASTA_ID, MUAYENE_SEKLI, TESHIS) VALUES (%1, 1, 1, 'teşhis')").arg(i);
+        sql << QStringLiteral(
+                   "INSERT INTO MUAYENE (ID, HASTA_ID, MUAYENE_SEKLI, TESHIS) VALUES (%1, 1, 1, 'teşhis')")
+                   .arg(i);
     sql << "INSERT INTO MUAYENE (ID, HASTA_ID) VALUES (4, 2)"
-        << "INSERT INTO TAHLIL_KARTI (ID, HASTA_ID, TAHLIL_TANIM_ID, ACIKLAMA) VALUES (1, 1, 1, 'sonuç notu')";
+        << "INSERT INTO TAHLIL_KARTI (ID, HASTA_ID, TAHLIL_TANIM_ID, ACIKLAMA) VALUES (1, 1, 1, 'sonuç "
+           "notu')";
     folder_->exec(sql);
 }
 
@@ -51,7 +58,8 @@ void TestDatasets::repeatedNamesGetSuffix() {
     QCOMPARE(m.Tbl_Hasta_Liste.value("HASTA_TIPI").toInt(), 1);
     QCOMPARE(m.Tbl_Hasta_Liste.value("HASTA_TIPI1").toString(), QStringLiteral("Ev Hayvanı"));
     QCOMPARE(m.Tbl_Hasta_Liste.value("TUR").toString(), QStringLiteral("Kedi"));
-    QCOMPARE(m.Tbl_Hasta_Liste.value("OZGEMIS").toString(), QStringLiteral("geçmiş 1")); // text blob read on use
+    QCOMPARE(m.Tbl_Hasta_Liste.value("OZGEMIS").toString(),
+             QStringLiteral("geçmiş 1")); // text blob read on use
     m.Tbl_Hasta_Karti.open();
     m.Tbl_Muayene.open();
     QCOMPARE(m.Tbl_Muayene.value("MUAYENE_SEKLI1").toString(), QStringLiteral("Kontrol"));

@@ -9,13 +9,13 @@
 
 class TestWorkstations : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void conflictingWriteFailsAtOnceAndNothingIsLost();
     void commitsAreSeenAtTheNextRead();
     void keysNeverCollide();
 
-private:
+  private:
     std::unique_ptr<fixture::DataFolder> folder_;
 };
 
@@ -28,7 +28,8 @@ void TestWorkstations::initTestCase() {
     }
     folder_ = std::make_unique<fixture::DataFolder>(server);
     QVERIFY(fb::Connection::isServerPath(folder_->created().companyDatabase));
-    folder_->exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (1, 'Boncuk')", "SET GENERATOR GEN_HASTA_ID TO 10"});
+    folder_->exec(
+        {"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (1, 'Boncuk')", "SET GENERATOR GEN_HASTA_ID TO 10"});
 }
 
 void TestWorkstations::conflictingWriteFailsAtOnceAndNothingIsLost() {

@@ -22,11 +22,11 @@ struct OpenDb {
     Connection c;
     OpenDb() { c.open(file.path(), fixture::account()); }
 };
-}
+} // namespace
 
 class TestFirebird : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void namedParams_data();
     void namedParams();
     void typedRoundTrip();
@@ -44,21 +44,24 @@ void TestFirebird::namedParams_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("translated");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("plain") << "select * from t where id=:id and x = :Ad_1" << "select * from t where id=? and x = ?"
-                           << QStringList{"ID", "AD_1"};
-    QTest::newRow("quote") << "select ':a' , :b from t where c='it''s :x'" << "select ':a' , ? from t where c='it''s :x'"
-                           << QStringList{"B"};
-    QTest::newRow("double quote") << "select \":x\" from t where a=:p" << "select \":x\" from t where a=?"
-                                  << QStringList{"P"};
-    QTest::newRow("q literal") << "select q'{:no}' from t where a=:yes" << "select q'{:no}' from t where a=?"
-                               << QStringList{"YES"};
-    QTest::newRow("line comment") << "select a -- :no\n from t where b=:yes" << "select a -- :no\n from t where b=?"
-                                  << QStringList{"YES"};
+    QTest::newRow("plain") << "select * from t where id=:id and x = :Ad_1"
+                           << "select * from t where id=? and x = ?" << QStringList{"ID", "AD_1"};
+    QTest::newRow("quote") << "select ':a' , :b from t where c='it''s :x'"
+                           << "select ':a' , ? from t where c='it''s :x'" << QStringList{"B"};
+    QTest::newRow("double quote") << "select \":x\" from t where a=:p"
+                                  << "select \":x\" from t where a=?" << QStringList{"P"};
+    QTest::newRow("q literal") << "select q'{:no}' from t where a=:yes"
+                               << "select q'{:no}' from t where a=?" << QStringList{"YES"};
+    QTest::newRow("line comment") << "select a -- :no\n from t where b=:yes"
+                                  << "select a -- :no\n from t where b=?" << QStringList{"YES"};
     QTest::newRow("block comment") << "select /* :no */ a from t where b=:yes and c=:yes"
-                                   << "select /* :no */ a from t where b=? and c=?" << QStringList{"YES", "YES"};
+                                   << "select /* :no */ a from t where b=? and c=?"
+                                   << QStringList{"YES", "YES"};
     QTest::newRow("ddl untouched") << "CREATE TRIGGER x FOR t BEFORE INSERT AS BEGIN new.id = :a; END"
-                                   << "CREATE TRIGGER x FOR t BEFORE INSERT AS BEGIN new.id = :a; END" << QStringList{};
-    QTest::newRow("no blank before") << "where x LIKE:p" << "where x LIKE?" << QStringList{"P"};
+                                   << "CREATE TRIGGER x FOR t BEFORE INSERT AS BEGIN new.id = :a; END"
+                                   << QStringList{};
+    QTest::newRow("no blank before") << "where x LIKE:p"
+                                     << "where x LIKE?" << QStringList{"P"};
 }
 
 void TestFirebird::namedParams() {
@@ -77,7 +80,8 @@ void TestFirebird::typedRoundTrip() {
                       "VALUES (:ID, :AD, :KOD, :TUTAR, :TARIH, :ZAMAN, :NOT_, :RESIM, :SAYI)");
     const QString turkish = QStringLiteral("Şükrü Çağlayan ığüşöçİĞÜŞÖÇ");
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 30, 15, 250));
-    const QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A46494600") + "binary" + QByteArray(1, '\0') + "data";
+    const QByteArray jpeg =
+        QByteArray::fromHex("FFD8FFE000104A46494600") + "binary" + QByteArray(1, '\0') + "data";
     const QString longText = QString(70000, QChar(u'ğ'));
     ins.setParam("ID", 1);
     ins.setParam("AD", turkish);
@@ -203,7 +207,8 @@ void TestFirebird::serverTextInErrors() {
         bad.execute();
         QFAIL("expected an error");
     } catch (const DbError& e) {
-        QVERIFY2(e.text().contains("Table unknown") && e.text().contains("NO_SUCH_TABLE"), qPrintable(e.text()));
+        QVERIFY2(e.text().contains("Table unknown") && e.text().contains("NO_SUCH_TABLE"),
+                 qPrintable(e.text()));
     }
     Connection missing;
     try {

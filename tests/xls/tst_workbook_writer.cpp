@@ -1,6 +1,6 @@
+#include "fixture/xls_reader.h"
 #include "xls/compound_file.h"
 #include "xls/workbook_writer.h"
-#include "fixture/xls_reader.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -50,7 +50,9 @@ class TestWorkbookWriter : public QObject {
     QTemporaryDir dir_;
 };
 
-void TestWorkbookWriter::initTestCase() { QVERIFY(dir_.isValid()); }
+void TestWorkbookWriter::initTestCase() {
+    QVERIFY(dir_.isValid());
+}
 
 QJsonObject TestWorkbookWriter::read(const QString& file, const QString& mode, QString* error) {
     return fixture::readWorkbook(file, mode, error);
