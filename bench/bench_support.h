@@ -2,6 +2,7 @@
 // Shared by the benchmarks: a cached data folder with a practice of the requested size.
 #include "data/data_folder.h"
 #include "demo_loader.h"
+#include "settings/app_settings.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,8 +13,10 @@
 
 namespace bench {
 
+// The program's default database account (the embedded engine does not check it).
 inline fb::Account account() {
-    return {QStringLiteral("SYSDBA"), QStringLiteral("pinecones")};
+    const settings::AppSettings defaults{QString()};
+    return {defaults.defaultValue(settings::Setting::DbUser), defaults.defaultValue(settings::Setting::DbPassword)};
 }
 
 // Made once and kept: generating a million clinical rows takes minutes.

@@ -44,12 +44,12 @@ void moveGenerators(fb::Transaction& tr, const LastIds& ids) {
     }
 }
 
-QStringList userIndexes(fb::Transaction& tr) {
-    // Primary keys cannot be switched off; the others are rebuilt in one pass after the load.
-    fb::Statement names(
-        tr,
-        QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                       "AND RDB$INDEX_NAME NOT STARTING WITH 'PK_'"));
+// User index names; primary keys (named PK_...) when `keys`, the others otherwise.
+QStringList indexNames(fb::Transaction& tr, bool keys) {
+    fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND %1 RDB$INDEX_NAME "
+                                           "STARTING WITH 'PK_'")
+                                .arg(keys ? "" : "NOT"));
     names.execute();
     QStringList all;
     while (names.fetch())
@@ -57,7 +57,8 @@ QStringList userIndexes(fb::Transaction& tr) {
     return all;
 }
 
-// Rebuilding an index also gives it fresh statistics, which an index made on an empty table lacks.
+// Primary keys cannot be switched off; the others are rebuilt in one pass after the load, which also
+// gives them the fresh statistics that an index made on an empty table lacks.
 void setIndexesActive(fb::Transaction& tr, const QStringList& indexes, bool active) {
     for (const QString& name : indexes) {
         fb::Statement s(tr, QStringLiteral("ALTER INDEX %1 %2").arg(name, active ? "ACTIVE" : "INACTIVE"));
@@ -67,14 +68,7 @@ void setIndexesActive(fb::Transaction& tr, const QStringList& indexes, bool acti
 }
 
 void refreshKeyStatistics(fb::Transaction& tr) {
-    fb::Statement names(
-        tr, QStringLiteral(
-                "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'PK_'"));
-    names.execute();
-    QStringList all;
-    while (names.fetch())
-        all << names.value(0).toString();
-    for (const QString& name : all) {
+    for (const QString& name : indexNames(tr, true)) {
         fb::Statement s(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(name));
         s.execute();
     }
@@ -87,7 +81,7 @@ qint64 loadDemoData(const QString& database, const fb::Account& account, const S
     fb::Connection c;
     c.open(database, account);
     fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
-    const QStringList indexes = userIndexes(tr);
+    const QStringList indexes = indexNames(tr, false);
     setIndexesActive(tr, indexes, false);
     Inserter insert(tr);
     const RowSink sink = [&insert](const QString& t, const QVariantMap& r) { insert(t, r); };

@@ -166,13 +166,6 @@ void TFrm_DataModule::disconnect() {
     Database.close();
 }
 
-data::Dataset* TFrm_DataModule::dataset(const QString& name) {
-    for (data::Dataset* ds : all_)
-        if (ds->objectName() == name)
-            return ds;
-    return nullptr;
-}
-
 void TFrm_DataModule::stampOnInsert(data::Dataset& ds) {
     ds.setValue(QStringLiteral("EKLEYEN"), data::userFullName());
     ds.setValue(QStringLiteral("EKLEME_TARIH"), QDateTime::currentDateTime());

@@ -56,9 +56,6 @@ class TFrm_DataModule {
     MOLVENA_DATASET(Kontrol)
 #undef MOLVENA_DATASET
 
-    // Every dataset, for lookups by name.
-    data::Dataset* dataset(const QString& name);
-
   private:
     struct Def;
     void configure(const Def& def);

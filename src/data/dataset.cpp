@@ -163,13 +163,9 @@ QVariant Dataset::param(const QString& name) const {
     return {};
 }
 
-std::unique_ptr<fb::Statement> Dataset::statementFor(const QString& sql) {
-    return std::make_unique<fb::Statement>(transaction_, sql);
-}
-
 void Dataset::prepare() {
     if (!select_)
-        select_ = statementFor(selectSql_);
+        select_ = std::make_unique<fb::Statement>(transaction_, selectSql_);
     select_->prepare();
 }
 

@@ -59,7 +59,6 @@ class Dataset : public QObject {
     // delete and refresh by key. The refresh is the select narrowed to one key.
     void setTableStatements(const QString& table, const QStringList& columns, const QString& refreshSql);
     void setGenerator(const QString& generator) { generator_ = generator; }
-    const QString& generator() const { return generator_; }
     void setKeyField(const QString& name) { keyField_ = name; }
     fb::Transaction& transaction() const { return transaction_; }
 
@@ -95,10 +94,8 @@ class Dataset : public QObject {
 
     int fieldCount() const { return int(columns_.size()); }
     QString fieldName(int col) const { return names_[size_t(col)]; }
-    const QStringList& fieldNames() const { return names_; }
     int fieldIndex(const QString& name) const;
     fb::ValueType fieldType(int col) const { return columns_[size_t(col)].type; }
-    const fb::ColumnInfo& column(int col) const { return columns_[size_t(col)]; }
     Field field(const QString& name);
     Field fieldByIndex(int col) { return Field(this, col); }
 
@@ -159,7 +156,6 @@ class Dataset : public QObject {
     void setState(State s);
     void readBlobIfNeeded(int slot, int col);
     void followMaster();
-    std::unique_ptr<fb::Statement> statementFor(const QString& sql);
 
     QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
     QString generator_;

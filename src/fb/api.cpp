@@ -27,7 +27,7 @@ Status::~Status() {
 }
 
 void Status::check() {
-    if (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS)
+    if (failed())
         raise(&wrapper_);
 }
 

@@ -15,6 +15,7 @@ class Status {
     Status();
     ~Status();
     Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
+    bool failed() const { return wrapper_.getState() & Firebird::IStatus::STATE_ERRORS; }
     // Throws DbError if the last call failed.
     void check();
 

@@ -87,7 +87,7 @@ void Connection::close() {
     }
     api::Status st;
     attachment_->detach(&st);
-    if ((&st)->getState() & IStatus::STATE_ERRORS) {
+    if (st.failed()) {
         attachment_->release();
         if (!first) {
             try {

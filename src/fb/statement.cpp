@@ -95,7 +95,7 @@ void Statement::releaseMeta() {
     inMeta_ = outMeta_ = nullptr;
     if (stmt_) {
         stmt_->free(&st);
-        if ((&st)->getState() & IStatus::STATE_ERRORS)
+        if (st.failed())
             stmt_->release(); // its attachment is gone
         stmt_ = nullptr;
     }
@@ -178,25 +178,6 @@ void Statement::setParam(const QString& name, const QVariant& value) {
         }
     if (!found)
         throw DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
-}
-
-void Statement::setParam(int position, const QVariant& value) {
-    if (position < 0 || size_t(position) >= values_.size()) {
-        // Plain "?" statements have no names: grow to fit.
-        values_.resize(size_t(position) + 1);
-        while (names_.size() <= position)
-            names_.append(QString());
-    }
-    values_[size_t(position)] = value;
-}
-
-QVariant Statement::param(const QString& name) const {
-    const int i = int(names_.indexOf(name.toUpper()));
-    return i < 0 ? QVariant() : values_[size_t(i)];
-}
-
-void Statement::clearParams() {
-    std::fill(values_.begin(), values_.end(), QVariant());
 }
 
 QByteArray Statement::buildInput(IMessageMetadata** meta) {
@@ -334,7 +315,7 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             for (qsizetype off = 0; off < data.size(); off += 32768) {
                 const unsigned len = unsigned(qMin<qsizetype>(32768, data.size() - off));
                 blob->putSegment(&st, len, data.constData() + off);
-                if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+                if (st.failed()) {
                     api::Status cancel; // the write's own error is the one to report
                     blob->cancel(&cancel);
                     api::raise(&st);
@@ -390,7 +371,7 @@ void Statement::dropCursor() {
         return;
     api::Status st;
     cursor_->close(&st);
-    if (st.operator&()->getState() & IStatus::STATE_ERRORS)
+    if (st.failed())
         cursor_->release();
     cursor_ = nullptr;
 }
@@ -446,7 +427,7 @@ QByteArray Statement::readBlob(quint64 id) const {
     for (;;) {
         unsigned len = 0;
         const int r = blob->getSegment(&st, sizeof buf, buf, &len);
-        if (st.operator&()->getState() & IStatus::STATE_ERRORS) {
+        if (st.failed()) {
             blob->release();
             api::raise(&st);
         }

@@ -39,9 +39,6 @@ class Statement {
     // Sets every position of that name. QString goes to text or text blob, QByteArray to a
     // binary blob, QDate/QDateTime/QTime, integers, double; a null QVariant sets NULL.
     void setParam(const QString& name, const QVariant& value);
-    void setParam(int position, const QVariant& value);
-    QVariant param(const QString& name) const;
-    void clearParams();
 
     // Runs it; a select opens its cursor (fetch rows with fetch()).
     void execute();
