@@ -364,9 +364,7 @@ void TFRMANAFORM::kayitSil() {
         return;
     data::Dataset& list = clinic_.Tbl_Hasta_Liste;
     list.setCurrentRow(row);
-    list.remove();
-    list.applyUpdates();
-    clinic_.Tr_Liste.commitRetaining();
+    clinic_.deletePatient(list);
 }
 
 void TFRMANAFORM::excelAktar() {

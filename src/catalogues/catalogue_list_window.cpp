@@ -88,14 +88,10 @@ void CatalogueListWindow::showForm() {
 void CatalogueListWindow::addEntry() {
     if (!app::checkRight(this, QStringLiteral("EKLE")))
         return;
-    // Written at once, empty, for the form to fill; the form's "İptal" rolls it back again.
+    // Begun with its key but written only by the form's "Kaydet": a window opened from the form that
+    // commits or rolls back the catalogue transaction can then neither store an empty entry nor lose
+    // this one.
     dataset_.append();
-    try {
-        dataset_.post();
-    } catch (...) {
-        dataset_.cancel(); // nothing typed yet: the shared catalogue must not stay in insert
-        throw;
-    }
     showForm();
 }
 
