@@ -1,6 +1,6 @@
 #include "catalogues/catalogue_list_window.h"
 
-#include "app/rights.h"
+#include "session/rights.h"
 #include "catalogues/catalogue_entry_form.h"
 #include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
@@ -86,7 +86,7 @@ void CatalogueListWindow::showForm() {
 }
 
 void CatalogueListWindow::addEntry() {
-    if (!app::checkRight(this, QStringLiteral("EKLE")))
+    if (!session::checkRight(this, QStringLiteral("EKLE")))
         return;
     // Begun with its key but written only by the form's "Kaydet": a window opened from the form that
     // commits or rolls back the catalogue transaction can then neither store an empty entry nor lose
@@ -96,7 +96,7 @@ void CatalogueListWindow::addEntry() {
 }
 
 void CatalogueListWindow::changeEntry() {
-    if (!app::checkRight(this, QStringLiteral("DEGISTIR")))
+    if (!session::checkRight(this, QStringLiteral("DEGISTIR")))
         return;
     if (dataset_.isEmpty()) {
         dataset_.append(); // nothing to change: the form saves a new entry

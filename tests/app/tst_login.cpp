@@ -1,8 +1,8 @@
 #include "app/ana_form.h"
 #include "app/application.h"
 #include "app/giris.h"
-#include "app/rights.h"
-#include "app/session.h"
+#include "session/rights.h"
+#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
@@ -596,7 +596,7 @@ void TestLogin::rightsCheck() {
     QFETCH(QString, column);
     QFETCH(bool, granted);
     fixture::SignedIn signedIn(*folder_, "kisitli");
-    QTEST(app::checkRight(nullptr, column), "granted");
+    QTEST(session::checkRight(nullptr, column), "granted");
     const auto shown = msg::testing::shown();
     QCOMPARE(shown.size(), granted ? 0 : 1);
     if (!granted) {
