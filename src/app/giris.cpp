@@ -64,7 +64,8 @@ void hashPlainPassword(TFrm_DataModule_Firma& registry, const QString& typed) {
         update.execute();
         tr.commit();
     } catch (const fb::DbError&) {
-        // The row is locked by another workstation's change: the next sign-in tries again.
+        // Refused, say a row locked by another workstation: signed in all the same, the next sign-in tries
+        // again.
     }
 }
 
