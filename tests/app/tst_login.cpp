@@ -12,6 +12,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/temp_db.h"
 #include "settings/ini_file.h"
+#include "settings/password_hash.h"
 #include "settings/remembered_password.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -88,6 +89,7 @@ class TestLogin : public QObject {
     void refusedAttempts();
     void signsIn_data();
     void signsIn();
+    void plainPasswordHashedAtFirstSignIn();
     void keyboard_data();
     void keyboard();
     void cancelWritesNothing();
@@ -408,6 +410,37 @@ void TestLogin::signsIn() {
     auto* registry = TFrm_DataModule_Firma::instance();
     QCOMPARE(registry->Tbl_Kullanicilar.value("KULLANICI_ADI").toString(), user);
     QCOMPARE(registry->Tbl_Firmalar.value("FIRMA_KODU").toString(), company);
+}
+
+void TestLogin::plainPasswordHashedAtFirstSignIn() {
+    folder_->execRegistry(
+        {"INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI) "
+         "VALUES (2000, 'duz', 'açık şifre', 'True', 'True', 'True', 'True', 'True')"});
+    const auto stored = [this] {
+        fb::Connection c;
+        c.open(folder_->registry(), fixture::account());
+        fb::Transaction tr(c);
+        fb::Statement st(tr, "SELECT SIFRE FROM KULLANICI WHERE ID = 2000");
+        return st.scalar().toString();
+    };
+    const auto signIn = [this](const QString& password) {
+        auto w = openLogin();
+        fill(*w, "TEST", "duz", password);
+        QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+        const bool in = session::mainWindow() != nullptr;
+        w.reset();
+        session::shutdown();
+        return in;
+    };
+    QVERIFY(!signIn("açık"));
+    QCOMPARE(stored(), QStringLiteral("açık şifre"));
+    QVERIFY(signIn("açık şifre"));
+    const QString hash = stored();
+    QVERIFY(settings::isPasswordHash(hash));
+    QVERIFY(settings::verifyPassword(hash, "açık şifre"));
+    QVERIFY(signIn("açık şifre"));
+    QVERIFY(!signIn("açık"));
+    QCOMPARE(stored(), hash);
 }
 
 void TestLogin::keyboard_data() {
