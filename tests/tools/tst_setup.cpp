@@ -1,6 +1,6 @@
 #include "app/application.h"
 #include "app/giris.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
