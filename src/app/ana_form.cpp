@@ -5,11 +5,12 @@
 #include "app/patient_list_columns.h"
 #include "app/patient_search.h"
 #include "app/quick_search_panel.h"
-#include "session/rights.h"
-#include "session/session.h"
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
+#include "patients/patient_records.h"
+#include "session/rights.h"
+#include "session/session.h"
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
 #include "widgets/data_grid.h"
@@ -323,9 +324,7 @@ void TFRMANAFORM::incele() {
 void TFRMANAFORM::openPatientCard(CardMode mode) {
     data::Dataset& card = clinic_.Tbl_Hasta_Karti;
     if (mode == CardNew) {
-        card.open();
-        card.insert();
-        card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
+        patients::beginNewPatient(clinic_);
         session::PatientCardMode = CardNew;
     } else {
         const int row = currentListRow();
@@ -333,8 +332,7 @@ void TFRMANAFORM::openPatientCard(CardMode mode) {
             return;
         data::Dataset& list = clinic_.Tbl_Hasta_Liste;
         const QVariant id = list.value(row, list.fieldIndex(kId));
-        card.open();
-        if (!card.locate(kId, id))
+        if (!patients::openPatient(clinic_, id))
             return;
         if (mode == CardChange)
             card.edit();

@@ -70,7 +70,16 @@ TFrm_DataModule::TFrm_DataModule()
     };
     const Def defs[] = {
         {Tbl_Hasta_Liste, Tr_Liste, "HASTA", patientSelect(), {}, {}, {}, false, false},
-        {Tbl_Hasta_Karti, Tr_Kayit, "HASTA", patientSelect(), {}, {}, "GEN_HASTA_ID", true, false},
+        // One patient, the card's: locating it among every patient would read them all.
+        {Tbl_Hasta_Karti,
+         Tr_Kayit,
+         "HASTA",
+         patientSelect(),
+         "WHERE HASTA.ID = :KART_ID",
+         {},
+         "GEN_HASTA_ID",
+         true,
+         false},
         catalogue(Tbl_Tur, "TUR", "select * from tur"),
         catalogue(Tbl_Irk, "IRK", "select * from irk"),
         catalogue(Tbl_Renk, "RENK", "select * from renk"),

@@ -3,6 +3,8 @@
 #include "data/clinic_module.h"
 #include "data/dataset.h"
 
+#include <QDate>
+
 namespace patients {
 
 void deleteWithFollowUp(data::Dataset& records, const QString& previousColumn) {
@@ -31,13 +33,27 @@ bool earNumberInUse(TFrm_DataModule& clinic) {
     return inUse;
 }
 
-bool editPatient(TFrm_DataModule& clinic, const QVariant& patientId) {
+bool openPatient(TFrm_DataModule& clinic, const QVariant& patientId) {
     data::Dataset& card = clinic.Tbl_Hasta_Karti;
+    card.close();
+    card.setParam(QStringLiteral("KART_ID"), patientId);
     card.open();
-    if (!card.locate(QStringLiteral("ID"), patientId))
+    return !card.isEmpty();
+}
+
+bool editPatient(TFrm_DataModule& clinic, const QVariant& patientId) {
+    if (!openPatient(clinic, patientId))
         return false;
-    card.edit();
+    clinic.Tbl_Hasta_Karti.edit();
     return true;
+}
+
+void beginNewPatient(TFrm_DataModule& clinic) {
+    data::Dataset& card = clinic.Tbl_Hasta_Karti;
+    openPatient(clinic, QVariant());
+    card.insert();
+    card.setParam(QStringLiteral("KART_ID"), card.value(QStringLiteral("ID"))); // re-read after the save
+    card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
 }
 
 } // namespace patients

@@ -21,8 +21,12 @@ void deleteWithFollowUp(data::Dataset& records, const QString& previousColumn);
 // stored as null and never collides.
 bool earNumberInUse(TFrm_DataModule& clinic);
 
-// Opens the card's dataset on the patient with this ID and puts it into edit, as going to a patient
-// card from a list does. False when the patient no longer exists.
+// The card's dataset holds one patient, the one the card shows. Opens it on the patient with this
+// ID; false when that patient no longer exists.
+bool openPatient(TFrm_DataModule& clinic, const QVariant& patientId);
+// The same, and puts the row into edit, as going to a patient card from a list does.
 bool editPatient(TFrm_DataModule& clinic, const QVariant& patientId);
+// Begins a new patient on the card's dataset (its ID is drawn now), registered today.
+void beginNewPatient(TFrm_DataModule& clinic);
 
 } // namespace patients

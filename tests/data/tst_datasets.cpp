@@ -65,6 +65,7 @@ void TestDatasets::repeatedNamesGetSuffix() {
     QCOMPARE(m.Tbl_Hasta_Liste.value("TUR").toString(), QStringLiteral("Kedi"));
     QCOMPARE(m.Tbl_Hasta_Liste.value("OZGEMIS").toString(),
              QStringLiteral("geçmiş 1")); // text blob read on use
+    m.Tbl_Hasta_Karti.setParam("KART_ID", 1);
     m.Tbl_Hasta_Karti.open();
     m.Tbl_Muayene.open();
     QCOMPARE(m.Tbl_Muayene.value("MUAYENE_SEKLI1").toString(), QStringLiteral("Kontrol"));
@@ -93,6 +94,7 @@ void TestDatasets::keyDrawnWhenRowBegunAndLostOnCancel() {
 void TestDatasets::auditStampsOnBeginAndEdit() {
     fixture::SignedIn s(*folder_);
     auto& ds = s.clinic().Tbl_Hasta_Karti;
+    ds.setParam("KART_ID", 3);
     ds.open();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ds.insert();
@@ -122,6 +124,7 @@ void TestDatasets::conflictKeepsRowInEdit() {
     fixture::SignedIn s(*folder_);
     auto& card = s.clinic().Tbl_Hasta_Karti; // Tr_Kayit
     auto& list = s.clinic().Tbl_Hasta_Liste; // Tr_Liste, same attachment
+    card.setParam("KART_ID", 5);
     card.open();
     list.open();
     QVERIFY(card.locate("ID", 5));
@@ -177,11 +180,15 @@ void TestDatasets::retainingCommitKeepsOpenAndRollbackUndoes() {
 void TestDatasets::detailsFollowThePatient() {
     fixture::SignedIn s(*folder_);
     auto& m = s.clinic();
-    m.Tbl_Hasta_Karti.open();
+    const auto showPatient = [&m](int id) { // the card holds one patient
+        m.Tbl_Hasta_Karti.close();
+        m.Tbl_Hasta_Karti.setParam("KART_ID", id);
+        m.Tbl_Hasta_Karti.open();
+    };
+    showPatient(1);
     m.Tbl_Muayene.open();
-    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 1));
     QCOMPARE(m.Tbl_Muayene.recordCount(), 3);
-    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 2));
+    showPatient(2);
     QCOMPARE(m.Tbl_Muayene.recordCount(), 1);
     // Posting re-reads the row by its key within the patient's list: it stays, joined names and all.
     m.Tbl_Muayene.edit();
@@ -297,6 +304,7 @@ void TestDatasets::writeThatFindsNoRowIsRefused() {
     QFETCH(QString, message);
     fixture::SignedIn s(*folder_);
     auto& card = s.clinic().Tbl_Hasta_Karti;
+    card.setParam("KART_ID", id);
     card.open();
     QVERIFY(card.locate("ID", id));
     const int row = card.currentRow();
@@ -366,6 +374,7 @@ void TestDatasets::patientDeleteTakesItsRecordsAlong() {
     };
     m.Tbl_Hasta_Liste.open();
     // The patient is being saved on a card: its delete fails and takes none of its records.
+    m.Tbl_Hasta_Karti.setParam("KART_ID", 26);
     m.Tbl_Hasta_Karti.open();
     QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 26));
     m.Tbl_Hasta_Karti.edit();

@@ -37,8 +37,10 @@ void TestWorkstations::conflictingWriteFailsAtOnceAndNothingIsLost() {
     fixture::SignedIn b(*folder_);
     auto& cardA = a.clinic().Tbl_Hasta_Karti;
     auto& cardB = b.clinic().Tbl_Hasta_Karti;
-    cardA.open();
-    cardB.open();
+    for (data::Dataset* card : {&cardA, &cardB}) {
+        card->setParam("KART_ID", 1);
+        card->open();
+    }
     QVERIFY(cardA.locate("ID", 1) && cardB.locate("ID", 1));
     cardA.edit();
     cardA.setValue("HASTA_ADI", "Boncuk A");

@@ -4,6 +4,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/temp_db.h"
 #include "patients/clinical_tab.h"
+#include "patients/patient_records.h"
 #include "session/session.h"
 #include "widgets/data_grid.h"
 #include "widgets/message_box.h"
@@ -71,9 +72,8 @@ void TestClinicalTabs::cleanup() {
 
 std::unique_ptr<patients::ClinicalTab> TestClinicalTabs::vaccinations() {
     TFrm_DataModule& m = session_->clinic();
-    m.Tbl_Hasta_Karti.open();
+    patients::openPatient(m, 1);
     m.Tbl_Asi_Karti.open();
-    m.Tbl_Hasta_Karti.locate("ID", 1);
     return std::make_unique<patients::ClinicalTab>(patients::clinicalKinds().at(1));
 }
 
@@ -107,9 +107,8 @@ void TestClinicalTabs::deleteAsksAndTakesTheFollowUp() {
 
 void TestClinicalTabs::emptyListChangeAndDeleteDoNothing() {
     TFrm_DataModule& m = session_->clinic();
-    m.Tbl_Hasta_Karti.open();
+    patients::openPatient(m, 2);
     m.Tbl_Asi_Karti.open();
-    m.Tbl_Hasta_Karti.locate("ID", 2);
     patients::ClinicalTab tab(patients::clinicalKinds().at(1));
     click(&tab, "btnDegistir");
     click(&tab, "btnKayitSil");

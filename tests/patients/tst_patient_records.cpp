@@ -48,9 +48,8 @@ void TestPatientRecords::deleteTakesThePendingFollowUp() {
          "'01.03.2026', 'BEKLİYOR', 2)"});
     fixture::SignedIn s(*folder_);
     auto& m = s.clinic();
-    m.Tbl_Hasta_Karti.open();
+    QVERIFY(patients::openPatient(m, 1));
     m.Tbl_Asi_Karti.open();
-    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 1));
     QVERIFY(m.Tbl_Asi_Karti.locate("ID", selected));
     patients::deleteWithFollowUp(m.Tbl_Asi_Karti, "ONCEKI_ASI_ID");
     QList<int> listed;
