@@ -96,6 +96,8 @@ class Dataset : public QObject {
     QString fieldName(int col) const { return names_[size_t(col)]; }
     int fieldIndex(const QString& name) const;
     fb::ValueType fieldType(int col) const { return columns_[size_t(col)].type; }
+    // What the select says about a column (its declared length, scale and storage), once open.
+    const fb::ColumnInfo& fieldInfo(int col) const { return columns_[size_t(col)]; }
     Field field(const QString& name);
     Field fieldByIndex(int col) { return Field(this, col); }
 

@@ -5,15 +5,30 @@ namespace {
 constexpr char16_t kDotlessI = 0x0131;
 constexpr char16_t kDottedCapitalI = 0x0130;
 
+// Characters the server's Turkish collation leaves alone stay as they are, so a folded search text
+// is what the folded column would hold.
 char16_t foldChar(char16_t c) {
     if (c < 0x80) {
-        if (c == u'I')
-            return kDotlessI;
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        if (c == u'i')
+            return kDottedCapitalI;
+        return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
     }
-    if (c == kDottedCapitalI)
-        return u'i';
-    return QChar(c).toLower().unicode();
+    if (c < 0x100) {
+        // à..ö and ø..ü of the code page; ð, ý and þ are not in it (their places hold ğ, ı and ş).
+        if ((c >= 0xE0 && c <= 0xEF) || (c >= 0xF1 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFC))
+            return char16_t(c - 32);
+        return c == 0xFF ? u'Y' : c;
+    }
+    switch (c) {
+    case kDotlessI:
+        return u'I';
+    case 0x011F: // ğ
+        return 0x011E;
+    case 0x015F: // ş
+        return 0x015E;
+    default:
+        return c;
+    }
 }
 
 } // namespace
