@@ -65,9 +65,9 @@ Statement build(const Values& values) {
         const QString pattern = likePattern(text);
         // Left to itself the server gives the pattern the column's length, and a pattern longer
         // than the column ("%" + a text as long as the column + "%") fails as a truncation.
-        s.sql += QLatin1String(c.fragment) + QStringLiteral(" cast(:%1 as varchar(%2) character set win1254)")
-                                                 .arg(name)
-                                                 .arg(pattern.size());
+        s.sql +=
+            QLatin1String(c.fragment) +
+            QStringLiteral(" cast(:%1 as varchar(%2) character set win1254)").arg(name).arg(pattern.size());
         s.params.append({name, pattern});
     }
     for (const KeyCondition& c : kKeyConditions) {

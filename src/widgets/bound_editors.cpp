@@ -209,11 +209,13 @@ QString NumberEdit::refusal() const {
     const std::optional<QVariant> value = parse(text(), decimals_);
     if (!value) {
         if (decimals_ > 0)
-            return QStringLiteral("\"%1\" bir sayı olarak okunamadı.\nBu alana en çok %2 ondalık haneli bir sayı "
-                                  "yazınız (örnek: 1.234,56).")
+            return QStringLiteral(
+                       "\"%1\" bir sayı olarak okunamadı.\nBu alana en çok %2 ondalık haneli bir sayı "
+                       "yazınız (örnek: 1.234,56).")
                 .arg(text().trimmed())
                 .arg(decimals_);
-        return QStringLiteral("\"%1\" bir tam sayı olarak okunamadı.\nBu alana tam sayı yazınız (örnek: 1.234).")
+        return QStringLiteral(
+                   "\"%1\" bir tam sayı olarak okunamadı.\nBu alana tam sayı yazınız (örnek: 1.234).")
             .arg(text().trimmed());
     }
     if (value->isNull())

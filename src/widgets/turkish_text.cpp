@@ -14,8 +14,9 @@ char16_t foldChar(char16_t c) {
         return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
     }
     if (c < 0x100) {
-        // à..ö and ø..ü of the code page; ð, ý and þ are not in it (their places hold ğ, ı and ş).
-        if ((c >= 0xE0 && c <= 0xEF) || (c >= 0xF1 && c <= 0xF6) || (c >= 0xF8 && c <= 0xFC))
+        // à..ï, ñ..ö and ù..ü, as the collation has them (it leaves ø alone); ð, ý and þ are not in
+        // the code page (their places hold ğ, ı and ş).
+        if ((c >= 0xE0 && c <= 0xEF) || (c >= 0xF1 && c <= 0xF6) || (c >= 0xF9 && c <= 0xFC))
             return char16_t(c - 32);
         return c == 0xFF ? u'Y' : c;
     }
