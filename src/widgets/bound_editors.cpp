@@ -60,10 +60,7 @@ int textLength(const data::Dataset& dataset, const QString& field) {
     if (!dataset.isOpen())
         return 0;
     const int col = dataset.fieldIndex(field);
-    if (col < 0)
-        return 0;
-    const fb::ColumnInfo& info = dataset.fieldInfo(col);
-    return info.type == fb::ValueType::Text ? int(info.charLength) : 0;
+    return col < 0 ? 0 : dataset.fieldTextLength(col);
 }
 
 // ---- TextEdit ----

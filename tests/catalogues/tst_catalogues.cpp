@@ -97,6 +97,7 @@ class TestCatalogues : public QObject {
     void gridAddsAndDeletesFollowSaveOrCancel_data();
     void gridAddsAndDeletesFollowSaveOrCancel();
     void gridTypedNameIsSaved();
+    void gridCellStopsAtTheColumnLength();
     void gridEnterMovesOneRowAndKeepsEditing();
     void rightsGuardTheButtons_data();
     void rightsGuardTheButtons();
@@ -450,6 +451,21 @@ void TestCatalogues::gridTypedNameIsSaved() {
     QCOMPARE(committed("select count(*) from TUR where TUR = 'Papağan' and ID = (select max(ID) from TUR)"),
              1);
     QCOMPARE(footer.toInt(), committedRows("TUR"));
+}
+
+void TestCatalogues::gridCellStopsAtTheColumnLength() {
+    const QString name = QString(98, u'ğ') + QStringLiteral("İı"); // all of RENK's 100
+    runGridWindow("TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
+        click(w, "btnKayitEkle");
+        QTableView* view = grid->bandView(DataGrid::Middle);
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(cell);
+        typeInto(cell, name + QStringLiteral("fazla"));
+        QCOMPARE(cell->text(), name);
+        click(w, "btnKaydet");
+    });
+    QVERIFY(msg::testing::shown().isEmpty());
+    QCOMPARE(committed(QStringLiteral("select count(*) from RENK where RENK = '%1'").arg(name)), 1);
 }
 
 void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
