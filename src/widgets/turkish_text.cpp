@@ -41,3 +41,31 @@ QString foldTurkish(QStringView text) {
         dst[i] = QChar(foldChar(text[i].unicode()));
     return out;
 }
+
+QString turkishSortKey(QStringView text) {
+    // Capitals A..Z spread out above every other character, each Turkish letter just after its base.
+    constexpr char16_t kLetters = 0xE000;
+    QString key = foldTurkish(text);
+    for (QChar& ch : key) {
+        char16_t c = ch.unicode();
+        char16_t base = 0;
+        char16_t after = 0;
+        if (c >= u'A' && c <= u'Z')
+            base = c;
+        else if (c == 0x00C7) // Ç
+            base = u'C', after = 1;
+        else if (c == 0x011E) // Ğ
+            base = u'G', after = 1;
+        else if (c == kDottedCapitalI)
+            base = u'I', after = 1;
+        else if (c == 0x00D6) // Ö
+            base = u'O', after = 1;
+        else if (c == 0x015E) // Ş
+            base = u'S', after = 1;
+        else if (c == 0x00DC) // Ü
+            base = u'U', after = 1;
+        if (base)
+            ch = QChar(char16_t(kLetters + (base - u'A') * 2 + after));
+    }
+    return key;
+}

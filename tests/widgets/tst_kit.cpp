@@ -30,6 +30,7 @@ class TestKit : public QObject {
 
     void foldTurkish_data();
     void foldTurkish();
+    void turkishSortOrder();
     void parseNumber_data();
     void parseNumber();
 
@@ -130,6 +131,18 @@ void TestKit::foldTurkish() {
     QFETCH(QString, haystack);
     QFETCH(bool, found);
     QCOMPARE(::foldTurkish(haystack).contains(::foldTurkish(needle)), found);
+}
+
+void TestKit::turkishSortOrder() {
+    const QStringList ordered = {"Ali",  "alz",   "Cem",  "çakıl", "Çınar", "Gül",   "ğ",    "Hasan",
+                                 "Ilık", "ırmak", "inci", "İzmir", "Oya",   "Öykü",  "Sema", "şeker",
+                                 "Tuna", "Umut",  "Ümit", "Veli",  "Yağız", "Zeytin"};
+    QStringList shuffled = ordered;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::stable_sort(shuffled.begin(), shuffled.end(), [](const QString& a, const QString& b) {
+        return turkishSortKey(a) < turkishSortKey(b);
+    });
+    QCOMPARE(shuffled, ordered);
 }
 
 void TestKit::parseNumber_data() {
