@@ -23,6 +23,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const fb::DbError& e) {
         showError(e.text());
+    } catch (const msg::Refusal& e) {
+        msg::info(activeModalWidget() ? activeModalWidget() : activeWindow(), e.text());
     } catch (const settings::WriteError& e) {
         showError(e.message());
     } catch (const std::exception& e) {

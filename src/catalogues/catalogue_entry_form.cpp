@@ -47,7 +47,7 @@ Definition asi() {
             "Aşı Tanım",
             dm().Tbl_Asi_Tanim,
             {{"Aşı Adı :", "ASI_ADI"},
-             {"Tekrar Gün :", "TEKRAR_GUN", Editor::GroupedInteger},
+             {"Tekrar Gün :", "TEKRAR_GUN", Editor::GroupedInteger, {}, 0},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 
@@ -56,7 +56,7 @@ Definition parazit() {
             "Parazit Tanım",
             dm().Tbl_Parazit_Tanim,
             {{"Parazit Adı :", "PARAZIT_ADI"},
-             {"Tekrar Gün :", "TEKRAR_GUN", Editor::Integer},
+             {"Tekrar Gün :", "TEKRAR_GUN", Editor::Integer, {}, 0},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 

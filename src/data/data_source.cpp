@@ -67,6 +67,8 @@ QVariant DataSource::headerData(int section, Qt::Orientation orientation, int ro
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole || role == Qt::UserRole)
         return dataset_.fieldName(section);
+    if (role == TextLengthRole)
+        return dataset_.fieldTextLength(section);
     return {};
 }
 

@@ -6,10 +6,13 @@ namespace data {
 class Dataset;
 
 // What grids and editors bind to: a table model over a dataset (rows as fetched, one column a
-// field; header text and Qt::UserRole give the field name). Editing a cell puts the dataset in edit.
+// field; header text and Qt::UserRole give the field name, TextLengthRole the declared characters of
+// a text column). Editing a cell puts the dataset in edit.
 class DataSource : public QAbstractTableModel {
     Q_OBJECT
   public:
+    static constexpr int TextLengthRole = Qt::UserRole + 1;
+
     explicit DataSource(Dataset& dataset, QObject* parent = nullptr);
     Dataset& dataset() const { return dataset_; }
 

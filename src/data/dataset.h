@@ -96,6 +96,12 @@ class Dataset : public QObject {
     QString fieldName(int col) const { return names_[size_t(col)]; }
     int fieldIndex(const QString& name) const;
     fb::ValueType fieldType(int col) const { return columns_[size_t(col)].type; }
+    // What the select says about a column (its declared length, scale and storage), once open.
+    const fb::ColumnInfo& fieldInfo(int col) const { return columns_[size_t(col)]; }
+    // Declared characters of a text column; 0 for other columns and text blobs.
+    int fieldTextLength(int col) const {
+        return columns_[size_t(col)].type == fb::ValueType::Text ? int(columns_[size_t(col)].charLength) : 0;
+    }
     Field field(const QString& name);
     Field fieldByIndex(int col) { return Field(this, col); }
 

@@ -87,7 +87,7 @@ void SortKeys::append(const QAbstractItemModel* model, int column, int row) {
     if (numeric_)
         num_.push_back(v.isNull() ? 0.0 : numericKey(v));
     else
-        text_.push_back(foldTurkish(v.toString()));
+        text_.push_back(turkishSortKey(v.toString()));
 }
 
 bool SortKeys::less(int a, int b) const {

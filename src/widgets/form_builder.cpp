@@ -26,14 +26,14 @@ QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
         break;
     }
     case Editor::Integer:
-        editor = new bound::NumberEdit(dataset, row.field, 0, false, parent);
-        break;
     case Editor::GroupedInteger:
-        editor = new bound::NumberEdit(dataset, row.field, 0, true, parent);
+    case Editor::Decimal2: {
+        auto* number = new bound::NumberEdit(dataset, row.field, row.editor == Editor::Decimal2 ? 2 : 0,
+                                             row.editor != Editor::Integer, parent);
+        number->setMinimum(row.minimum);
+        editor = number;
         break;
-    case Editor::Decimal2:
-        editor = new bound::NumberEdit(dataset, row.field, 2, true, parent);
-        break;
+    }
     case Editor::Date:
         editor = new bound::DateEdit(dataset, row.field, parent);
         break;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class QGridLayout;
 class QWidget;
@@ -36,6 +37,7 @@ struct Row {
     QString field;
     Editor editor = Editor::Text;
     Lookup lookup = {};
+    std::optional<double> minimum = {}; // number editors refuse anything below it
 };
 
 // One data-aware editor for a row, named after its field.

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <stdexcept>
 
 class QWidget;
 
@@ -23,6 +24,17 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
 
 // "Desc (*.a)|*.a|Other|*.b;*.c" -> "Desc (*.a);;Other (*.b *.c)"
 QString qtFilter(const QString& systemFilter);
+
+// Thrown to end an action over something the user typed and must correct; the application's
+// error display shows its text under "Bilgi" and the window stays as it was.
+class Refusal : public std::runtime_error {
+  public:
+    explicit Refusal(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+  private:
+    QString text_;
+};
 
 namespace testing {
 

@@ -103,6 +103,10 @@ class TestMainWindow : public QObject {
     void typedTextCannotChangeTheStatement_data();
     void typedTextCannotChangeTheStatement();
     void deleteKeyClearsListChoice();
+    void enterInASearchFieldRunsSorgula_data();
+    void enterInASearchFieldRunsSorgula();
+    void longestSearchTextsFindWithoutError_data();
+    void longestSearchTextsFindWithoutError();
     void footerFollowsFilterRow();
     void refusedRightDoesNothingElse_data();
     void refusedRightDoesNothingElse();
@@ -306,6 +310,59 @@ void TestMainWindow::deleteKeyClearsListChoice() {
     QTest::keyClick(combo, Qt::Key_Delete);
     QVERIFY(r.window->Tbl_Sorgu().value("TIPI").isNull());
     QCOMPARE(combo->currentIndex(), -1);
+    r.click("Sorgula");
+    QCOMPARE(r.ids().size(), 9);
+}
+
+void TestMainWindow::enterInASearchFieldRunsSorgula_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<Ids>("expected");
+    QTest::newRow("name") << "HASTA_ADI"
+                          << "zeytin" << Ids{1};
+    QTest::newRow("ear no") << "KULAK_NO"
+                            << "k-6" << Ids{6};
+    QTest::newRow("species list") << "TURU"
+                                  << "Kuş" << Ids{7};
+}
+
+void TestMainWindow::enterInASearchFieldRunsSorgula() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(Ids, expected);
+    Run r(*folder_);
+    QCOMPARE(r.ids().size(), 9);
+    if (r.find<QComboBox>(field))
+        r.choose(field, value);
+    else
+        r.type(field, value);
+    QTest::keyClick(r.find<QWidget>(field), Qt::Key_Return);
+    QCOMPARE(r.ids(), expected);
+}
+
+void TestMainWindow::longestSearchTextsFindWithoutError_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");   // what the search field takes
+    QTest::addColumn<QString>("text"); // a few characters longer
+    QTest::newRow("name") << "HASTA_ADI" << 200 << QString(205, u'a');
+    QTest::newRow("owner") << "HASTA_SAHIBI" << 200 << QString(205, u'e');
+    QTest::newRow("identity no") << "KIMLIK_NO" << 30 << QString(35, u'0');
+    QTest::newRow("ear no") << "KULAK_NO" << 30 << QString(35, u'k');
+}
+
+void TestMainWindow::longestSearchTextsFindWithoutError() {
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QFETCH(QString, text);
+    Run r(*folder_);
+    r.type(field, text);
+    QCOMPARE(r.find<QLineEdit>(field)->text(), text.left(length));
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(r.list().isOpen()); // with its columns, ready for the next search
+    QVERIFY(r.ids().isEmpty());
+    r.type(field, QString());
     r.click("Sorgula");
     QCOMPARE(r.ids().size(), 9);
 }

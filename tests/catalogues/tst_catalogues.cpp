@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -96,6 +97,7 @@ class TestCatalogues : public QObject {
     void gridAddsAndDeletesFollowSaveOrCancel_data();
     void gridAddsAndDeletesFollowSaveOrCancel();
     void gridTypedNameIsSaved();
+    void gridCellStopsAtTheColumnLength();
     void gridEnterMovesOneRowAndKeepsEditing();
     void rightsGuardTheButtons_data();
     void rightsGuardTheButtons();
@@ -104,6 +106,11 @@ class TestCatalogues : public QObject {
     void nestedWindowUndoesOnlyItsOwnWork_data();
     void nestedWindowUndoesOnlyItsOwnWork();
     void staffSavedFromFormIsInPickListAtOnce();
+    void numbersTypedIntoEntryForms_data();
+    void numbersTypedIntoEntryForms();
+    void refusedNumberSaysWhyOnLeavingByKeyboard();
+    void textEditorsStopAtTheColumnLength_data();
+    void textEditorsStopAtTheColumnLength();
     void screenshots();
 
   private:
@@ -127,6 +134,8 @@ void TestCatalogues::initTestCase() {
         "INSERT INTO TAHLIL_TANIM (ID, TANIM, HASTA_TURU_ID, EN_DUSUK, EN_YUKSEK) VALUES (1, 'Hemogram', 1, "
         "1.5, 4.25)",
         "INSERT INTO TAHLIL_TANIM (ID, TANIM) VALUES (2, 'Genel Tarama')",
+        "INSERT INTO TAHLIL_TANIM (ID, TANIM) VALUES (60, 'Sayı Denemesi')",
+        "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (60, 'Sayı Denemesi', 365)",
         "INSERT INTO ILAC_TANIM (ID, ILAC_ADI) VALUES (1, 'Amoksisilin')",
         "INSERT INTO SMLZ_TANIM (ID, SARF_MALZEME, BIRIM) VALUES (1, 'Enjektör', 'Adet')",
         "INSERT INTO PERSONEL (ID, ADI_SOYADI) VALUES (1, 'Ali Veli')",
@@ -444,6 +453,21 @@ void TestCatalogues::gridTypedNameIsSaved() {
     QCOMPARE(footer.toInt(), committedRows("TUR"));
 }
 
+void TestCatalogues::gridCellStopsAtTheColumnLength() {
+    const QString name = QString(98, u'ğ') + QStringLiteral("İı"); // all of RENK's 100
+    runGridWindow("TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
+        click(w, "btnKayitEkle");
+        QTableView* view = grid->bandView(DataGrid::Middle);
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(cell);
+        typeInto(cell, name + QStringLiteral("fazla"));
+        QCOMPARE(cell->text(), name);
+        click(w, "btnKaydet");
+    });
+    QVERIFY(msg::testing::shown().isEmpty());
+    QCOMPARE(committed(QStringLiteral("select count(*) from RENK where RENK = '%1'").arg(name)), 1);
+}
+
 void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
     int rowAfterFirst = -1, rowAfterSecond = -1, rowAfterLast = -1;
     bool editingAfterLast = false, stillOpenAfterEscape = false;
@@ -685,6 +709,180 @@ void TestCatalogues::staffSavedFromFormIsInPickListAtOnce() {
     QVERIFY(m.Tbl_Lkp_Personel.locate("ADI_SOYADI", "Zeynep Kaya"));
     QCOMPARE(m.Tbl_Lkp_Personel.value("GSM").toString(), QStringLiteral("0532 000 00 00"));
     QCOMPARE(m.Tbl_Lkp_Personel.value("ADRES").toString(), QStringLiteral("Kadıköy\nİstanbul"));
+}
+
+void TestCatalogues::numbersTypedIntoEntryForms_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // part of the message, empty when saved
+    QTest::addColumn<QString>("stored");  // the column afterwards
+    const QString lab = "TFrm_Laboratuvar_Tanim", vaccine = "TFrm_Asi_Tanim";
+    // "En Düşük :": two decimals, may be negative; empty before.
+    QTest::newRow("1.5") << lab << "1.5"
+                         << ""
+                         << "EN_DUSUK = 1.5";
+    QTest::newRow("1,5") << lab << "1,5"
+                         << ""
+                         << "EN_DUSUK = 1.5";
+    QTest::newRow("1.234,5") << lab << "1.234,5"
+                             << ""
+                             << "EN_DUSUK = 1234.5";
+    QTest::newRow("12.345") << lab << "12.345"
+                            << ""
+                            << "EN_DUSUK = 12345";
+    QTest::newRow("-0,75") << lab << "-0,75"
+                           << ""
+                           << "EN_DUSUK = -0.75";
+    QTest::newRow("abc") << lab << "abc"
+                         << "bir sayı olarak okunamadı"
+                         << "EN_DUSUK is null";
+    QTest::newRow("1,555") << lab << "1,555"
+                           << "en çok 2 ondalık"
+                           << "EN_DUSUK is null";
+    // "Tekrar Gün :": whole days, not below 0; 365 before.
+    QTest::newRow("days 1.000") << vaccine << "1.000"
+                                << ""
+                                << "TEKRAR_GUN = 1000";
+    QTest::newRow("days 0") << vaccine << "0"
+                            << ""
+                            << "TEKRAR_GUN = 0";
+    QTest::newRow("days -5") << vaccine << "-5"
+                             << "0 değerinden küçük"
+                             << "TEKRAR_GUN = 365";
+    QTest::newRow("days 2,5") << vaccine << "2,5"
+                              << "tam sayı olarak okunamadı"
+                              << "TEKRAR_GUN = 365";
+    QTest::newRow("days past the column") << vaccine << "3000000000"
+                                          << "fazla büyük"
+                                          << "TEKRAR_GUN = 365";
+}
+
+// The entry form's number editor over a row put into change state, then "Kaydet": a number is
+// stored as typed; anything else is refused under "Bilgi", the text stays for correction and the
+// row keeps what it held.
+void TestCatalogues::numbersTypedIntoEntryForms() {
+    QFETCH(QString, form);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    const bool lab = form == "TFrm_Laboratuvar_Tanim";
+    const QString table = lab ? "TAHLIL_TANIM" : "ASI_TANIM";
+    const QString field = lab ? "EN_DUSUK" : "TEKRAR_GUN";
+    folder_->exec({lab ? "UPDATE TAHLIL_TANIM SET EN_DUSUK = NULL WHERE ID = 60"
+                       : "UPDATE ASI_TANIM SET TEKRAR_GUN = 365 WHERE ID = 60"});
+    TFrm_DataModule& m = session_->clinic();
+    data::Dataset& ds = lab ? m.Tbl_Tahlil_Tanim : m.Tbl_Asi_Tanim;
+    ds.open();
+    QVERIFY(ds.locate("ID", 60));
+    ds.edit();
+    bool stayedOpen = false;
+    QString textAfter;
+    onNext([&](QDialog* entry) {
+        auto* edit = entry->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        typeInto(edit, typed);
+        click(entry, "btnKaydet");
+        stayedOpen = entry->isVisible();
+        textAfter = edit->text();
+        if (stayedOpen)
+            click(entry, "btnIptal");
+    });
+    if (lab) {
+        TFrm_Laboratuvar_Tanim entry;
+        modal::run(entry);
+    } else {
+        TFrm_Asi_Tanim entry;
+        modal::run(entry);
+    }
+    const auto shown = msg::testing::shown();
+    if (refusal.isEmpty()) {
+        QVERIFY2(shown.isEmpty(), qPrintable(shownTexts().join('\n')));
+        QVERIFY(!stayedOpen);
+    } else {
+        QVERIFY(stayedOpen);
+        QCOMPARE(textAfter, typed);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Bilgi"));
+        QCOMPARE(shown[0].icon, QMessageBox::Information);
+        QVERIFY2(shown[0].text.contains(refusal), qPrintable(shown[0].text));
+    }
+    QCOMPARE(committed(QStringLiteral("select count(*) from %1 where ID = 60 and %2").arg(table, stored)), 1);
+}
+
+void TestCatalogues::refusedNumberSaysWhyOnLeavingByKeyboard() {
+    TFrm_DataModule& m = session_->clinic();
+    folder_->exec({"UPDATE TAHLIL_TANIM SET EN_DUSUK = NULL WHERE ID = 60"});
+    m.Tbl_Tahlil_Tanim.open();
+    QVERIFY(m.Tbl_Tahlil_Tanim.locate("ID", 60));
+    m.Tbl_Tahlil_Tanim.edit();
+    QString textAfter;
+    QVariant valueAfter;
+    bool focusKept = false;
+    onNext([&](QDialog* entry) {
+        QApplication::setActiveWindow(entry);
+        QVERIFY(QTest::qWaitForWindowActive(entry));
+        auto* edit = entry->findChild<QLineEdit*>("EN_DUSUK");
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        typeInto(edit, "1.5x");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_COMPARE(msg::testing::shown().size(), 1);
+        focusKept = edit->hasFocus();
+        textAfter = edit->text();
+        valueAfter = m.Tbl_Tahlil_Tanim.value("EN_DUSUK");
+        click(entry, "btnIptal");
+    });
+    TFrm_Laboratuvar_Tanim entry;
+    modal::run(entry);
+    QCOMPARE(msg::testing::shown().value(0).title, QStringLiteral("Bilgi"));
+    QCOMPARE(textAfter, QStringLiteral("1.5x"));
+    QVERIFY(focusKept);                        // back in the editor, for correction
+    QCOMPARE(valueAfter.toDouble(), 1.5);      // "1.5" was a number on the way; "1.5x" never was
+    QCOMPARE(msg::testing::shown().size(), 1); // İptal does not ask again
+}
+
+void TestCatalogues::textEditorsStopAtTheColumnLength_data() {
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length"); // as the table declares it
+    QTest::newRow("name") << false << "ADI_SOYADI" << 100;
+    QTest::newRow("phone") << false << "GSM" << 30;
+    QTest::newRow("phone in a multi-line editor") << true << "GSM" << 30;
+}
+
+void TestCatalogues::textEditorsStopAtTheColumnLength() {
+    QFETCH(bool, memo);
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    TFrm_DataModule& m = session_->clinic();
+    m.Tbl_Personel.open();
+    QVERIFY(m.Tbl_Personel.locate("ID", 1));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QWidget* editor = memo ? static_cast<QWidget*>(new bound::MemoEdit(m.Tbl_Personel, field, &window))
+                           : new bound::TextEdit(m.Tbl_Personel, field, &window);
+    layout->addWidget(editor);
+    window.show();
+    editor->setFocus();
+    if (!memo)
+        static_cast<QLineEdit*>(editor)->selectAll();
+    else
+        static_cast<QPlainTextEdit*>(editor)->selectAll();
+    const QString typed = QString(length - 1, u'ş') + QStringLiteral("İıÖ");
+    typeInto(editor, typed);
+    const QString kept = typed.left(length);
+    QCOMPARE(memo ? static_cast<QPlainTextEdit*>(editor)->toPlainText()
+                  : static_cast<QLineEdit*>(editor)->text(),
+             kept);
+    QCOMPARE(m.Tbl_Personel.value(field).toString(), kept);
+    m.Tbl_Personel.post(); // no truncation error from the server
+    m.Tr_Diger.commitRetaining();
+    QCOMPARE(committed(
+                 QStringLiteral("select count(*) from PERSONEL where ID = 1 and %1 = '%2'").arg(field, kept)),
+             1);
 }
 
 // Pictures of one list window, one entry form and one grid window, for a person to look at:

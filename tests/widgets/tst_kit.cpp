@@ -1,3 +1,4 @@
+#include "widgets/bound_editors.h"
 #include "widgets/enter_as_tab.h"
 #include "widgets/formats.h"
 #include "widgets/message_box.h"
@@ -29,6 +30,9 @@ class TestKit : public QObject {
 
     void foldTurkish_data();
     void foldTurkish();
+    void turkishSortOrder();
+    void parseNumber_data();
+    void parseNumber();
 
     void messageBoxesAreLogged();
     void questionsTakeQueuedAnswers();
@@ -127,6 +131,60 @@ void TestKit::foldTurkish() {
     QFETCH(QString, haystack);
     QFETCH(bool, found);
     QCOMPARE(::foldTurkish(haystack).contains(::foldTurkish(needle)), found);
+}
+
+void TestKit::turkishSortOrder() {
+    const QStringList ordered = {"Ali",  "alz",   "Cem",  "çakıl", "Çınar", "Gül",   "ğ",    "Hasan",
+                                 "Ilık", "ırmak", "inci", "İzmir", "Oya",   "Öykü",  "Sema", "şeker",
+                                 "Tuna", "Umut",  "Ümit", "Veli",  "Yağız", "Zeytin"};
+    QStringList shuffled = ordered;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::stable_sort(shuffled.begin(), shuffled.end(), [](const QString& a, const QString& b) {
+        return turkishSortKey(a) < turkishSortKey(b);
+    });
+    QCOMPARE(shuffled, ordered);
+}
+
+void TestKit::parseNumber_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<double>("value");
+    QTest::newRow("point as decimal") << "1.5" << 2 << false << 1.5;
+    QTest::newRow("comma") << "1,5" << 2 << false << 1.5;
+    QTest::newRow("grouped with comma") << "1.234,5" << 2 << false << 1234.5;
+    QTest::newRow("grouped thousands") << "1.234" << 2 << false << 1234.0;
+    QTest::newRow("two groups") << "12.345.678" << 0 << false << 12345678.0;
+    QTest::newRow("point, two decimals") << "12.50" << 2 << false << 12.5;
+    QTest::newRow("leading comma") << ",75" << 2 << false << 0.75;
+    QTest::newRow("negative") << "-2,25" << 2 << false << -2.25;
+    QTest::newRow("spaces round it") << " 42 " << 0 << false << 42.0;
+    QTest::newRow("zeros past the decimals") << "3,500" << 2 << false << 3.5;
+    QTest::newRow("letters") << "abc" << 2 << true << 0.0;
+    QTest::newRow("digits and letters") << "12a" << 0 << true << 0.0;
+    QTest::newRow("too many decimals") << "1,555" << 2 << true << 0.0;
+    QTest::newRow("fraction in a whole field") << "1.5" << 0 << true << 0.0;
+    QTest::newRow("comma in a whole field") << "1,5" << 0 << true << 0.0;
+    QTest::newRow("bad grouping") << "1.23,4" << 2 << true << 0.0;
+    QTest::newRow("two points") << "1.2.3" << 2 << true << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << 2 << true << 0.0;
+    QTest::newRow("sign alone") << "-" << 0 << true << 0.0;
+    QTest::newRow("exponent") << "1e5" << 2 << true << 0.0;
+}
+
+void TestKit::parseNumber() {
+    QFETCH(QString, typed);
+    QFETCH(int, decimals);
+    QFETCH(bool, refused);
+    QFETCH(double, value);
+    const std::optional<QVariant> parsed = bound::NumberEdit::parse(typed, decimals);
+    QCOMPARE(!parsed.has_value(), refused);
+    if (parsed) {
+        QVERIFY(!parsed->isNull());
+        QCOMPARE(parsed->toDouble(), value);
+        QCOMPARE(parsed->typeId(), decimals > 0 ? QMetaType::Double : QMetaType::LongLong);
+    }
+    QVERIFY(bound::NumberEdit::parse("  ", decimals)->isNull()); // empty clears the field
 }
 
 void TestKit::messageBoxesAreLogged() {
