@@ -29,4 +29,21 @@ bool editPatient(TFrm_DataModule& clinic, const QVariant& patientId);
 // Begins a new patient on the card's dataset (its ID is drawn now), registered today.
 void beginNewPatient(TFrm_DataModule& clinic);
 
+// The card's "Kaydet" after its window has done its part: posts the patient (an empty ear number
+// stored as null), re-reads it, checks the ear number, posts whatever row of the card's lists is
+// still open, commits the card's transaction and refreshes the patient list when it is open.
+// A duplicate ear number stops before anything is committed; so does any refused statement.
+enum class CardSave { Saved, EarNumberInUse };
+CardSave saveCard(TFrm_DataModule& clinic);
+
+// The card's "İptal": every row begun or changed on the card is dropped and its transaction rolled
+// back.
+void cancelCard(TFrm_DataModule& clinic);
+
+// A new species is written at once (inside the card's transaction), and the row stays in edit.
+void postSpeciesChange(TFrm_DataModule& clinic);
+
+// The lab tests offered for the patient: those of its species; none without one.
+void restrictLabTestsToSpecies(TFrm_DataModule& clinic);
+
 } // namespace patients

@@ -13,6 +13,11 @@ class TestPatientRecords : public QObject {
     void earNumberCheck_data();
     void earNumberCheck();
     void editPatientFindsOnlyExistingPatients();
+    void newPatientSavedAndListed();
+    void duplicateEarNumberStopsTheSaveUntilChanged();
+    void patientsWithoutEarNumberBothSave();
+    void cancelAfterSpeciesChangeLeavesNoPatient();
+    void labTestsFollowTheSpecies();
 
   private:
     std::unique_ptr<fixture::DataFolder> folder_;
@@ -95,6 +100,105 @@ void TestPatientRecords::editPatientFindsOnlyExistingPatients() {
     m.Tbl_Hasta_Karti.cancel();
     QVERIFY(!patients::editPatient(m, 999));
     QCOMPARE(m.Tbl_Hasta_Karti.state(), data::Dataset::State::Browse);
+}
+
+namespace {
+int committed(TFrm_DataModule& m, const QString& sql) {
+    fb::Statement count(m.Tr_Liste, sql);
+    return count.scalar().toInt();
+}
+} // namespace
+
+void TestPatientRecords::newPatientSavedAndListed() {
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    m.Tbl_Hasta_Liste.open();
+    const int listed = m.Tbl_Hasta_Liste.recordCount();
+    patients::beginNewPatient(m);
+    QCOMPARE(m.Tbl_Hasta_Karti.value("KAYIT_TARIHI").toDate(), QDate::currentDate());
+    const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
+    m.Tbl_Hasta_Karti.setValue("HASTA_ADI", "Fıstık");
+    QCOMPARE(patients::saveCard(m), patients::CardSave::Saved);
+    QCOMPARE(m.Tbl_Hasta_Liste.recordCount(), listed + 1);
+    QVERIFY(m.Tbl_Hasta_Liste.locate("ID", id));
+    QCOMPARE(m.Tbl_Hasta_Liste.value("HASTA_ADI").toString(), QStringLiteral("Fıstık"));
+    QCOMPARE(m.Tbl_Hasta_Karti.value("ID").toInt(), id); // the card is back on its patient
+    QVERIFY(m.Tbl_Hasta_Karti.value("KULAK_NO").isNull());
+    folder_->exec({QStringLiteral("DELETE FROM HASTA WHERE ID = %1").arg(id)});
+}
+
+void TestPatientRecords::duplicateEarNumberStopsTheSaveUntilChanged() {
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    patients::beginNewPatient(m);
+    const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
+    m.Tbl_Hasta_Karti.setValue("HASTA_ADI", "Kopya");
+    m.Tbl_Hasta_Karti.setValue("KULAK_NO", "K1");
+    QCOMPARE(patients::saveCard(m), patients::CardSave::EarNumberInUse);
+    QCOMPARE(committed(m, QStringLiteral("select count(*) from HASTA where ID = %1").arg(id)), 0);
+    m.Tbl_Hasta_Karti.edit();
+    m.Tbl_Hasta_Karti.setValue("KULAK_NO", "K7");
+    QCOMPARE(patients::saveCard(m), patients::CardSave::Saved);
+    QCOMPARE(
+        committed(m, QStringLiteral("select count(*) from HASTA where ID = %1 and KULAK_NO = 'K7'").arg(id)),
+        1);
+    folder_->exec({QStringLiteral("DELETE FROM HASTA WHERE ID = %1").arg(id)});
+}
+
+void TestPatientRecords::patientsWithoutEarNumberBothSave() {
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    QList<int> ids;
+    for (const char* name : {"Birinci", "İkinci"}) {
+        patients::beginNewPatient(m);
+        ids << m.Tbl_Hasta_Karti.value("ID").toInt();
+        m.Tbl_Hasta_Karti.setValue("HASTA_ADI", name);
+        m.Tbl_Hasta_Karti.setValue("KULAK_NO", ""); // typed and erased
+        QCOMPARE(patients::saveCard(m), patients::CardSave::Saved);
+    }
+    QCOMPARE(
+        committed(m, QStringLiteral("select count(*) from HASTA where ID in (%1, %2) and KULAK_NO is null")
+                         .arg(ids[0])
+                         .arg(ids[1])),
+        2);
+    folder_->exec({QStringLiteral("DELETE FROM HASTA WHERE ID in (%1, %2)").arg(ids[0]).arg(ids[1])});
+}
+
+void TestPatientRecords::cancelAfterSpeciesChangeLeavesNoPatient() {
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    const int before = committed(m, "select count(*) from HASTA");
+    patients::beginNewPatient(m);
+    const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
+    m.Tbl_Hasta_Karti.setValue("TUR_ID", 1);
+    patients::postSpeciesChange(m);
+    QCOMPARE(m.Tbl_Hasta_Karti.state(), data::Dataset::State::Edit);
+    fb::Statement written(m.Tr_Kayit, QStringLiteral("select count(*) from HASTA where ID = %1").arg(id));
+    QCOMPARE(written.scalar().toInt(), 1); // inside the card's transaction
+    m.Tbl_Muayene.open();
+    m.Tbl_Muayene.append();
+    m.Tbl_Muayene.setValue("HASTA_ID", id);
+    m.Tbl_Muayene.post();
+    patients::cancelCard(m);
+    QCOMPARE(committed(m, "select count(*) from HASTA"), before);
+    QCOMPARE(committed(m, QStringLiteral("select count(*) from MUAYENE where HASTA_ID = %1").arg(id)), 0);
+    QCOMPARE(written.scalar().toInt(), 0);
+}
+
+void TestPatientRecords::labTestsFollowTheSpecies() {
+    folder_->exec({"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+                   "INSERT INTO TAHLIL_TANIM (ID, TANIM, HASTA_TURU_ID) VALUES (1, 'Hemogram', 1)",
+                   "INSERT INTO TAHLIL_TANIM (ID, TANIM, HASTA_TURU_ID) VALUES (2, 'Biyokimya', 2)",
+                   "UPDATE HASTA SET TUR_ID = 1 WHERE ID = 1"});
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    QVERIFY(patients::openPatient(m, 1));
+    patients::restrictLabTestsToSpecies(m);
+    QCOMPARE(m.Tbl_Lkp_Tahlil.recordCount(), 1);
+    QCOMPARE(m.Tbl_Lkp_Tahlil.value("TANIM").toString(), QStringLiteral("Hemogram"));
+    QVERIFY(patients::openPatient(m, 3)); // no species: no tests
+    patients::restrictLabTestsToSpecies(m);
+    QCOMPARE(m.Tbl_Lkp_Tahlil.recordCount(), 0);
 }
 
 QTEST_MAIN(TestPatientRecords)
