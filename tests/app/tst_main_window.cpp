@@ -256,7 +256,7 @@ void TestMainWindow::eachFilter() {
     QFETCH(QString, dead);
     QFETCH(Ids, expected);
     Run r(*folder_);
-    if (r.find<QComboBox>(field))
+    if (r.window->findChild<QComboBox*>(field)) // a choice or a typed field
         r.choose(field, value);
     else if (!field.isEmpty())
         r.type(field, value);
