@@ -172,9 +172,10 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     if (!model)
         return;
     // One slice per pass of the event loop: the first rows are on screen at once, the rest follow.
-    auto pullLater = [this] { pullTimer_->start(); };
-    sourceLinks_ << connect(model, &QAbstractItemModel::modelReset, this, pullLater)
-                 << connect(model, &QAbstractItemModel::rowsInserted, this, pullLater);
+    // Tied to the timer, so nothing reaches a grid being torn down.
+    auto pullLater = [timer = pullTimer_] { timer->start(); };
+    sourceLinks_ << connect(model, &QAbstractItemModel::modelReset, pullTimer_, pullLater)
+                 << connect(model, &QAbstractItemModel::rowsInserted, pullTimer_, pullLater);
     pullLater();
 }
 
