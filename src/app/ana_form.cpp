@@ -5,8 +5,8 @@
 #include "app/patient_list_columns.h"
 #include "app/patient_search.h"
 #include "app/quick_search_panel.h"
-#include "app/rights.h"
-#include "app/session.h"
+#include "session/rights.h"
+#include "session/session.h"
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
@@ -306,17 +306,17 @@ int TFRMANAFORM::currentListRow() {
 }
 
 void TFRMANAFORM::kayitEkle() {
-    if (app::checkRight(this, QStringLiteral("EKLE")))
+    if (session::checkRight(this, QStringLiteral("EKLE")))
         openPatientCard(CardNew);
 }
 
 void TFRMANAFORM::degistir() {
-    if (app::checkRight(this, QStringLiteral("DEGISTIR")))
+    if (session::checkRight(this, QStringLiteral("DEGISTIR")))
         openPatientCard(CardChange);
 }
 
 void TFRMANAFORM::incele() {
-    if (app::checkRight(this, QStringLiteral("INCELE")))
+    if (session::checkRight(this, QStringLiteral("INCELE")))
         openPatientCard(CardView);
 }
 
@@ -354,7 +354,7 @@ void TFRMANAFORM::showPatientCard() {
 }
 
 void TFRMANAFORM::kayitSil() {
-    if (!app::checkRight(this, QStringLiteral("SIL")))
+    if (!session::checkRight(this, QStringLiteral("SIL")))
         return;
     const int row = currentListRow();
     if (row < 0)
@@ -364,13 +364,11 @@ void TFRMANAFORM::kayitSil() {
         return;
     data::Dataset& list = clinic_.Tbl_Hasta_Liste;
     list.setCurrentRow(row);
-    list.remove();
-    list.applyUpdates();
-    clinic_.Tr_Liste.commitRetaining();
+    clinic_.deletePatient(list);
 }
 
 void TFRMANAFORM::excelAktar() {
-    if (app::checkRight(this, QStringLiteral("YONETICI")))
+    if (session::checkRight(this, QStringLiteral("YONETICI")))
         gridexport::exportToExcel(this, *grid_);
 }
 

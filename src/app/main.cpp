@@ -1,6 +1,6 @@
 #include "app/application.h"
 #include "app/giris.h"
-#include "app/session.h"
+#include "session/session.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);

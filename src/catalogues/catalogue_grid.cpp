@@ -1,6 +1,6 @@
 #include "catalogues/catalogue_grid.h"
 
-#include "app/rights.h"
+#include "session/rights.h"
 #include "data/data_source.h"
 #include "data/dataset.h"
 #include "widgets/data_grid.h"
@@ -44,7 +44,7 @@ DataGrid* makeGrid(data::DataSource& source, const QList<GridColumn>& columns, Q
 }
 
 bool confirmDelete(QWidget* parent, data::Dataset& dataset) {
-    if (!app::checkRight(parent, QStringLiteral("SIL")))
+    if (!session::checkRight(parent, QStringLiteral("SIL")))
         return false;
     if (dataset.isEmpty()) {
         msg::warning(parent, QStringLiteral("Silinecek kayıt bulunamadı !"));

@@ -48,16 +48,16 @@ class Dataset : public QObject {
     Dataset(const QString& name, fb::Transaction& transaction, QObject* parent = nullptr);
     ~Dataset() override;
 
-    // Statements. Write statements name their parameters after the fields; ":OLD_X" is X as it was read.
+    // The select. Write statements name their parameters after the fields; ":OLD_X" is X as it was read.
     void setSelectSql(const QString& sql);
     QString selectSql() const { return selectSql_; }
-    void setInsertSql(const QString& sql) { insertSql_ = sql; }
-    void setUpdateSql(const QString& sql) { updateSql_ = sql; }
-    void setDeleteSql(const QString& sql) { deleteSql_ = sql; }
-    void setRefreshSql(const QString& sql) { refreshSql_ = sql; }
-    // Write statements of a whole table: insert of every column, update of every column but the key,
-    // delete and refresh by key. The refresh is the select narrowed to one key.
+    // The table it writes to, with its columns, and the refresh statement (the select narrowed to
+    // one key). An insert writes the table's columns that the select reads; an update writes only
+    // the columns changed since the row was read, so other workstations' changes to the rest stand.
     void setTableStatements(const QString& table, const QStringList& columns, const QString& refreshSql);
+    // A column every edit sets (the change stamp): an update then also requires it to be as read,
+    // and is refused when another workstation saved the row in the meantime.
+    void setChangeStamp(const QString& column) { changeStamp_ = column; }
     void setGenerator(const QString& generator) { generator_ = generator; }
     void setKeyField(const QString& name) { keyField_ = name; }
     fb::Transaction& transaction() const { return transaction_; }
@@ -152,12 +152,19 @@ class Dataset : public QObject {
     enum class Binding { FieldsFirst, SelectParamsFirst };
     void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
     QVariant oldValue(const QString& name);
+    QStringList writableColumns() const;
+    QString insertSql() const;
+    QString updateSql();
+    enum class Write { Insert, Update, Delete };
+    void executeWrite(const QString& sql, Write kind);
     int slotOf(int row) const { return order_[size_t(row)]; }
     void setState(State s);
     void readBlobIfNeeded(int slot, int col);
     void followMaster();
 
-    QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
+    QString selectSql_, refreshSql_;
+    QString table_, changeStamp_;
+    QStringList tableColumns_;
     QString generator_;
     QString keyField_ = QStringLiteral("ID");
     fb::Transaction& transaction_;

@@ -1,8 +1,8 @@
 #include "app/ana_form.h"
 #include "app/application.h"
 #include "app/giris.h"
-#include "app/rights.h"
-#include "app/session.h"
+#include "session/rights.h"
+#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
@@ -13,6 +13,7 @@
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
 #include "settings/ini_file.h"
+#include "settings/password_hash.h"
 #include "settings/remembered_password.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -82,6 +83,7 @@ class TestLogin : public QObject {
     void refusedAttempts();
     void signsIn_data();
     void signsIn();
+    void plainPasswordHashedAtFirstSignIn();
     void keyboard_data();
     void keyboard();
     void cancelWritesNothing();
@@ -404,6 +406,37 @@ void TestLogin::signsIn() {
     QCOMPARE(registry->Tbl_Firmalar.value("FIRMA_KODU").toString(), company);
 }
 
+void TestLogin::plainPasswordHashedAtFirstSignIn() {
+    folder_->execRegistry(
+        {"INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI) "
+         "VALUES (2000, 'duz', 'açık şifre', 'True', 'True', 'True', 'True', 'True')"});
+    const auto stored = [this] {
+        fb::Connection c;
+        c.open(folder_->registry(), fixture::account());
+        fb::Transaction tr(c);
+        fb::Statement st(tr, "SELECT SIFRE FROM KULLANICI WHERE ID = 2000");
+        return st.scalar().toString();
+    };
+    const auto signIn = [this](const QString& password) {
+        auto w = openLogin();
+        fill(*w, "TEST", "duz", password);
+        QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+        const bool in = session::mainWindow() != nullptr;
+        w.reset();
+        session::shutdown();
+        return in;
+    };
+    QVERIFY(!signIn("açık"));
+    QCOMPARE(stored(), QStringLiteral("açık şifre"));
+    QVERIFY(signIn("açık şifre"));
+    const QString hash = stored();
+    QVERIFY(settings::isPasswordHash(hash));
+    QVERIFY(settings::verifyPassword(hash, "açık şifre"));
+    QVERIFY(signIn("açık şifre"));
+    QVERIFY(!signIn("açık"));
+    QCOMPARE(stored(), hash);
+}
+
 void TestLogin::keyboard_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
@@ -590,7 +623,7 @@ void TestLogin::rightsCheck() {
     QFETCH(QString, column);
     QFETCH(bool, granted);
     fixture::SignedIn signedIn(*folder_, "kisitli");
-    QTEST(app::checkRight(nullptr, column), "granted");
+    QTEST(session::checkRight(nullptr, column), "granted");
     const auto shown = gui_->shown();
     QCOMPARE(shown.size(), granted ? 0 : 1);
     if (!granted) {

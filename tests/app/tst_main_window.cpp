@@ -2,7 +2,7 @@
 // delete, export, menus and the About window.
 #include "app/ana_form.h"
 #include "app/caps_lock.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
 #include "fb/statement.h"

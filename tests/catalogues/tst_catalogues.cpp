@@ -65,6 +65,8 @@ class TestCatalogues : public QObject {
     void rightsGuardTheButtons();
     void gridKeyboardAndHeaderDifferences();
     void labListSpeciesAndNumbers();
+    void nestedWindowUndoesOnlyItsOwnWork_data();
+    void nestedWindowUndoesOnlyItsOwnWork();
     void staffSavedFromFormIsInPickListAtOnce();
     void screenshots();
 
@@ -586,6 +588,47 @@ void TestCatalogues::labListSpeciesAndNumbers() {
         committed(
             "select count(*) from TAHLIL_TANIM where ID = 1 and HASTA_TURU_ID = 2 and EN_DUSUK = 1234.5"),
         1);
+}
+
+// The species window opened from a lab-test entry shares the catalogue transaction with it.
+void TestCatalogues::nestedWindowUndoesOnlyItsOwnWork_data() {
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("outer");
+    QTest::newRow("inner cancels, outer saves") << "btnIptal"
+                                                << "btnKaydet";
+    QTest::newRow("inner saves, outer cancels") << "btnKaydet"
+                                                << "btnIptal";
+}
+
+void TestCatalogues::nestedWindowUndoesOnlyItsOwnWork() {
+    QFETCH(QString, inner);
+    QFETCH(QString, outer);
+    const QString name = QStringLiteral("Biyokimya %1").arg(QTest::currentDataTag());
+    const int tests = committedRows("TAHLIL_TANIM");
+    const int species = committedRows("TUR");
+    QString typedAfterInner;
+    onNext([&](QDialog* list) {
+        onNext([&](QDialog* entry) {
+            type(entry, "TANIM", name);
+            onNext([&](QDialog* window) {
+                click(window, "btnKayitEkle"); // the species window's own work: a new row
+                click(window, inner);
+            });
+            QTest::mouseClick(entry->findChild<bound::LookupEdit*>("HASTA_TURU_ID_lookup")->button(),
+                              Qt::LeftButton);
+            typedAfterInner = entry->findChild<QLineEdit*>("TANIM")->text();
+            click(entry, outer);
+        });
+        click(list, "btnKayitEkle");
+        click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList::Laboratuvar);
+    QCOMPARE(typedAfterInner, name);
+    const bool innerSaved = inner == "btnKaydet";
+    QCOMPARE(committedRows("TUR"), species + (innerSaved ? 1 : 0));
+    QCOMPARE(committedRows("TAHLIL_TANIM"), tests + (innerSaved ? 0 : 1)); // no empty entry left behind
+    QCOMPARE(committed(QStringLiteral("select count(*) from TAHLIL_TANIM where TANIM = '%1'").arg(name)),
+             innerSaved ? 0 : 1);
 }
 
 void TestCatalogues::staffSavedFromFormIsInPickListAtOnce() {

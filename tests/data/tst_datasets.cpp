@@ -24,6 +24,10 @@ class TestDatasets : public QObject {
     void reconnectPreparesAgain();
     void rightsReadExactlyTrue_data();
     void rightsReadExactlyTrue();
+    void writeThatFindsNoRowIsRefused_data();
+    void writeThatFindsNoRowIsRefused();
+    void saveWritesOnlyChangedColumns();
+    void patientDeleteTakesItsRecordsAlong();
 
   private:
     std::unique_ptr<fixture::DataFolder> folder_;
@@ -46,6 +50,7 @@ void TestDatasets::initTestCase() {
         sql << QStringLiteral(
                    "INSERT INTO MUAYENE (ID, HASTA_ID, MUAYENE_SEKLI, TESHIS) VALUES (%1, 1, 1, 'teşhis')")
                    .arg(i);
+    sql << "INSERT INTO PERSONEL (ID, ADI_SOYADI, GSM) VALUES (1, 'Ali Veli', '0500')";
     sql << "INSERT INTO MUAYENE (ID, HASTA_ID) VALUES (4, 2)"
         << "INSERT INTO TAHLIL_KARTI (ID, HASTA_ID, TAHLIL_TANIM_ID, ACIKLAMA) VALUES (1, 1, 1, 'sonuç "
            "notu')";
@@ -297,6 +302,113 @@ void TestDatasets::rightsReadExactlyTrue() {
     QCOMPARE(data::userHasRight("yonetici"), granted);
     QVERIFY(data::userHasRight("ekle")); // rights are independent
     folder_->execRegistry({"UPDATE KULLANICI SET YONETICI = 'True' WHERE KULLANICI_ADI = 'admin'"});
+}
+
+// Another workstation (a committed statement of another attachment) deleted or saved the row
+// between the read and the write.
+void TestDatasets::writeThatFindsNoRowIsRefused_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("save, deleted") << 20 << "DELETE FROM HASTA WHERE ID = 20" << false << "silinmiş";
+    QTest::newRow("save, saved") << 21
+                                 << "UPDATE HASTA SET KULAK_NO = 'K-9', DUZENLEME_TARIH = CURRENT_TIMESTAMP "
+                                    "WHERE ID = 21"
+                                 << false << "değiştirilmiş";
+    QTest::newRow("delete, deleted") << 22 << "DELETE FROM HASTA WHERE ID = 22" << true << "silinmiş";
+}
+
+void TestDatasets::writeThatFindsNoRowIsRefused() {
+    QFETCH(int, id);
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, remove);
+    QFETCH(QString, message);
+    fixture::SignedIn s(*folder_);
+    auto& card = s.clinic().Tbl_Hasta_Karti;
+    card.open();
+    QVERIFY(card.locate("ID", id));
+    const int row = card.currentRow();
+    const int rows = card.fetchedCount();
+    if (!remove) {
+        card.edit();
+        card.setValue("HASTA_ADI", "Yazılan");
+    }
+    folder_->exec({elsewhere});
+    try {
+        remove ? card.remove() : card.post();
+        QFAIL("a write that touched no row was taken for a success");
+    } catch (const fb::DbError& e) {
+        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+    }
+    QCOMPARE(card.state(), remove ? data::Dataset::State::Browse : data::Dataset::State::Edit);
+    QCOMPARE(card.currentRow(), row);
+    QCOMPARE(card.fetchedCount(), rows);
+    QCOMPARE(card.value("ID").toInt(), id);
+    if (!remove)
+        QCOMPARE(card.value("HASTA_ADI").toString(), QStringLiteral("Yazılan"));
+    card.cancelUpdates();
+    s.clinic().Tr_Kayit.commitRetaining();
+    fb::Statement stored(s.clinic().Tr_Liste,
+                         QStringLiteral("select HASTA_ADI from HASTA where ID = %1").arg(id));
+    QVERIFY(stored.scalar().toString() != QStringLiteral("Yazılan")); // nothing was overwritten
+}
+
+void TestDatasets::saveWritesOnlyChangedColumns() {
+    fixture::SignedIn s(*folder_);
+    auto& staff = s.clinic().Tbl_Personel;
+    staff.open();
+    QVERIFY(staff.locate("ID", 1));
+    staff.edit();
+    staff.setValue("ADI_SOYADI", "Ali Veli Kaya");
+    folder_->exec({"UPDATE PERSONEL SET GSM = '0555' WHERE ID = 1"}); // another workstation, meanwhile
+    staff.post();
+    s.clinic().Tr_Diger.commitRetaining();
+    QCOMPARE(staff.value("GSM").toString(), QStringLiteral("0555")); // re-read after the save
+    fb::Statement stored(s.clinic().Tr_Liste, "select ADI_SOYADI || '/' || GSM from PERSONEL where ID = 1");
+    QCOMPARE(stored.scalar().toString(), QStringLiteral("Ali Veli Kaya/0555"));
+}
+
+void TestDatasets::patientDeleteTakesItsRecordsAlong() {
+    const QStringList tables{"MUAYENE",    "ASI_KARTI",       "PARAZIT_KARTI", "TAHLIL_KARTI",
+                             "ILAC_KARTI", "OPERASYON_KARTI", "SMLZ_KARTI",    "DOSYALAR"};
+    QStringList sql;
+    for (const int patient : {25, 26})
+        for (const QString& table : tables)
+            sql << QStringLiteral("INSERT INTO %1 (ID, HASTA_ID) VALUES (%2, %3)")
+                       .arg(table)
+                       .arg(patient * 100)
+                       .arg(patient);
+    folder_->exec(sql);
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    const auto remaining = [&](int patient) {
+        int rows = 0;
+        for (const QString& table : tables + QStringList{"HASTA"}) {
+            const QString key = table == "HASTA" ? "ID" : "HASTA_ID";
+            fb::Statement count(
+                m.Tr_Liste,
+                QStringLiteral("select count(*) from %1 where %2 = %3").arg(table, key).arg(patient));
+            rows += count.scalar().toInt();
+        }
+        return rows;
+    };
+    m.Tbl_Hasta_Liste.open();
+    // The patient is being saved on a card: its delete fails and takes none of its records.
+    m.Tbl_Hasta_Karti.open();
+    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 26));
+    m.Tbl_Hasta_Karti.edit();
+    m.Tbl_Hasta_Karti.post();
+    QVERIFY(m.Tbl_Hasta_Liste.locate("ID", 26));
+    QVERIFY_THROWS_EXCEPTION(fb::DbError, m.deletePatient(m.Tbl_Hasta_Liste));
+    m.Tr_Kayit.rollbackRetaining();
+    QCOMPARE(remaining(26), 9);
+    QVERIFY(m.Tbl_Hasta_Liste.locate("ID", 25));
+    m.deletePatient(m.Tbl_Hasta_Liste);
+    QCOMPARE(remaining(25), 0);
+    QVERIFY(!m.Tbl_Hasta_Liste.locate("ID", 25));
+    m.Tr_Liste.rollbackRetaining(); // it was committed: nothing comes back
+    QCOMPARE(remaining(25), 0);
 }
 
 QTEST_MAIN(TestDatasets)
