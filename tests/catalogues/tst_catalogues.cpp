@@ -607,20 +607,20 @@ void TestCatalogues::nestedWindowUndoesOnlyItsOwnWork() {
     const int tests = committedRows("TAHLIL_TANIM");
     const int species = committedRows("TUR");
     QString typedAfterInner;
-    onNext([&](QDialog* list) {
-        onNext([&](QDialog* entry) {
-            type(entry, "TANIM", name);
-            onNext([&](QDialog* window) {
-                click(window, "btnKayitEkle"); // the species window's own work: a new row
-                click(window, inner);
+    gui_->onNextWindow([&](QDialog* list) {
+        gui_->onNextWindow([&](QDialog* entry) {
+            gui_->type(entry, "TANIM", name);
+            gui_->onNextWindow([&](QDialog* window) {
+                gui_->click(window, "btnKayitEkle"); // the species window's own work: a new row
+                gui_->click(window, inner);
             });
             QTest::mouseClick(entry->findChild<bound::LookupEdit*>("HASTA_TURU_ID_lookup")->button(),
                               Qt::LeftButton);
             typedAfterInner = entry->findChild<QLineEdit*>("TANIM")->text();
-            click(entry, outer);
+            gui_->click(entry, outer);
         });
-        click(list, "btnKayitEkle");
-        click(list, "btnKapat");
+        gui_->click(list, "btnKayitEkle");
+        gui_->click(list, "btnKapat");
     });
     openCatalogueList(nullptr, CatalogueList::Laboratuvar);
     QCOMPARE(typedAfterInner, name);
