@@ -5,7 +5,6 @@
 #include "fb/win1254.h"
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
 
 namespace data {
@@ -226,7 +225,6 @@ void Dataset::open() {
     emit reset();
     emit afterOpen();
     emit afterScroll();
-    scheduleFetch();
 }
 
 void Dataset::close() {
@@ -267,15 +265,7 @@ void Dataset::fetchAll() {
     fetchMore(-1);
 }
 
-void Dataset::scheduleFetch() {
-    if (fetchScheduled_ || isFetchComplete())
-        return;
-    fetchScheduled_ = true;
-    QTimer::singleShot(0, this, &Dataset::fetchSlice);
-}
-
 void Dataset::fetchSlice() {
-    fetchScheduled_ = false;
     if (!isOpen() || isFetchComplete())
         return;
     const int first = fetchedCount();
@@ -299,7 +289,6 @@ void Dataset::fetchSlice() {
         store_.squeeze();
     if (got > 0)
         emit rowsFetched(first, first + got - 1);
-    scheduleFetch();
 }
 
 int Dataset::recordCount() {

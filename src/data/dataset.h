@@ -77,9 +77,11 @@ class Dataset : public QObject {
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Insert || state_ == State::Edit; }
 
-    // Rows: the first slice arrives with open(), the rest in slices between events or at once on demand.
+    // Rows: the first slice arrives with open(); the rest only when asked for: a slice at a time
+    // (a model's fetchMore, between events), a number of rows, or all at once.
     int fetchedCount() const { return int(order_.size()); }
     bool isFetchComplete() const;
+    void fetchSlice(); // rows for about 25 ms
     void fetchMore(int atLeast);
     void fetchAll();
     int recordCount(); // every row, fetching the rest
@@ -130,7 +132,7 @@ class Dataset : public QObject {
 
     qint64 dataBytes() const { return store_.dataBytes(); }
     qint64 memoryBytes() const { return store_.memoryBytes(); }
-    // Rows taken from the cursor in one go between events; the first slice comes with open().
+    // Rows fetched by open(), and by locate() at a time while it searches.
     void setSliceRows(int rows) { sliceRows_ = rows; }
 
   signals:
@@ -152,8 +154,6 @@ class Dataset : public QObject {
     void reset();
 
   private:
-    void fetchSlice();
-    void scheduleFetch();
     void beginRow(int at);
     enum class Binding { FieldsFirst, SelectParamsFirst };
     void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
@@ -184,7 +184,6 @@ class Dataset : public QObject {
     int current_ = -1;
     bool eof_ = false;
     State state_ = State::Inactive;
-    bool fetchScheduled_ = false;
     int sliceRows_ = 500;
     Dataset* master_ = nullptr;
     QString masterField_, masterParam_;

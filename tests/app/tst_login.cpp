@@ -1,8 +1,6 @@
 #include "app/ana_form.h"
 #include "app/application.h"
 #include "app/giris.h"
-#include "session/rights.h"
-#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
@@ -10,7 +8,10 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "session/rights.h"
+#include "session/session.h"
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
 #include "settings/remembered_password.h"
@@ -60,13 +61,6 @@ QString openError(const QString& database) {
     return {};
 }
 
-QStringList shownTexts() {
-    QStringList out;
-    for (const auto& s : msg::testing::shown())
-        out << s.text;
-    return out;
-}
-
 bool clinicOpen() {
     return TFrm_DataModule::instance() && TFrm_DataModule::instance()->Database.isOpen();
 }
@@ -114,7 +108,7 @@ class TestLogin : public QObject {
     void fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password,
               bool remember = false);
     template <class T> static T* child(QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QString::fromLatin1(name));
+        T* c = fixture::GuiDriver::find<T>(&w, QString::fromLatin1(name));
         if (!c)
             qFatal("no widget %s", name);
         return c;
@@ -124,6 +118,7 @@ class TestLogin : public QObject {
     std::unique_ptr<QTemporaryDir> settingsDir_;
     std::unique_ptr<QTemporaryDir> keyDir_;
     QString zetaDataYol_ = QStringLiteral("ZETA_DB");
+    std::unique_ptr<fixture::GuiDriver> gui_;
 };
 
 void TestLogin::initTestCase() {
@@ -149,13 +144,12 @@ void TestLogin::init() {
     session::setSettingsFolder(settingsDir_->path());
     settings::setRememberKeyFolder(keyDir_->path());
     writeDbAyar(folder_->folder());
-    msg::testing::setEnabled(true);
+    gui_ = std::make_unique<fixture::GuiDriver>();
 }
 
 void TestLogin::cleanup() {
     session::shutdown();
-    msg::testing::reset();
-    modal::testing::clear();
+    gui_.reset();
     session::setSettingsFolder({});
 }
 
@@ -257,7 +251,7 @@ void TestLogin::rememberedRoundTripSignsInWithOneEnter() {
     // Next start: the program's own way, one Enter on whatever has the focus.
     session::shutdown();
     QString focused;
-    modal::testing::onNextShown([&focused](QDialog* d) {
+    gui_->onNextWindow([&focused](QDialog* d) {
         QWidget* f = d->focusWidget();
         focused = f ? f->objectName() : QString();
         if (f)
@@ -271,7 +265,7 @@ void TestLogin::rememberedRoundTripSignsInWithOneEnter() {
     QVERIFY(session::mainWindow());
     QCOMPARE(TFrm_DataModule::instance()->Database.database(),
              data::companyDatabasePath(folder_->folder(), zetaDataYol_));
-    QVERIFY(shownTexts().isEmpty());
+    QVERIFY(gui_->shownTexts().isEmpty());
 }
 
 void TestLogin::uncheckedSignInEmptiesKeys() {
@@ -352,7 +346,7 @@ void TestLogin::refusedAttempts() {
     fill(*w, company, user, password);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    const auto shown = msg::testing::shown();
+    const auto shown = gui_->shown();
     if (message.isEmpty()) {
         QVERIFY(shown.isEmpty());
     } else {
@@ -397,7 +391,7 @@ void TestLogin::signsIn() {
     fill(*w, company, user, password);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    QVERIFY(shownTexts().isEmpty());
+    QVERIFY(gui_->shownTexts().isEmpty());
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QVERIFY(!w->isVisible());
     QMainWindow* main = session::mainWindow();
@@ -504,8 +498,8 @@ void TestLogin::missingCompanyDatabaseKeepsWindowOpen() {
     fill(*w, "ALFA", "admin", "gizli", true);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    QCOMPARE(shownTexts(), QStringList{expected});
-    QCOMPARE(msg::testing::shown().at(0).icon, QMessageBox::Critical);
+    QCOMPARE(gui_->shownTexts(), QStringList{expected});
+    QCOMPARE(gui_->shown().at(0).icon, QMessageBox::Critical);
     QVERIFY(w->isVisible());
     QVERIFY(!session::mainWindow());
     QVERIFY(!clinicOpen());
@@ -526,7 +520,7 @@ void TestLogin::emptyCompanyListSignsNobodyIn() {
     QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->count(), 0);
     fill(*w, "TEST", "admin", "gizli");
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
-    QVERIFY(shownTexts().isEmpty());
+    QVERIFY(gui_->shownTexts().isEmpty());
     QVERIFY(w->isVisible());
     QVERIFY(!session::mainWindow());
     w.reset();
@@ -541,7 +535,7 @@ void TestLogin::unwritableAcilisIsReported() {
     session::setSettingsFolder(missing);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    QCOMPARE(shownTexts(), QStringList{"Unable to write to " + missing + "/Acilis.ini"});
+    QCOMPARE(gui_->shownTexts(), QStringList{"Unable to write to " + missing + "/Acilis.ini"});
     // The sign-in itself stands; only the remembered login is lost.
     QVERIFY(session::mainWindow());
     QCOMPARE(w->result(), int(QDialog::Accepted));
@@ -553,15 +547,15 @@ void TestLogin::registryErrorEndsBeforeShowing() {
     const QString expected = openError(data::databasePath(missingFolder, "FIRMA.FDB"));
     QVERIFY(!expected.isEmpty());
     bool shown = false;
-    modal::testing::onNextShown([&shown](QDialog* d) {
+    gui_->onNextWindow([&shown](QDialog* d) {
         shown = true;
         d->reject();
     });
     TFrm_Giris w;
     QCOMPARE(w.run(), int(QDialog::Rejected));
     QVERIFY(!shown);
-    QCOMPARE(shownTexts(), QStringList{expected});
-    QCOMPARE(msg::testing::shown().at(0).icon, QMessageBox::Critical);
+    QCOMPARE(gui_->shownTexts(), QStringList{expected});
+    QCOMPARE(gui_->shown().at(0).icon, QMessageBox::Critical);
     QVERIFY(!session::mainWindow());
 }
 
@@ -599,9 +593,9 @@ void TestLogin::exitAsksThenDisconnects() {
     QVERIFY(exit);
     QCOMPARE(exit->text(), QStringLiteral("Programdan Çıkış"));
 
-    msg::testing::setNextAnswer(QMessageBox::No);
+    gui_->answer(QMessageBox::No);
     exit->trigger();
-    const auto asked = msg::testing::shown();
+    const auto asked = gui_->shown();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Uyarı"));
     QCOMPARE(asked[0].text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
@@ -609,7 +603,7 @@ void TestLogin::exitAsksThenDisconnects() {
     QVERIFY(main->isVisible());
     QVERIFY(clinicOpen());
 
-    msg::testing::setNextAnswer(QMessageBox::Yes);
+    gui_->answer(QMessageBox::Yes);
     exit->trigger();
     QVERIFY(!clinicOpen());
     QTRY_VERIFY(!main); // freed once closed
@@ -630,7 +624,7 @@ void TestLogin::rightsCheck() {
     QFETCH(bool, granted);
     fixture::SignedIn signedIn(*folder_, "kisitli");
     QTEST(session::checkRight(nullptr, column), "granted");
-    const auto shown = msg::testing::shown();
+    const auto shown = gui_->shown();
     QCOMPARE(shown.size(), granted ? 0 : 1);
     if (!granted) {
         QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
@@ -659,7 +653,7 @@ void TestLogin::errorDisplay() {
     });
     QEvent event(QEvent::User);
     QVERIFY(!QCoreApplication::sendEvent(&thrower, &event));
-    const auto shown = msg::testing::shown();
+    const auto shown = gui_->shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, text);
     QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
@@ -718,7 +712,7 @@ void TestLogin::signsInThroughServer() {
     QVERIFY(clinicOpen());
     QVERIFY(fb::Connection::isServerPath(TFrm_DataModule_Firma::instance()->IBDatabase.database()));
     QCOMPARE(TFrm_DataModule_Firma::instance()->IBDatabase.database(), onServer.registry());
-    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(gui_->shown().isEmpty());
 }
 
 #include "tst_login.moc"

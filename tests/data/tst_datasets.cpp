@@ -1,4 +1,5 @@
 #include "data/clinic_module.h"
+#include "data/data_source.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
 #include "fb/statement.h"
@@ -221,19 +222,47 @@ void TestDatasets::fullRefreshReturnsToSameKey() {
 void TestDatasets::rowsArriveInSlices() {
     fixture::SignedIn s(*folder_);
     auto& ds = s.clinic().Tbl_Hasta_Liste;
+    data::DataSource& model = s.clinic().Ds_Hasta_Liste;
     ds.setSliceRows(10);
-    QAbstractItemModelTester tester(&s.clinic().Ds_Hasta_Liste);
     ds.open();
     QCOMPARE(ds.fetchedCount(), 10);
-    QVERIFY(!ds.isFetchComplete());
-    QTRY_VERIFY(ds.isFetchComplete()); // the rest comes between events
-    QCOMPARE(s.clinic().Ds_Hasta_Liste.rowCount(), ds.fetchedCount());
+    QCOMPARE(model.rowCount(), 10);
+    QCoreApplication::processEvents();
+    QCOMPARE(ds.fetchedCount(), 10); // nobody asked for more
+    QVERIFY(model.canFetchMore());
+    {
+        // The tester pulls through fetchMore itself and checks every signal of it.
+        QAbstractItemModelTester tester(&model);
+        while (model.canFetchMore())
+            model.fetchMore();
+    }
+    QVERIFY(ds.isFetchComplete());
+    QCOMPARE(model.rowCount(), ds.fetchedCount());
     QVERIFY(ds.fetchedCount() >= 30);
+    model.fetchMore(); // nothing left: no change
+    QCOMPARE(model.rowCount(), ds.fetchedCount());
     QVERIFY(ds.memoryBytes() > 0 && ds.dataBytes() > 0);
     int walked = 0;
     for (ds.first(); !ds.eof(); ds.next())
         ++walked;
     QCOMPARE(walked, ds.fetchedCount());
+    ds.close();
+    QVERIFY(!model.canFetchMore());
+    // Opened again under a tester: the pulled slices and the close stay consistent. (Qt 6.4's tester
+    // calls fetchMore from its modelReset slot before it clears its own reset flag, so it is
+    // attached after the open.)
+    ds.open();
+    QAbstractItemModelTester tester(&model);
+    while (model.canFetchMore())
+        model.fetchMore();
+    QCOMPARE(model.rowCount(), walked);
+    QCOMPARE(model.headerData(model.fieldColumn("HASTA_ADI"), Qt::Horizontal, data::DataSource::ValueTypeRole)
+                 .toInt(),
+             int(QMetaType::QString));
+    QCOMPARE(
+        model.headerData(model.fieldColumn("ID"), Qt::Horizontal, data::DataSource::ValueTypeRole).toInt(),
+        int(QMetaType::Int));
+    ds.close();
 }
 
 void TestDatasets::failedOpenLeavesItClosed() {

@@ -1,6 +1,5 @@
 #include "app/application.h"
 #include "app/giris.h"
-#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
@@ -10,7 +9,9 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "session/session.h"
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
 #include "settings/remembered_password.h"
@@ -390,15 +391,15 @@ void TestSetup::serverFolderGetsOwnAccount() {
     session::setSettingsFolder(settings_);
     QTemporaryDir keys;
     settings::setRememberKeyFolder(keys.path());
-    msg::testing::setEnabled(true);
+    const fixture::GuiDriver gui;
     {
         TFrm_Giris w;
         QVERIFY(w.prepareShow());
-        w.findChild<QComboBox*>("Cmb_Firma")->setEditText("SUNUCU");
-        w.findChild<QLineEdit*>("Edt_Kullanici")->setText("admin");
-        w.findChild<QLineEdit*>("Edt_Sifre")->setText("sunucu-sifre");
-        w.findChild<QPushButton*>("Btn_Tamam")->click();
-        QVERIFY2(msg::testing::shown().isEmpty(), qPrintable(msg::testing::shown().value(0).text));
+        gui.find<QComboBox>(&w, "Cmb_Firma")->setEditText("SUNUCU");
+        gui.find<QLineEdit>(&w, "Edt_Kullanici")->setText("admin");
+        gui.find<QLineEdit>(&w, "Edt_Sifre")->setText("sunucu-sifre");
+        gui.find<QPushButton>(&w, "Btn_Tamam")->click();
+        QVERIFY2(gui.shown().isEmpty(), qPrintable(gui.shownTexts().value(0)));
         QVERIFY(session::mainWindow());
         QCOMPARE(TFrm_DataModule::instance()->Database.database(),
                  data::companyDatabasePath(folder, dataYol));

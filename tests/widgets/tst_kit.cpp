@@ -1,5 +1,6 @@
 #include "widgets/bound_editors.h"
 #include "widgets/enter_as_tab.h"
+#include "widgets/file_dialog.h"
 #include "widgets/formats.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -36,7 +37,7 @@ class TestKit : public QObject {
 
     void messageBoxesAreLogged();
     void questionsTakeQueuedAnswers();
-    void saveFileNameHook();
+    void fileDialogsTakeAnswersOfTheirKind();
     void qtFilter_data();
     void qtFilter();
 
@@ -50,6 +51,7 @@ class TestKit : public QObject {
 
 void TestKit::cleanup() {
     msg::testing::reset();
+    filedlg::testing::reset();
     modal::testing::clear();
 }
 
@@ -220,17 +222,39 @@ void TestKit::questionsTakeQueuedAnswers() {
     QCOMPARE(shown[1].icon, QMessageBox::Information);
 }
 
-void TestKit::saveFileNameHook() {
-    const QString filter = QStringLiteral("Microsoft Excel Belgesi (*.xls)|*.xls");
-    msg::testing::setNextFileName(QStringLiteral("/tmp/hastalar.xls"));
-    msg::testing::setNextFileName(QString());
-    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")),
+void TestKit::fileDialogsTakeAnswersOfTheirKind() {
+    using filedlg::testing::Kind;
+    const QString excel = QStringLiteral("Microsoft Excel Belgesi (*.xls)|*.xls");
+    const QString documents = QStringLiteral("Tüm Dosyalar|*.*");
+    // Queued out of order: a folder answer must not be taken by a file question, nor the other way.
+    filedlg::testing::setNextFolder(QStringLiteral("/tmp/belgeler"));
+    filedlg::testing::setNextOpenFile(QStringLiteral("/tmp/belgeler/röntgen.jpg"));
+    filedlg::testing::setNextSaveFile(QStringLiteral("/tmp/hastalar.xls"));
+    filedlg::testing::setNextSaveFile(QString()); // the user cancels the second save
+    QCOMPARE(filedlg::saveFileName(nullptr, QStringLiteral("Excel'e Aktar"), excel, QStringLiteral("xls")),
              QStringLiteral("/tmp/hastalar.xls"));
-    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")), QString());
-    const auto dialogs = msg::testing::fileDialogs();
-    QCOMPARE(dialogs.size(), 2);
-    QCOMPARE(dialogs[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
-    QCOMPARE(dialogs[0].defaultSuffix, QStringLiteral("xls"));
+    QCOMPARE(filedlg::openFileName(nullptr, QStringLiteral("Dosya Ekle"), documents),
+             QStringLiteral("/tmp/belgeler/röntgen.jpg"));
+    QCOMPARE(filedlg::saveFileName(nullptr, QStringLiteral("Excel'e Aktar"), excel, QStringLiteral("xls")),
+             QString());
+    QCOMPARE(filedlg::folderName(nullptr, QStringLiteral("Klasör Seç")), QStringLiteral("/tmp/belgeler"));
+    QCOMPARE(filedlg::testing::pending(), 0);
+    // Unprimed in test mode: cancelled, never a real dialog.
+    QCOMPARE(filedlg::openFileName(nullptr, QStringLiteral("Dosya Ekle"), documents), QString());
+
+    const auto asked = filedlg::testing::asked();
+    QCOMPARE(asked.size(), 5);
+    QCOMPARE(asked[0].kind, Kind::Save);
+    QCOMPARE(asked[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+    QCOMPARE(asked[0].defaultSuffix, QStringLiteral("xls"));
+    QCOMPARE(asked[1].kind, Kind::Open);
+    QCOMPARE(asked[1].caption, QStringLiteral("Dosya Ekle"));
+    QCOMPARE(asked[1].filter, QStringLiteral("Tüm Dosyalar (*.*)"));
+    QCOMPARE(asked[3].kind, Kind::Folder);
+    QCOMPARE(asked[3].caption, QStringLiteral("Klasör Seç"));
+    QVERIFY(asked[3].filter.isEmpty());
+    // Message boxes are a hook of their own: answering files left them alone.
+    QVERIFY(!msg::testing::enabled());
 }
 
 void TestKit::qtFilter_data() {
@@ -249,7 +273,7 @@ void TestKit::qtFilter_data() {
 void TestKit::qtFilter() {
     QFETCH(QString, system);
     QFETCH(QString, qt);
-    QCOMPARE(msg::qtFilter(system), qt);
+    QCOMPARE(filedlg::qtFilter(system), qt);
 }
 
 static QDialog* makeDialog(QWidget* parent) {
