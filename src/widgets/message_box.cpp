@@ -87,6 +87,16 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
     return dialog.selectedFiles().constFirst();
 }
 
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter) {
+    const QString filters = qtFilter(filter);
+    TestState& s = state();
+    if (s.enabled) {
+        s.fileDialogs.append({caption, filters, QString()});
+        return s.fileNames.isEmpty() ? QString() : s.fileNames.dequeue();
+    }
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filters);
+}
+
 namespace testing {
 
 void setNextAnswer(QMessageBox::StandardButton answer) {

@@ -21,6 +21,10 @@ bool askYesNo(QWidget* parent, const QString& title, const QString& text,
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& defaultSuffix);
 
+// Open dialog for an existing file; the filter as for saveFileName. Returns "" when cancelled.
+// Tests answer it through setNextFileName.
+QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
+
 // "Desc (*.a)|*.a|Other|*.b;*.c" -> "Desc (*.a);;Other (*.b *.c)"
 QString qtFilter(const QString& systemFilter);
 
