@@ -140,6 +140,10 @@ TFrm_DataModule::TFrm_DataModule()
     };
     for (const Def& d : defs)
         configure(d);
+    // A patient begun on the card is the one the card holds from now on: its re-reads find it.
+    QObject::connect(&Tbl_Hasta_Karti, &data::Dataset::afterInsert, &Tbl_Hasta_Karti, [this] {
+        Tbl_Hasta_Karti.setParam(QStringLiteral("KART_ID"), Tbl_Hasta_Karti.value(QStringLiteral("ID")));
+    });
     // A document posted re-reads the patient it belongs to.
     // (A patient being edited keeps its buffer: re-reading it then would throw the user's changes away.)
     for (auto signal : {&data::Dataset::afterPost, &data::Dataset::afterDelete})

@@ -63,7 +63,6 @@ void beginNewPatient(TFrm_DataModule& clinic) {
     data::Dataset& card = clinic.Tbl_Hasta_Karti;
     openPatient(clinic, QVariant());
     card.insert();
-    card.setParam(QStringLiteral("KART_ID"), card.value(QStringLiteral("ID"))); // re-read after the save
     card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
 }
 

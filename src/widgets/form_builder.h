@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QGridLayout;
@@ -23,6 +24,13 @@ enum class Editor {
     Decimal2,       // two decimals, grouped
     Date,
     Lookup, // drop-down over another data source
+
+    // Kit editors in files of their own.
+    Choice,     // fixed list of words (Row::choices), stores the word
+    Check,      // check box captioned with the row's caption, stores "True"/"False"
+    Link,       // e-mail or web address, opened by a click
+    Picture,    // JPEG picture; the row's caption is its empty text
+    MaskedDate, // date typed through a mask
 };
 
 struct Lookup {
@@ -38,6 +46,7 @@ struct Row {
     Editor editor = Editor::Text;
     Lookup lookup = {};
     std::optional<double> minimum = {}; // number editors refuse anything below it
+    QStringList choices = {};           // Choice
 };
 
 // One data-aware editor for a row, named after its field.
