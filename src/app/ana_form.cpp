@@ -8,6 +8,7 @@
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
+#include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "session/rights.h"
 #include "session/session.h"
@@ -340,15 +341,12 @@ void TFRMANAFORM::openPatientCard(CardMode mode) {
             session::PatientCardMode = CardView;
     }
     showPatientCard();
-    // Until the card exists nothing saves or cancels the row it was given: leave no row in insert
-    // or edit, and the mode as a closed card leaves it. The card takes this over.
-    card.cancelUpdates();
-    session::PatientCardMode = CardChange;
 }
 
 void TFRMANAFORM::showPatientCard() {
-    // The patient card joins here.
     emit patientCardRequested();
+    TFrm_Hasta_Karti card(this);
+    modal::run(card);
 }
 
 void TFRMANAFORM::kayitSil() {

@@ -49,6 +49,7 @@ void FieldLink::write(const QVariant& value) {
         throw;
     }
     writing_ = false;
+    emit written();
 }
 
 void FieldLink::read() {

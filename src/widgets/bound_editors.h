@@ -34,6 +34,7 @@ class FieldLink : public QObject {
 
   signals:
     void show(const QVariant& value);
+    void written(); // the user's value has reached the row
 
   private:
     data::Dataset& dataset_;

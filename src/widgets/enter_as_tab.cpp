@@ -6,11 +6,11 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-EnterAsTab* EnterAsTab::install(QWidget* window) {
-    return new EnterAsTab(window);
+EnterAsTab* EnterAsTab::install(QWidget* window, Scope scope) {
+    return new EnterAsTab(window, scope);
 }
 
-EnterAsTab::EnterAsTab(QWidget* window) : QObject(window), window_(window) {
+EnterAsTab::EnterAsTab(QWidget* window, Scope scope) : QObject(window), window_(window), scope_(scope) {
     // Key events go to the focus widget, so the filter sits on the application
     // and keeps to widgets of its own window.
     qApp->installEventFilter(this);
@@ -36,6 +36,8 @@ bool EnterAsTab::handles(QWidget* target) const {
         return false;
     if (target->property(kOwnEnter).toBool())
         return false;
+    if (scope_ == Scope::Everywhere)
+        return true;
     return !qobject_cast<QTextEdit*>(target) && !qobject_cast<QPlainTextEdit*>(target) &&
            !qobject_cast<QAbstractButton*>(target);
 }

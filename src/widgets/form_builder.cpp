@@ -8,6 +8,7 @@
 #include "widgets/picture_edit.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 namespace form {
@@ -78,14 +79,27 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         // A check box and a picture carry their caption themselves.
         const bool ownCaption = row.editor == Editor::Check || row.editor == Editor::Picture;
         auto* label = new QLabel(ownCaption ? QString() : row.caption, parent);
+        label->setObjectName(QStringLiteral("lbl") + row.field);
         QWidget* editor = makeEditor(dataset, row, parent);
         label->setBuddy(editor);
         const bool tall = row.editor == Editor::Memo || row.editor == Editor::Picture;
         grid->addWidget(label, at, 0, tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
-        grid->addWidget(editor, at, 1);
-        if (!editors.isEmpty())
-            QWidget::setTabOrder(editors.last(), editor);
-        editors.append(editor);
+        QList<QWidget*> line{editor};
+        if (row.besideField.isEmpty()) {
+            grid->addWidget(editor, at, 1);
+        } else {
+            auto* both = new QHBoxLayout;
+            both->setContentsMargins(0, 0, 0, 0);
+            line << makeEditor(dataset, Row{row.caption, row.besideField, row.besideEditor}, parent);
+            for (QWidget* w : line)
+                both->addWidget(w, 1);
+            grid->addLayout(both, at, 1);
+        }
+        for (QWidget* w : line) {
+            if (!editors.isEmpty())
+                QWidget::setTabOrder(editors.last(), w);
+            editors.append(w);
+        }
         ++at;
     }
     grid->setColumnStretch(1, 1);

@@ -47,13 +47,16 @@ struct Row {
     Lookup lookup = {};
     std::optional<double> minimum = {}; // number editors refuse anything below it
     QStringList choices = {};           // Choice
+    // A second field on the same line, after the first (a date and a place, a tax office and number).
+    QString besideField = {};
+    Editor besideEditor = Editor::Text;
 };
 
 // One data-aware editor for a row, named after its field.
 QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent);
 
 // Caption and editor pairs down the grid from `firstRow`, in the given order, which is also the
-// tab order. Returns the editors in that order.
+// tab order. Returns the editors in that order. Each caption is named "lbl" + its field.
 QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row>& rows, int firstRow = 0);
 
 } // namespace form

@@ -454,9 +454,16 @@ void TestMainWindow::patientCardSteps() {
             QCOMPARE(card.value("ID").toInt(), 9);
         }
     });
+    QString shownCard;
+    gui_->onNextWindow([&](QDialog* window) {
+        shownCard = window->objectName();
+        gui_->answer(QMessageBox::Yes); // "İşlemleri kaydetmeden çıkmak istiyor musunuz?"
+        gui_->click(window, "btnIptal");
+    });
     r.click(button);
     QVERIFY(reached);
-    QVERIFY(!card.isEditing()); // no card yet to save or cancel it
+    QCOMPARE(shownCard, QStringLiteral("TFrm_Hasta_Karti"));
+    QVERIFY(!card.isOpen()); // the card closes its dataset as it goes
     QCOMPARE(session::PatientCardMode, 0);
     QCOMPARE(patientCount(*folder_), 9);
 }

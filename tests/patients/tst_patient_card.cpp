@@ -1,0 +1,237 @@
+#include "app/application.h"
+#include "data/clinic_module.h"
+#include "fb/statement.h"
+#include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
+#include "patients/hasta_karti.h"
+#include "patients/kayit_bilgisi.h"
+#include "patients/patient_records.h"
+#include "session/session.h"
+#include "widgets/bound_editors.h"
+#include "widgets/modal.h"
+#include "widgets/property_list.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using fixture::GuiDriver;
+
+class TestPatientCard : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void newPatientTypedAndSaved();
+    void duplicateEarNumberKeepsTheCardOpenOnTheField();
+    void viewModeCannotSave();
+    void speciesChangeWrittenAtOnceAndCancelLeavesNoPatient();
+    void recordInformationShowsTheStamps();
+    void enterMovesOnFromMemosAndButtons();
+    void screenshots();
+
+  private:
+    // Runs the card on the prepared patient row with `steps`; whatever happens it is left.
+    void runCard(std::function<void(QDialog*)> steps);
+    int committed(const QString& sql);
+    std::unique_ptr<fixture::DataFolder> folder_;
+    std::unique_ptr<fixture::SignedIn> session_;
+    std::unique_ptr<GuiDriver> gui_;
+};
+
+void TestPatientCard::initTestCase() {
+    folder_ = std::make_unique<fixture::DataFolder>();
+    folder_->exec({"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+                   "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')",
+                   "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO, TUR_ID) VALUES (1, 'Boncuk', 'K1', 1)",
+                   "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (2, 'Pamuk', 'K2')",
+                   "SET GENERATOR GEN_HASTA_ID TO 10"});
+}
+
+void TestPatientCard::init() {
+    gui_ = std::make_unique<GuiDriver>();
+    session_ = std::make_unique<fixture::SignedIn>(*folder_);
+}
+
+void TestPatientCard::cleanup() {
+    session_.reset();
+    gui_.reset();
+    session::PatientCardMode = 0;
+}
+
+void TestPatientCard::runCard(std::function<void(QDialog*)> steps) {
+    gui_->onNextWindow([this, steps](QDialog* card) {
+        steps(card);
+        if (card->isVisible()) {
+            gui_->answer(QMessageBox::Yes);
+            GuiDriver::click(card, "btnIptal");
+        }
+    });
+    TFrm_Hasta_Karti card;
+    modal::run(card);
+}
+
+int TestPatientCard::committed(const QString& sql) {
+    fb::Statement count(session_->clinic().Tr_Liste, sql);
+    return count.scalar().toInt();
+}
+
+void TestPatientCard::newPatientTypedAndSaved() {
+    TFrm_DataModule& m = session_->clinic();
+    m.Tbl_Hasta_Liste.open();
+    const int listed = m.Tbl_Hasta_Liste.recordCount();
+    patients::beginNewPatient(m);
+    session::PatientCardMode = 1;
+    bool closed = false;
+    runCard([&](QDialog* card) {
+        GuiDriver::type(card, "HASTA_ADI", "Şirin");
+        GuiDriver::type(card, "HS_ADI_UNVANI", "İbrahim Çağlar");
+        GuiDriver::click(card, "btnKaydet");
+        closed = !card->isVisible();
+    });
+    QVERIFY(closed);
+    QVERIFY(gui_->shown().isEmpty());
+    QCOMPARE(
+        committed("select count(*) from HASTA where HASTA_ADI = 'Şirin' and HS_ADI_UNVANI = 'İbrahim Çağlar' "
+                  "and KULAK_NO is null"),
+        1);
+    QCOMPARE(m.Tbl_Hasta_Liste.recordCount(), listed + 1); // the open list was refreshed
+    QCOMPARE(session::PatientCardMode, 0);
+    QVERIFY(!m.Tbl_Hasta_Karti.isOpen());
+}
+
+void TestPatientCard::duplicateEarNumberKeepsTheCardOpenOnTheField() {
+    TFrm_DataModule& m = session_->clinic();
+    QVERIFY(patients::editPatient(m, 2));
+    bool stayed = false, focused = false;
+    runCard([&](QDialog* card) {
+        auto* ear = GuiDriver::find<QLineEdit>(card, "KULAK_NO");
+        ear->selectAll();
+        GuiDriver::type(card, "KULAK_NO", "K1");
+        GuiDriver::click(card, "btnKaydet");
+        stayed = card->isVisible();
+        focused = card->focusWidget() == ear;
+        ear->selectAll();
+        GuiDriver::type(card, "KULAK_NO", "K3");
+        GuiDriver::click(card, "btnKaydet");
+    });
+    QVERIFY(stayed);
+    QVERIFY(focused);
+    QCOMPARE(gui_->shownTexts(), QStringList{"Kulak No Kullanımda ! "});
+    QCOMPARE(committed("select count(*) from HASTA where ID = 2 and KULAK_NO = 'K3'"), 1);
+    folder_->exec({"UPDATE HASTA SET KULAK_NO = 'K2' WHERE ID = 2"});
+}
+
+void TestPatientCard::viewModeCannotSave() {
+    TFrm_DataModule& m = session_->clinic();
+    QVERIFY(patients::openPatient(m, 1));
+    session::PatientCardMode = 3;
+    bool saveEnabled = true;
+    runCard([&](QDialog* card) {
+        GuiDriver::type(card, "HASTA_ADI", " değişti");
+        saveEnabled = GuiDriver::find<QPushButton>(card, "btnKaydet")->isEnabled();
+        static_cast<TFrm_Hasta_Karti*>(card)->save(); // even called directly
+        QVERIFY(card->isVisible());
+    });
+    QVERIFY(!saveEnabled);
+    QCOMPARE(committed("select count(*) from HASTA where ID = 1 and HASTA_ADI = 'Boncuk'"), 1);
+}
+
+void TestPatientCard::speciesChangeWrittenAtOnceAndCancelLeavesNoPatient() {
+    TFrm_DataModule& m = session_->clinic();
+    const int before = committed("select count(*) from HASTA");
+    patients::beginNewPatient(m);
+    const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
+    session::PatientCardMode = 1;
+    int writtenInCard = -1;
+    runCard([&](QDialog* card) {
+        auto* species = GuiDriver::find<bound::LookupEdit>(card, "TUR_ID_lookup");
+        emit species->combo()->activated(species->combo()->findText("Köpek"));
+        QTRY_COMPARE(m.Tbl_Hasta_Karti.state(), data::Dataset::State::Edit);
+        fb::Statement inCard(
+            m.Tr_Kayit, QStringLiteral("select count(*) from HASTA where ID = %1 and TUR_ID = 2").arg(id));
+        QTRY_COMPARE((writtenInCard = inCard.scalar().toInt()), 1);
+        gui_->answer(QMessageBox::No);
+        GuiDriver::click(card, "btnIptal"); // No: nothing happens
+        QVERIFY(card->isVisible());
+        gui_->answer(QMessageBox::Yes);
+        GuiDriver::click(card, "btnIptal");
+    });
+    QCOMPARE(writtenInCard, 1);
+    QCOMPARE(gui_->shownTexts(), QStringList(2, "İşlemleri kaydetmeden çıkmak istiyor musunuz?"));
+    QCOMPARE(committed("select count(*) from HASTA"), before);
+}
+
+void TestPatientCard::recordInformationShowsTheStamps() {
+    TFrm_DataModule& m = session_->clinic();
+    QVERIFY(patients::editPatient(m, 1)); // the change stamp is set as the row goes into edit
+    QStringList values;
+    runCard([&](QDialog* card) {
+        gui_->onNextWindow([&](QDialog* info) {
+            auto* list = GuiDriver::find<bound::PropertyList>(info, "Bilgiler");
+            for (int row = 0; row < 4; ++row)
+                values << list->valueText(row);
+            GuiDriver::click(info, "btnKapat");
+        });
+        GuiDriver::click(card, "btnKayitBilgisi");
+    });
+    QCOMPARE(values.size(), 4);
+    QCOMPARE(values[3], QStringLiteral("Ayşe Yılmaz"));
+    QVERIFY(!values[2].isEmpty());
+    QVERIFY(values[0].isEmpty() && values[1].isEmpty()); // never stamped as added
+    QCOMPARE(session::Kayit_Bilgisi_Kaynagi, 0);
+}
+
+void TestPatientCard::enterMovesOnFromMemosAndButtons() {
+    QVERIFY(patients::editPatient(session_->clinic(), 1));
+    runCard([&](QDialog* card) {
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card));
+        auto* pages = GuiDriver::find<QTabWidget>(card, "AltSayfalar");
+        pages->setCurrentIndex(3); // "Öz Geçmiş"
+        auto* memo = GuiDriver::find<QPlainTextEdit>(card, "OZGEMIS");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Return);
+        QVERIFY(!memo->hasFocus());
+        QVERIFY(!memo->toPlainText().contains('\n'));
+        auto* info = GuiDriver::find<QPushButton>(card, "btnKayitBilgisi");
+        info->setFocus();
+        QTest::keyClick(info, Qt::Key_Return);
+        QCOMPARE(modal::testing::pending(), 0); // nothing opened
+        QVERIFY(!info->hasFocus());
+    });
+}
+
+// Every tab of the card, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb.
+void TestPatientCard::screenshots() {
+    const QString folder = qEnvironmentVariable("MOLVENA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("MOLVENA_SCREENSHOTS not set");
+    QVERIFY(patients::editPatient(session_->clinic(), 1));
+    int saved = 0;
+    runCard([&](QDialog* card) {
+        auto* pages = GuiDriver::find<QTabWidget>(card, "Sayfalar");
+        auto* details = GuiDriver::find<QTabWidget>(card, "AltSayfalar");
+        for (int d = 0; d < details->count(); ++d) {
+            details->setCurrentIndex(d);
+            QTest::qWait(100);
+            saved += card->grab().save(QStringLiteral("%1/card_hasta_%2.png").arg(folder).arg(d));
+        }
+        for (int p = 1; p < pages->count(); ++p) {
+            pages->setCurrentIndex(p);
+            QTest::qWait(100);
+            saved += card->grab().save(QStringLiteral("%1/card_tab_%2.png").arg(folder).arg(p));
+        }
+    });
+    QVERIFY(saved > 8);
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestPatientCard test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_patient_card.moc"
