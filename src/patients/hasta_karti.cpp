@@ -3,6 +3,7 @@
 #include "catalogues/catalogue_grid_window.h"
 #include "data/clinic_module.h"
 #include "patients/clinical_tab.h"
+#include "patients/documents_tab.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
 #include "session/rights.h"
@@ -226,6 +227,7 @@ TFrm_Hasta_Karti::TFrm_Hasta_Karti(QWidget* parent) : QDialog(parent), m_(*TFrm_
     pages_->addTab(buildPatientPage(), QStringLiteral("Hasta Bilgileri"));
     for (const patients::ClinicalKind& kind : patients::clinicalKinds())
         pages_->addTab(new patients::ClinicalTab(kind, pages_), kind.caption);
+    pages_->addTab(new patients::DocumentsTab(pages_), QStringLiteral("Dosyalar"));
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (pages_->widget(index)->objectName() == QStringLiteral("tabLaboratuvar"))
             patients::restrictLabTestsToSpecies(m_);

@@ -384,6 +384,12 @@ void DataGrid::placePrompt() {
     prompt_->raise();
 }
 
+void DataGrid::setColumnDelegate(const QString& field, QAbstractItemDelegate* delegate) {
+    const int column = columnOf(field);
+    for (QTableView* view : views_)
+        view->setItemDelegateForColumn(column, delegate);
+}
+
 void DataGrid::setEditable(bool on) {
     const auto triggers = on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed

@@ -14,6 +14,7 @@ class FilterHeader;
 class GridDelegate;
 class GridFilterModel;
 class GridFooter;
+class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QItemSelectionModel;
 class QLabel;
@@ -47,6 +48,8 @@ class DataGrid : public QFrame {
     int columnOf(const QString& field) const; // model column, -1 if absent
 
     void setEditable(bool on);
+    // A column of its own kind of cell (a path with a "..." button); the grid keeps its painter elsewhere.
+    void setColumnDelegate(const QString& field, QAbstractItemDelegate* delegate);
     void setAlternatingRows(bool on);
     void setHorizontalLines(bool on);
     void setVerticalLines(bool on);
