@@ -237,6 +237,7 @@ void DataGrid::applyColumns() {
             continue;
         proxy_->setCaption(index, column.caption);
         proxy_->setDecimals(index, column.decimals);
+        proxy_->setAlignment(index, column.alignment);
     }
     for (int band = Left; band <= Right; ++band)
         applyBand(Band(band));
@@ -388,6 +389,12 @@ void DataGrid::setColumnDelegate(const QString& field, QAbstractItemDelegate* de
     const int column = columnOf(field);
     for (QTableView* view : views_)
         view->setItemDelegateForColumn(column, delegate);
+}
+
+void DataGrid::setRowColor(std::function<QColor(int sourceRow)> color) {
+    proxy_->setRowColor(std::move(color));
+    for (QTableView* view : views_)
+        view->viewport()->update();
 }
 
 void DataGrid::setEditable(bool on) {

@@ -2,6 +2,7 @@
 
 #include "widgets/grid_column.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QHash>
 #include <QList>
@@ -48,6 +49,9 @@ class DataGrid : public QFrame {
     int columnOf(const QString& field) const; // model column, -1 if absent
 
     void setEditable(bool on);
+    // Rows drawn in a colour of their own (an invalid colour: the usual one). In the selected row only
+    // the focused cell shows it; the others keep the selection colours.
+    void setRowColor(std::function<QColor(int sourceRow)> color);
     // A column of its own kind of cell (a path with a "..." button); the grid keeps its painter elsewhere.
     void setColumnDelegate(const QString& field, QAbstractItemDelegate* delegate);
     void setAlternatingRows(bool on);

@@ -11,6 +11,7 @@
 #include "widgets/desktop.h"
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
+#include <QMap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@ class TestClinicalTabs : public QObject {
     void deleteAsksAndTakesTheFollowUp();
     void emptyListChangeAndDeleteDoNothing();
     void rightsGuardEveryButton();
+    void overdueVaccinationsInRed();
     void documentAddedWithOrWithoutAFile();
     void documentPathChosenAgainFromItsCell();
     void documentRemovedAfterTheQuestion();
@@ -142,6 +144,42 @@ void TestClinicalTabs::rightsGuardEveryButton() {
     QVERIFY(desktop::testing::opened().isEmpty());
     QCOMPARE(session_->clinic().Tbl_Asi_Karti.recordCount(), 2);
     QCOMPARE(session_->clinic().Tbl_Asi_Karti.state(), data::Dataset::State::Browse);
+}
+
+void TestClinicalTabs::overdueVaccinationsInRed() {
+    const QString yesterday = QDate::currentDate().addDays(-1).toString("dd.MM.yyyy");
+    const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+    folder_->exec(
+        {"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (3, 'Tarçın')",
+         QString("INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC) VALUES (31, 3, '%1', 'BEKLİYOR')")
+             .arg(yesterday),
+         QString("INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC) VALUES (32, 3, '%1', 'YAPILDI')")
+             .arg(yesterday),
+         QString("INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC) VALUES (33, 3, '%1', 'BEKLİYOR')")
+             .arg(today)});
+    TFrm_DataModule& m = session_->clinic();
+    patients::openPatient(m, 3);
+    m.Tbl_Asi_Karti.open();
+    patients::ClinicalTab tab(patients::clinicalKinds().at(1));
+    QAbstractItemModel* shown = tab.grid()->viewModel();
+    QMap<int, bool> red;
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const int source = tab.grid()->sourceRowOf(row);
+        red[m.Tbl_Asi_Karti.value(source, m.Tbl_Asi_Karti.fieldIndex("ID")).toInt()] =
+            shown->index(row, 0).data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+    }
+    QCOMPARE(red, (QMap<int, bool>{{31, true}, {32, false}, {33, false}}));
+    // No other list is coloured; the lab values stand on the left.
+    m.Tbl_Tahlil_Karti.open();
+    patients::ClinicalTab lab(patients::clinicalKinds().at(3));
+    const int value = lab.grid()->columnOf("TAHLIL_DEGER_SAYISAL");
+    QVERIFY(value >= 0);
+    QVERIFY(!lab.grid()->viewModel()->headerData(0, Qt::Horizontal).isNull());
+    folder_->exec({"INSERT INTO TAHLIL_KARTI (ID, HASTA_ID, TAHLIL_DEGER_SAYISAL) VALUES (31, 3, 12.5)"});
+    m.Tbl_Tahlil_Karti.fullRefresh();
+    const QVariant align = lab.grid()->viewModel()->index(0, value).data(Qt::TextAlignmentRole);
+    QVERIFY(Qt::Alignment(align.toInt()) & Qt::AlignLeft);
+    QVERIFY(!lab.grid()->viewModel()->index(0, value).data(Qt::ForegroundRole).isValid());
 }
 
 void TestClinicalTabs::documentAddedWithOrWithoutAFile() {
