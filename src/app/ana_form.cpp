@@ -333,8 +333,10 @@ void TFRMANAFORM::openPatientCard(CardMode mode) {
             return;
         data::Dataset& list = clinic_.Tbl_Hasta_Liste;
         const QVariant id = list.value(row, list.fieldIndex(kId));
-        if (!patients::openPatient(clinic_, id))
+        if (!patients::openPatient(clinic_, id)) {
+            msg::info(this, QStringLiteral("Hasta kaydı bulunamadı !")); // deleted elsewhere meanwhile
             return;
+        }
         if (mode == CardChange)
             card.edit();
         else

@@ -403,3 +403,17 @@ void TFrm_Hasta_Karti::closeDatasets() {
           &m_.Tbl_Smlz_Karti, &m_.Tbl_Dosyalar, &m_.Tbl_Hasta_Karti})
         ds->close();
 }
+
+namespace patients {
+
+bool goToPatientCard(QWidget* parent, const QVariant& patientId) {
+    if (!editPatient(*TFrm_DataModule::instance(), patientId)) {
+        msg::info(parent, QStringLiteral("Hasta kaydı bulunamadı !"));
+        return false;
+    }
+    TFrm_Hasta_Karti card(parent);
+    modal::run(card);
+    return true;
+}
+
+} // namespace patients

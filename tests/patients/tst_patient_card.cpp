@@ -31,6 +31,7 @@ class TestPatientCard : public QObject {
     void speciesChangeWrittenAtOnceAndCancelLeavesNoPatient();
     void recordInformationShowsTheStamps();
     void enterMovesOnFromMemosAndButtons();
+    void goingToACardFromAList();
     void screenshots();
 
   private:
@@ -203,6 +204,23 @@ void TestPatientCard::enterMovesOnFromMemosAndButtons() {
         QCOMPARE(modal::testing::pending(), 0); // nothing opened
         QVERIFY(!info->hasFocus());
     });
+}
+
+void TestPatientCard::goingToACardFromAList() {
+    QString title;
+    gui_->onNextWindow([&](QDialog* card) {
+        title = card->windowTitle();
+        QCOMPARE(session_->clinic().Tbl_Hasta_Karti.state(), data::Dataset::State::Edit);
+        QCOMPARE(session_->clinic().Tbl_Hasta_Karti.value("ID").toInt(), 2);
+        gui_->answer(QMessageBox::Yes);
+        GuiDriver::click(card, "btnIptal");
+    });
+    QVERIFY(patients::goToPatientCard(nullptr, 2));
+    QCOMPARE(title, QStringLiteral("Hasta Kartı"));
+    QVERIFY(!patients::goToPatientCard(nullptr, 999)); // gone meanwhile: no card on another row
+    QCOMPARE(gui_->shown().last().text, QStringLiteral("Hasta kaydı bulunamadı !"));
+    QCOMPARE(gui_->shown().last().title, QStringLiteral("Bilgi"));
+    QCOMPARE(gui_->pendingWindows(), 0);
 }
 
 // Every tab of the card, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb.
