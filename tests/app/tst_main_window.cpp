@@ -558,7 +558,7 @@ void TestMainWindow::startSettingAndExit() {
     QVERIFY(r.window->isVisible());
     QVERIFY(r.signedIn.clinic().Database.isOpen());
     QCOMPARE(msg::testing::shown()[0].title, QStringLiteral("Uyarı"));
-    QCOMPARE(msg::testing::shown()[0].icon, QMessageBox::Information);
+    QCOMPARE(msg::testing::shown()[0].icon, QMessageBox::Warning);
     msg::testing::setNextAnswer(QMessageBox::Yes);
     exit->trigger();
     QVERIFY(!r.window->isVisible());
