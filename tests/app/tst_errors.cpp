@@ -15,6 +15,7 @@
 #include "widgets/message_box.h"
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QUuid>
 #include <QtTest>
 #include <arpa/inet.h>
@@ -137,7 +138,7 @@ fb::DbError TestErrors::produce(const QString& kind) {
         return failureOf([&] { open(dir_.filePath("BOZUK.FDB")); });
     }
     if (kind == "lock conflict") {
-        static fixture::TempDb db(kTable + "INSERT INTO T (ID, AD) VALUES (1, 'A');");
+        fixture::TempDb db(kTable + "INSERT INTO T (ID, AD) VALUES (1, 'A');");
         fb::Connection a, b;
         a.open(db.path(), fixture::account());
         b.open(db.path(), fixture::account());
@@ -193,7 +194,7 @@ void TestErrors::failureExplained_data() {
     QTest::newRow("wrong account") << "wrong account" << true
                                    << QStringList{"kullanıcı adı ya da şifresi yanlış", "[VERITABANI]",
                                                   "\"Kullanici\"", "\"Sifre\""};
-    QTest::newRow("no server") << "no server" << true
+    QTest::newRow("no server") << "no server" << false
                                << QStringList{"sunucusuna bağlanılamadı", "Sunucunun açık olduğunu"};
     QTest::newRow("server never answers") << "server never answers" << false
                                           << QStringList{"2 saniye içinde yanıt vermedi"};
