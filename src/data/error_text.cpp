@@ -49,8 +49,8 @@ QString dataFolderKey() {
 }
 
 QString accountKeys() {
-    return QStringLiteral("%1 ve %2").arg(AppSettings::describe(Setting::DbUser),
-                                          AppSettings::describe(Setting::DbPassword));
+    return QStringLiteral("%1 ve %2")
+        .arg(AppSettings::describe(Setting::DbUser), AppSettings::describe(Setting::DbPassword));
 }
 
 // The file the engine tried: the name the program asked for, else the one in the server's text.

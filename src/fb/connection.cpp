@@ -2,11 +2,11 @@
 #include "fb/api.h"
 #include "fb/db_error.h"
 #include "fb/transaction.h"
-#include <ibase.h>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
+#include <ibase.h>
 
 using namespace Firebird;
 

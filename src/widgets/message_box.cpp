@@ -36,15 +36,16 @@ TestState& state() {
 // anywhere: both are settled here, after its own sizing.
 class Box : public QMessageBox {
   public:
-    Box(QMessageBox::Icon icon, const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
-        QWidget* parent)
+    Box(QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons, QWidget* parent)
         : QMessageBox(icon, title, text, buttons, parent) {
         // Room for the title, the title bar's buttons and its margins.
-        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) +
-                               style()->pixelMetric(QStyle::PM_TitleBarHeight) * 4 + 40;
+        const int titleWidth =
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) +
+            style()->pixelMetric(QStyle::PM_TitleBarHeight) * 4 + 40;
         if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-            grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
-                          0, 1, grid->columnCount());
+            grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
     }
 
   protected:

@@ -138,11 +138,13 @@ fb::DbError TestErrors::produce(const QString& kind) {
         return failureOf([&] { open(dir_.filePath("BOZUK.FDB")); });
     }
     if (kind == "lock conflict") {
-        fixture::TempDb db(kTable + "INSERT INTO T (ID, AD) VALUES (1, 'A');");
+        fixture::TempDb db(kTable);
         fb::Connection a, b;
         a.open(db.path(), fixture::account());
         b.open(db.path(), fixture::account());
         fb::Transaction ta(a), tb(b);
+        fb::Statement(ta, "INSERT INTO T (ID, AD) VALUES (1, 'A')").execute();
+        ta.commitRetaining();
         fb::Statement(ta, "UPDATE T SET AD = 'B' WHERE ID = 1").execute();
         return failureOf([&] { fb::Statement(tb, "UPDATE T SET AD = 'C' WHERE ID = 1").execute(); });
     }
@@ -156,7 +158,8 @@ fb::DbError TestErrors::produce(const QString& kind) {
         fb::Connection::setConnectTimeout(2);
         QElapsedTimer t;
         t.start();
-        fb::DbError e = failureOf([&] { open(QStringLiteral("127.0.0.1/%1:/veri/FIRMA.FDB").arg(silent.port())); });
+        fb::DbError e =
+            failureOf([&] { open(QStringLiteral("127.0.0.1/%1:/veri/FIRMA.FDB").arg(silent.port())); });
         if (t.elapsed() > 10000)
             return fb::DbError("(waited too long)");
         return e;
@@ -179,9 +182,11 @@ void TestErrors::failureExplained_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("needsServer");
     QTest::addColumn<QStringList>("says");
-    const QString folderKey = "Ayarlar/Db_Ayar.ini dosyasının [DB_YOL] bölümündeki \"Veri Tabani Yol\" anahtarı";
+    const QString folderKey =
+        "Ayarlar/Db_Ayar.ini dosyasının [DB_YOL] bölümündeki \"Veri Tabani Yol\" anahtarı";
     QTest::newRow("missing folder") << "missing folder" << false
-                                    << QStringList{"Veri klasörü bulunamadı", dir_.filePath("yok"), folderKey};
+                                    << QStringList{"Veri klasörü bulunamadı", dir_.filePath("yok"),
+                                                   folderKey};
     QTest::newRow("missing file") << "missing file" << false
                                   << QStringList{"Veri tabanı dosyası bulunamadı", dir_.filePath("FIRMA.FDB"),
                                                  folderKey};
@@ -196,8 +201,8 @@ void TestErrors::failureExplained_data() {
                                                   "\"Kullanici\"", "\"Sifre\""};
     QTest::newRow("no server") << "no server" << false
                                << QStringList{"sunucusuna bağlanılamadı", "Sunucunun açık olduğunu"};
-    QTest::newRow("server never answers") << "server never answers" << false
-                                          << QStringList{"2 saniye içinde yanıt vermedi"};
+    QTest::newRow("server never answers")
+        << "server never answers" << false << QStringList{"2 saniye içinde yanıt vermedi"};
     QTest::newRow("connection lost") << "connection lost" << true
                                      << QStringList{"bağlantısı koptu", "yeniden açın"};
 }
@@ -231,7 +236,8 @@ void TestErrors::gridReadErrorReportedOnce() {
         c.open(db.path(), fixture::account());
         fb::Transaction tr(c);
         for (int id = 1; id <= 20; ++id)
-            fb::Statement(tr, QStringLiteral("INSERT INTO T VALUES (%1, 'Ad %1', 'Not %1')").arg(id)).execute();
+            fb::Statement(tr, QStringLiteral("INSERT INTO T VALUES (%1, 'Ad %1', 'Not %1')").arg(id))
+                .execute();
         tr.commit();
     }
     fb::Connection c;
@@ -239,8 +245,8 @@ void TestErrors::gridReadErrorReportedOnce() {
     fb::Transaction tr(c);
     data::Dataset ds(QStringLiteral("Tbl_T"), tr);
     ds.setSelectSql(QStringLiteral("SELECT ID, AD, NOTU FROM T ORDER BY ID"));
-    ds.open();
     data::DataSource source(ds);
+    ds.open();
     DataGrid grid;
     grid.setModel(&source);
     grid.setColumns({{"AD", "Ad", 0, 100, -1}, {"NOTU", "Not", 1, 200, -1}});
@@ -275,7 +281,8 @@ void TestErrors::signalEndsProgramCleanly() {
     QFETCH(int, signal);
     fixture::DataFolder folder;
     QTemporaryDir settingsDir;
-    settings::IniFile(settingsDir.filePath("Db_Ayar.ini")).writeString("DB_YOL", "Veri Tabani Yol", folder.folder());
+    settings::IniFile(settingsDir.filePath("Db_Ayar.ini"))
+        .writeString("DB_YOL", "Veri Tabani Yol", folder.folder());
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -298,7 +305,7 @@ void TestErrors::signalEndsProgramCleanly() {
     const QByteArray err = child.readAllStandardError();
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QVERIFY2(child.exitCode() == 0, err.constData());
-    QVERIFY2(out.contains("closed"), err.constData()); // the program's own run returned
+    QVERIFY2(out.contains("closed"), err.constData());    // the program's own run returned
     QVERIFY2(!err.contains("message:"), err.constData()); // no error on the way out
 
     // The unsaved card work was rolled back, and nothing holds the databases any more.
@@ -306,8 +313,9 @@ void TestErrors::signalEndsProgramCleanly() {
     c.open(folder.created().companyDatabase, fixture::account());
     fb::Transaction tr(c);
     QCOMPARE(fb::Statement(tr, "SELECT COUNT(*) FROM HASTA WHERE HASTA_ADI = 'SINYAL'").scalar().toInt(), 0);
-    QCOMPARE(fb::Statement(tr, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0").scalar().toInt(),
-             1);
+    QCOMPARE(
+        fb::Statement(tr, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0").scalar().toInt(),
+        1);
 }
 
 // The application object of the program itself, so that its error display is the one tested.

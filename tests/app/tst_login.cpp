@@ -537,7 +537,8 @@ void TestLogin::registryErrorEndsBeforeShowing() {
     QCOMPARE(msg::testing::shown().size(), 1);
     const msg::testing::Shown box = msg::testing::shown().at(0);
     QCOMPARE(box.detail, expected);
-    QVERIFY2(box.text.startsWith("Veri klasörü bulunamadı: " + missingFolder + " yok."), qPrintable(box.text));
+    QVERIFY2(box.text.startsWith("Veri klasörü bulunamadı: " + missingFolder + " yok."),
+             qPrintable(box.text));
     QVERIFY(box.text.contains("Ayarlar/Db_Ayar.ini dosyasının [DB_YOL] bölümündeki \"Veri Tabani Yol\""));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(!session::mainWindow());

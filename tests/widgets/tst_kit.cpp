@@ -5,13 +5,13 @@
 #include "widgets/turkish_text.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -153,7 +153,8 @@ void TestKit::questionsTakeQueuedAnswers() {
     msg::testing::setNextAnswer(QMessageBox::No);
     QVERIFY(msg::askYesNo(nullptr, QStringLiteral("Dikkat"),
                           QStringLiteral("Seçili kaydı silmek istiyor musunuz?")));
-    QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?")));
+    QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Uyarı"),
+                           QStringLiteral("Programdan çıkmak istiyor musunuz?")));
     // An unanswered question in test mode is refused, never left hanging.
     QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Dikkat"), QStringLiteral("?")));
     const auto shown = msg::testing::shown();
@@ -169,11 +170,14 @@ void TestKit::messageBoxOnScreen_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("withWindow");
     QTest::addColumn<int>("icon");
-    QTest::newRow("error over its window") << "Hata" << "Kayıt" << true << int(QMessageBox::Critical);
-    QTest::newRow("warning, no window yet") << "Uyarı" << "Yok" << false << int(QMessageBox::Warning);
-    QTest::newRow("long title, short text")
-        << "Dikkat - Seçili kayıtların tamamı kalıcı olarak silinecek" << "?" << true << int(QMessageBox::Warning);
-    QTest::newRow("information") << "Bilgi" << "Kaydedildi" << false << int(QMessageBox::Information);
+    QTest::newRow("error over its window") << "Hata"
+                                           << "Kayıt" << true << int(QMessageBox::Critical);
+    QTest::newRow("warning, no window yet") << "Uyarı"
+                                            << "Yok" << false << int(QMessageBox::Warning);
+    QTest::newRow("long title, short text") << "Dikkat - Seçili kayıtların tamamı kalıcı olarak silinecek"
+                                            << "?" << true << int(QMessageBox::Warning);
+    QTest::newRow("information") << "Bilgi"
+                                 << "Kaydedildi" << false << int(QMessageBox::Information);
 }
 
 void TestKit::messageBoxOnScreen() {
@@ -212,7 +216,8 @@ void TestKit::messageBoxOnScreen() {
     QVERIFY(msg::testing::shown().isEmpty()); // shown for real, not logged
     QVERIFY2(box.width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title),
              qPrintable(QString::number(box.width())));
-    const QRect anchor = withWindow ? window.frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect anchor =
+        withWindow ? window.frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY2((box.center() - anchor.center()).manhattanLength() <= 4,
              qPrintable(QStringLiteral("box %1,%2 anchor %3,%4")
                             .arg(box.center().x())
