@@ -1,7 +1,7 @@
 // The main window on 100,000 patients: creation to first rows on screen, "Sorgula" with a name,
 // a filter-row condition and the export, each next to its floor (raw fetch, CSV of the same cells).
 #include "app/ana_form.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"

@@ -5,11 +5,12 @@
 #include "app/patient_list_columns.h"
 #include "app/patient_search.h"
 #include "app/quick_search_panel.h"
-#include "app/rights.h"
-#include "app/session.h"
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
+#include "patients/patient_records.h"
+#include "session/rights.h"
+#include "session/session.h"
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
 #include "widgets/data_grid.h"
@@ -306,26 +307,24 @@ int TFRMANAFORM::currentListRow() {
 }
 
 void TFRMANAFORM::kayitEkle() {
-    if (app::checkRight(this, QStringLiteral("EKLE")))
+    if (session::checkRight(this, QStringLiteral("EKLE")))
         openPatientCard(CardNew);
 }
 
 void TFRMANAFORM::degistir() {
-    if (app::checkRight(this, QStringLiteral("DEGISTIR")))
+    if (session::checkRight(this, QStringLiteral("DEGISTIR")))
         openPatientCard(CardChange);
 }
 
 void TFRMANAFORM::incele() {
-    if (app::checkRight(this, QStringLiteral("INCELE")))
+    if (session::checkRight(this, QStringLiteral("INCELE")))
         openPatientCard(CardView);
 }
 
 void TFRMANAFORM::openPatientCard(CardMode mode) {
     data::Dataset& card = clinic_.Tbl_Hasta_Karti;
     if (mode == CardNew) {
-        card.open();
-        card.insert();
-        card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
+        patients::beginNewPatient(clinic_);
         session::PatientCardMode = CardNew;
     } else {
         const int row = currentListRow();
@@ -333,8 +332,7 @@ void TFRMANAFORM::openPatientCard(CardMode mode) {
             return;
         data::Dataset& list = clinic_.Tbl_Hasta_Liste;
         const QVariant id = list.value(row, list.fieldIndex(kId));
-        card.open();
-        if (!card.locate(kId, id))
+        if (!patients::openPatient(clinic_, id))
             return;
         if (mode == CardChange)
             card.edit();
@@ -354,7 +352,7 @@ void TFRMANAFORM::showPatientCard() {
 }
 
 void TFRMANAFORM::kayitSil() {
-    if (!app::checkRight(this, QStringLiteral("SIL")))
+    if (!session::checkRight(this, QStringLiteral("SIL")))
         return;
     const int row = currentListRow();
     if (row < 0)
@@ -364,13 +362,11 @@ void TFRMANAFORM::kayitSil() {
         return;
     data::Dataset& list = clinic_.Tbl_Hasta_Liste;
     list.setCurrentRow(row);
-    list.remove();
-    list.applyUpdates();
-    clinic_.Tr_Liste.commitRetaining();
+    clinic_.deletePatient(list);
 }
 
 void TFRMANAFORM::excelAktar() {
-    if (app::checkRight(this, QStringLiteral("YONETICI")))
+    if (session::checkRight(this, QStringLiteral("YONETICI")))
         gridexport::exportToExcel(this, *grid_);
 }
 

@@ -25,6 +25,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const fb::DbError& e) {
         msg::dbError(errorParent(), e);
+    } catch (const msg::Refusal& e) {
+        msg::info(errorParent(), e.text());
     } catch (const settings::WriteError& e) {
         showError(e.message());
     } catch (const std::exception& e) {

@@ -1,11 +1,13 @@
 #include "app/giris.h"
 #include "app/ana_form.h"
-#include "app/session.h"
+#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/error_text.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
@@ -44,6 +46,28 @@ QLabel* linkLabel(const QString& href, const QString& text, QWidget* parent) {
 
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A password an older registry keeps in plain text is stored as its hash once it has been proved.
+// Its own short transaction: the registry's long one belongs to the administration windows. Only the
+// value that was read is replaced, so a password changed meanwhile elsewhere stands.
+void hashPlainPassword(TFrm_DataModule_Firma& registry, const QString& typed) {
+    const QString stored = registry.Tbl_Kullanicilar.field(QStringLiteral("SIFRE")).asString();
+    if (settings::isPasswordHash(stored))
+        return;
+    try {
+        fb::Transaction tr(registry.IBDatabase);
+        fb::Statement update(
+            tr, QStringLiteral("UPDATE KULLANICI SET SIFRE = :SIFRE WHERE ID = :ID AND SIFRE = :ESKI"));
+        update.setParam("SIFRE", settings::hashPassword(typed));
+        update.setParam("ID", registry.Tbl_Kullanicilar.value(QStringLiteral("ID")));
+        update.setParam("ESKI", stored);
+        update.execute();
+        tr.commit();
+    } catch (const fb::DbError&) {
+        // Refused, say a row locked by another workstation: signed in all the same, the next sign-in tries
+        // again.
+    }
 }
 
 } // namespace
@@ -270,6 +294,8 @@ void TFrm_Giris::signIn() {
         msg::dbError(this, e);
         return;
     }
+
+    hashPlainPassword(*registry, password_->text());
 
     auto* mainWindow = new TFRMANAFORM;
     session::setMainWindow(mainWindow);

@@ -1,5 +1,5 @@
 #include "app/main_menus.h"
-#include "app/rights.h"
+#include "session/rights.h"
 #include <QAction>
 #include <QMenu>
 
@@ -13,7 +13,7 @@ QMenu* build(QWidget* parent, const QString& objectName, const QList<Entry>& ent
             menu->addSeparator();
         QAction* action = menu->addAction(e.caption);
         QObject::connect(action, &QAction::triggered, parent, [parent, e] {
-            if (!e.right.isEmpty() && !app::checkRight(parent, e.right))
+            if (!e.right.isEmpty() && !session::checkRight(parent, e.right))
                 return;
             e.run();
         });

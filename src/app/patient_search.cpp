@@ -1,4 +1,5 @@
 #include "app/patient_search.h"
+#include "widgets/turkish_text.h"
 
 namespace patientsearch {
 namespace {
@@ -24,11 +25,12 @@ struct TextCondition {
     const char* fragment;
 };
 
+// Both sides fold with the Turkish collation: plain upper() leaves ç, ğ, ı, i, ö, ş, ü as they are.
 const TextCondition kTextConditions[] = {
-    {&Values::name, "  and upper(HASTA_ADI) LIKE"},
-    {&Values::owner, "  and upper(HS_ADI_UNVANI) LIKE"},
-    {&Values::idNo, "  and upper(KIMLIK_NO) LIKE"},
-    {&Values::earNo, "  and upper(KULAK_NO) LIKE"},
+    {&Values::name, "  and upper(HASTA_ADI collate pxw_turk) LIKE"},
+    {&Values::owner, "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE"},
+    {&Values::idNo, "  and upper(KIMLIK_NO collate pxw_turk) LIKE"},
+    {&Values::earNo, "  and upper(KULAK_NO collate pxw_turk) LIKE"},
 };
 
 struct KeyCondition {
@@ -47,16 +49,8 @@ const char kOrder[] = " order by HASTA_ADI collate pxw_turk";
 
 } // namespace
 
-QString upperAscii(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return out;
-}
-
 QString likePattern(const QString& text) {
-    return QLatin1Char('%') + upperAscii(text) + QLatin1Char('%');
+    return QLatin1Char('%') + foldTurkish(text) + QLatin1Char('%');
 }
 
 Statement build(const Values& values) {
@@ -68,8 +62,13 @@ Statement build(const Values& values) {
         if (text.isEmpty())
             continue;
         const QString name = QStringLiteral("P%1").arg(s.params.size() + 1);
-        s.sql += QLatin1String(c.fragment) + QStringLiteral(" :") + name;
-        s.params.append({name, likePattern(text)});
+        const QString pattern = likePattern(text);
+        // Left to itself the server gives the pattern the column's length, and a pattern longer
+        // than the column ("%" + a text as long as the column + "%") fails as a truncation.
+        s.sql +=
+            QLatin1String(c.fragment) +
+            QStringLiteral(" cast(:%1 as varchar(%2) character set win1254)").arg(name).arg(pattern.size());
+        s.params.append({name, pattern});
     }
     for (const KeyCondition& c : kKeyConditions) {
         const QVariant& key = values.*c.value;

@@ -25,9 +25,7 @@ struct Statement {
 
 Statement build(const Values& values);
 
-// Upper-cases a to z only; every other character, Turkish letters included, stays as typed.
-QString upperAscii(const QString& text);
-// "%" + upperAscii(text) + "%"
+// "%" + the text folded as the server's upper(x collate pxw_turk) folds + "%"
 QString likePattern(const QString& text);
 
 } // namespace patientsearch

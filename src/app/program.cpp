@@ -1,7 +1,7 @@
 #include "app/program.h"
 #include "app/application.h"
 #include "app/giris.h"
-#include "app/session.h"
+#include "session/session.h"
 
 int runProgram(Application& app) {
     {

@@ -4,6 +4,7 @@
 #include "widgets/record_editors.h"
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +80,7 @@ QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& ty
         }
         editor->setObjectName(field); // tests and later windows find editors by field
         editor->setMinimumWidth(170);
+        editor->installEventFilter(this);
         label->setBuddy(editor);
         grid->addWidget(label, r.row, r.column * 2, Qt::AlignRight);
         grid->addWidget(editor, r.row, r.column * 2 + 1);
@@ -90,6 +92,7 @@ QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& ty
                        {QStringLiteral("Sadece Ölen"), QStringLiteral("False")},
                        {QStringLiteral("Tümü"), QString()}},
                       record, QStringLiteral("OLENLER"));
+    dead->installEventFilter(this);
     grid->addWidget(dead, 0, 7);
 
     auto* note = new QLabel(QString::fromUtf8(kNote), this);
@@ -101,4 +104,16 @@ QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& ty
     grid->addWidget(search_, 2, 7); // below the fields, beside the note
     grid->setColumnStretch(8, 1);
     connect(search_, &QPushButton::clicked, this, &QuickSearchPanel::searchRequested);
+}
+
+bool QuickSearchPanel::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in any search field runs the search; an open drop-down keeps Enter for its choice.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            search_->click();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }

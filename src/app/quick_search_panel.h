@@ -26,6 +26,9 @@ class QuickSearchPanel : public QFrame {
   signals:
     void searchRequested();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QPushButton* search_;
 };

@@ -1,31 +1,26 @@
 #include "catalogues/catalogue_entry_form.h"
 
-#include "catalogues/catalogue_grid.h"
 #include "catalogues/catalogue_grid_window.h"
 #include "data/clinic_module.h"
 #include "widgets/bound_editors.h"
-#include "widgets/enter_as_tab.h"
-#include "widgets/form_builder.h"
 #include "widgets/modal.h"
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-struct CatalogueEntryForm::Definition {
-    const char* name;
-    QString caption;
-    data::Dataset& dataset;
-    QList<form::Row> rows;
-};
 
 namespace {
 
 using form::Editor;
-using Definition = CatalogueEntryForm::Definition;
 
-constexpr int kFormWidth = 460;
+// Fields of one form; the entry forms own the catalogue transaction.
+struct Definition {
+    const char* name;
+    QString caption;
+    data::Dataset& dataset;
+    QList<form::Row> rows;
+
+    operator RecordDialog::Setup() const {
+        return {QString::fromLatin1(name), caption, &dataset, rows,
+                RecordDialog::TransactionPolicy::CommitsOwn};
+    }
+};
 
 TFrm_DataModule& dm() {
     return *TFrm_DataModule::instance();
@@ -47,7 +42,7 @@ Definition asi() {
             "Aşı Tanım",
             dm().Tbl_Asi_Tanim,
             {{"Aşı Adı :", "ASI_ADI"},
-             {"Tekrar Gün :", "TEKRAR_GUN", Editor::GroupedInteger},
+             {"Tekrar Gün :", "TEKRAR_GUN", Editor::GroupedInteger, {}, 0},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 
@@ -56,7 +51,7 @@ Definition parazit() {
             "Parazit Tanım",
             dm().Tbl_Parazit_Tanim,
             {{"Parazit Adı :", "PARAZIT_ADI"},
-             {"Tekrar Gün :", "TEKRAR_GUN", Editor::Integer},
+             {"Tekrar Gün :", "TEKRAR_GUN", Editor::Integer, {}, 0},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 
@@ -103,50 +98,6 @@ Definition sarfMalzeme() {
 
 } // namespace
 
-CatalogueEntryForm::CatalogueEntryForm(const Definition& definition, QWidget* parent)
-    : QDialog(parent), dataset_(definition.dataset) {
-    setObjectName(QString::fromLatin1(definition.name));
-    setWindowTitle(definition.caption);
-    auto* fields = new QGridLayout;
-    auto* page = new QVBoxLayout(this);
-    auto* holder = new QWidget(this);
-    holder->setLayout(fields);
-    page->addWidget(holder, 1);
-    form::build(fields, dataset_, definition.rows);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton* save = catalogue::makeButton(QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), this);
-    QPushButton* cancel = catalogue::makeButton(QStringLiteral("İptal"), QStringLiteral("btnIptal"), this);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    page->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &CatalogueEntryForm::save);
-    connect(cancel, &QPushButton::clicked, this, &CatalogueEntryForm::reject);
-
-    EnterAsTab::install(this);
-    resize(kFormWidth, sizeHint().height());
-    modal::makeFixedDialog(this);
-    modal::ignoreEscape(this);
-}
-
-void CatalogueEntryForm::save() {
-    TFrm_DataModule& m = dm();
-    dataset_.applyUpdates();
-    m.Tr_Diger.commitRetaining();
-    dataset_.refresh();
-    afterSave();
-    QDialog::accept();
-}
-
-void CatalogueEntryForm::reject() {
-    TFrm_DataModule& m = dm();
-    dataset_.cancelUpdates();
-    m.Tr_Diger.rollbackRetaining(); // also drops an entry a list window wrote for filling in
-    dataset_.fullRefresh();
-    QDialog::reject();
-}
-
 TFrm_Personel_Tanim::TFrm_Personel_Tanim(QWidget* parent) : CatalogueEntryForm(personel(), parent) {}
 
 void TFrm_Personel_Tanim::afterSave() {
@@ -161,7 +112,7 @@ TFrm_Parazit_Tanim::TFrm_Parazit_Tanim(QWidget* parent) : CatalogueEntryForm(par
 TFrm_Laboratuvar_Tanim::TFrm_Laboratuvar_Tanim(QWidget* parent) : CatalogueEntryForm(laboratuvar(), parent) {
     if (!dm().Tbl_Tur.isOpen())
         dm().Tbl_Tur.open();
-    auto* species = findChild<bound::LookupEdit*>(QStringLiteral("HASTA_TURU_ID_lookup"));
+    auto* species = static_cast<bound::LookupEdit*>(editor(QStringLiteral("HASTA_TURU_ID")));
     connect(species, &bound::LookupEdit::buttonClicked, this, [this] {
         TFrm_Hasta_Tur window(this);
         modal::run(window);

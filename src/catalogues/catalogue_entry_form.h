@@ -1,14 +1,6 @@
 #pragma once
 
-#include <QDialog>
-#include <QList>
-
-namespace data {
-class Dataset;
-} // namespace data
-namespace form {
-struct Row;
-} // namespace form
+#include "widgets/record_dialog.h"
 
 // The catalogue entry forms, one per catalogue; each shows the current row of its dataset,
 // which the caller has already started or put into edit:
@@ -19,26 +11,13 @@ struct Row;
 //   TFrm_Ilac_Tanim         "İlaç Tanım"              Tbl_Ilac_Tanim
 //   TFrm_Operasyon_Tanim    "Operasyon Bilgileri"     Tbl_Operasyon_Tanim
 //   TFrm_SarfMalzeme_Tanim  "Sarf Malzeme Bilgileri"  Tbl_Smlz_Tanim
-// Their fields are tables in catalogue_entry_form.cpp.
-class CatalogueEntryForm : public QDialog {
+// Their fields are tables in catalogue_entry_form.cpp. Each commits or rolls back the catalogue
+// transaction itself: "Kaydet" writes, commits and re-reads the entry; "İptal" drops it, rolls
+// back and re-reads the catalogue.
+class CatalogueEntryForm : public RecordDialog {
     Q_OBJECT
-  public:
-    struct Definition;
-
-    data::Dataset& dataset() const { return dataset_; }
-
-    // "Kaydet": writes the entry, commits the catalogue transaction, re-reads the entry, closes.
-    void save();
-    // "İptal": drops the entry's changes, rolls the catalogue transaction back,
-    // re-reads the catalogue, closes.
-    void reject() override;
-
   protected:
-    CatalogueEntryForm(const Definition& definition, QWidget* parent);
-    virtual void afterSave() {}
-
-  private:
-    data::Dataset& dataset_;
+    using RecordDialog::RecordDialog;
 };
 
 class TFrm_Personel_Tanim : public CatalogueEntryForm {

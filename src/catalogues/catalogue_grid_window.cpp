@@ -1,6 +1,6 @@
 #include "catalogues/catalogue_grid_window.h"
 
-#include "app/rights.h"
+#include "session/rights.h"
 #include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
 #include "widgets/data_grid.h"
@@ -155,7 +155,7 @@ void CatalogueGridWindow::showEvent(QShowEvent* event) {
 }
 
 void CatalogueGridWindow::addRow() {
-    if (!app::checkRight(this, QStringLiteral("EKLE")))
+    if (!session::checkRight(this, QStringLiteral("EKLE")))
         return;
     commitEditor();
     dataset_.append(); // the last row; sorted by its new key it stays last

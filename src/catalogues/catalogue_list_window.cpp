@@ -1,6 +1,6 @@
 #include "catalogues/catalogue_list_window.h"
 
-#include "app/rights.h"
+#include "session/rights.h"
 #include "catalogues/catalogue_entry_form.h"
 #include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
@@ -86,21 +86,17 @@ void CatalogueListWindow::showForm() {
 }
 
 void CatalogueListWindow::addEntry() {
-    if (!app::checkRight(this, QStringLiteral("EKLE")))
+    if (!session::checkRight(this, QStringLiteral("EKLE")))
         return;
-    // Written at once, empty, for the form to fill; the form's "İptal" rolls it back again.
+    // Begun with its key but written only by the form's "Kaydet": a window opened from the form that
+    // commits or rolls back the catalogue transaction can then neither store an empty entry nor lose
+    // this one.
     dataset_.append();
-    try {
-        dataset_.post();
-    } catch (...) {
-        dataset_.cancel(); // nothing typed yet: the shared catalogue must not stay in insert
-        throw;
-    }
     showForm();
 }
 
 void CatalogueListWindow::changeEntry() {
-    if (!app::checkRight(this, QStringLiteral("DEGISTIR")))
+    if (!session::checkRight(this, QStringLiteral("DEGISTIR")))
         return;
     if (dataset_.isEmpty()) {
         dataset_.append(); // nothing to change: the form saves a new entry

@@ -1,6 +1,8 @@
 #include "data/clinic_module.h"
 #include "data/registry_module.h"
 #include "data/schema.h"
+#include "fb/db_error.h"
+#include "fb/statement.h"
 #include <QDateTime>
 
 namespace {
@@ -29,20 +31,34 @@ QString TFrm_DataModule::patientSelect() {
                           " LEFT JOIN HASTA_TIPI ON HASTA.HASTA_TIPI = HASTA_TIPI.ID");
 }
 
-#define MOLVENA_INIT(name, tr) Tbl_##name(QStringLiteral("Tbl_" #name), tr), Ds_##name(Tbl_##name)
-
 TFrm_DataModule::TFrm_DataModule()
-    : Tr_Kayit(Database), Tr_Diger(Database), Tr_Liste(Database), MOLVENA_INIT(Hasta_Liste, Tr_Liste),
-      MOLVENA_INIT(Hasta_Karti, Tr_Kayit), MOLVENA_INIT(Tur, Tr_Diger), MOLVENA_INIT(Irk, Tr_Diger),
-      MOLVENA_INIT(Renk, Tr_Diger), MOLVENA_INIT(Hasta_Tipi, Tr_Diger), MOLVENA_INIT(Muayene_Sekli, Tr_Diger),
-      MOLVENA_INIT(Personel, Tr_Diger), MOLVENA_INIT(Lkp_Personel, Tr_Liste),
-      MOLVENA_INIT(Asi_Tanim, Tr_Diger), MOLVENA_INIT(Parazit_Tanim, Tr_Diger),
-      MOLVENA_INIT(Tahlil_Tanim, Tr_Diger), MOLVENA_INIT(Lkp_Tahlil, Tr_Diger),
-      MOLVENA_INIT(Ilac_Tanim, Tr_Diger), MOLVENA_INIT(Operasyon_Tanim, Tr_Diger),
-      MOLVENA_INIT(Smlz_Tanim, Tr_Diger), MOLVENA_INIT(Muayene, Tr_Kayit), MOLVENA_INIT(Asi_Karti, Tr_Kayit),
-      MOLVENA_INIT(Parazit_Karti, Tr_Kayit), MOLVENA_INIT(Tahlil_Karti, Tr_Kayit),
-      MOLVENA_INIT(Ilac_Karti, Tr_Kayit), MOLVENA_INIT(Operasyon_Karti, Tr_Kayit),
-      MOLVENA_INIT(Smlz_Karti, Tr_Kayit), MOLVENA_INIT(Dosyalar, Tr_Kayit), MOLVENA_INIT(Kontrol, Tr_Kayit) {
+    : Tr_Kayit(Database), Tr_Diger(Database), Tr_Liste(Database),
+      Tbl_Hasta_Liste(QStringLiteral("Tbl_Hasta_Liste"), Tr_Liste), Ds_Hasta_Liste(Tbl_Hasta_Liste),
+      Tbl_Hasta_Karti(QStringLiteral("Tbl_Hasta_Karti"), Tr_Kayit), Ds_Hasta_Karti(Tbl_Hasta_Karti),
+      Tbl_Tur(QStringLiteral("Tbl_Tur"), Tr_Diger), Ds_Tur(Tbl_Tur),
+      Tbl_Irk(QStringLiteral("Tbl_Irk"), Tr_Diger), Ds_Irk(Tbl_Irk),
+      Tbl_Renk(QStringLiteral("Tbl_Renk"), Tr_Diger), Ds_Renk(Tbl_Renk),
+      Tbl_Hasta_Tipi(QStringLiteral("Tbl_Hasta_Tipi"), Tr_Diger), Ds_Hasta_Tipi(Tbl_Hasta_Tipi),
+      Tbl_Muayene_Sekli(QStringLiteral("Tbl_Muayene_Sekli"), Tr_Diger), Ds_Muayene_Sekli(Tbl_Muayene_Sekli),
+      Tbl_Personel(QStringLiteral("Tbl_Personel"), Tr_Diger), Ds_Personel(Tbl_Personel),
+      Tbl_Lkp_Personel(QStringLiteral("Tbl_Lkp_Personel"), Tr_Liste), Ds_Lkp_Personel(Tbl_Lkp_Personel),
+      Tbl_Asi_Tanim(QStringLiteral("Tbl_Asi_Tanim"), Tr_Diger), Ds_Asi_Tanim(Tbl_Asi_Tanim),
+      Tbl_Parazit_Tanim(QStringLiteral("Tbl_Parazit_Tanim"), Tr_Diger), Ds_Parazit_Tanim(Tbl_Parazit_Tanim),
+      Tbl_Tahlil_Tanim(QStringLiteral("Tbl_Tahlil_Tanim"), Tr_Diger), Ds_Tahlil_Tanim(Tbl_Tahlil_Tanim),
+      Tbl_Lkp_Tahlil(QStringLiteral("Tbl_Lkp_Tahlil"), Tr_Diger), Ds_Lkp_Tahlil(Tbl_Lkp_Tahlil),
+      Tbl_Ilac_Tanim(QStringLiteral("Tbl_Ilac_Tanim"), Tr_Diger), Ds_Ilac_Tanim(Tbl_Ilac_Tanim),
+      Tbl_Operasyon_Tanim(QStringLiteral("Tbl_Operasyon_Tanim"), Tr_Diger),
+      Ds_Operasyon_Tanim(Tbl_Operasyon_Tanim), Tbl_Smlz_Tanim(QStringLiteral("Tbl_Smlz_Tanim"), Tr_Diger),
+      Ds_Smlz_Tanim(Tbl_Smlz_Tanim), Tbl_Muayene(QStringLiteral("Tbl_Muayene"), Tr_Kayit),
+      Ds_Muayene(Tbl_Muayene), Tbl_Asi_Karti(QStringLiteral("Tbl_Asi_Karti"), Tr_Kayit),
+      Ds_Asi_Karti(Tbl_Asi_Karti), Tbl_Parazit_Karti(QStringLiteral("Tbl_Parazit_Karti"), Tr_Kayit),
+      Ds_Parazit_Karti(Tbl_Parazit_Karti), Tbl_Tahlil_Karti(QStringLiteral("Tbl_Tahlil_Karti"), Tr_Kayit),
+      Ds_Tahlil_Karti(Tbl_Tahlil_Karti), Tbl_Ilac_Karti(QStringLiteral("Tbl_Ilac_Karti"), Tr_Kayit),
+      Ds_Ilac_Karti(Tbl_Ilac_Karti), Tbl_Operasyon_Karti(QStringLiteral("Tbl_Operasyon_Karti"), Tr_Kayit),
+      Ds_Operasyon_Karti(Tbl_Operasyon_Karti), Tbl_Smlz_Karti(QStringLiteral("Tbl_Smlz_Karti"), Tr_Kayit),
+      Ds_Smlz_Karti(Tbl_Smlz_Karti), Tbl_Dosyalar(QStringLiteral("Tbl_Dosyalar"), Tr_Kayit),
+      Ds_Dosyalar(Tbl_Dosyalar), Tbl_Kontrol(QStringLiteral("Tbl_Kontrol"), Tr_Kayit),
+      Ds_Kontrol(Tbl_Kontrol) {
     g_instance = this;
     const QString hid = QStringLiteral("where hasta_id=:id");
     const auto catalogue = [&](data::Dataset& ds, const QString& table, const QString& select) {
@@ -54,7 +70,16 @@ TFrm_DataModule::TFrm_DataModule()
     };
     const Def defs[] = {
         {Tbl_Hasta_Liste, Tr_Liste, "HASTA", patientSelect(), {}, {}, {}, false, false},
-        {Tbl_Hasta_Karti, Tr_Kayit, "HASTA", patientSelect(), {}, {}, "GEN_HASTA_ID", true, false},
+        // One patient, the card's: locating it among every patient would read them all.
+        {Tbl_Hasta_Karti,
+         Tr_Kayit,
+         "HASTA",
+         patientSelect(),
+         "WHERE HASTA.ID = :KART_ID",
+         {},
+         "GEN_HASTA_ID",
+         true,
+         false},
         catalogue(Tbl_Tur, "TUR", "select * from tur"),
         catalogue(Tbl_Irk, "IRK", "select * from irk"),
         catalogue(Tbl_Renk, "RENK", "select * from renk"),
@@ -115,13 +140,15 @@ TFrm_DataModule::TFrm_DataModule()
     };
     for (const Def& d : defs)
         configure(d);
+    // A patient begun on the card is the one the card holds from now on: its re-reads find it.
+    QObject::connect(&Tbl_Hasta_Karti, &data::Dataset::afterInsert, &Tbl_Hasta_Karti, [this] {
+        Tbl_Hasta_Karti.setParam(QStringLiteral("KART_ID"), Tbl_Hasta_Karti.value(QStringLiteral("ID")));
+    });
     // A document posted re-reads the patient it belongs to.
     // (A patient being edited keeps its buffer: re-reading it then would throw the user's changes away.)
     for (auto signal : {&data::Dataset::afterPost, &data::Dataset::afterDelete})
         QObject::connect(&Tbl_Dosyalar, signal, &Tbl_Hasta_Karti, [this] { Tbl_Hasta_Karti.refresh(); });
 }
-
-#undef MOLVENA_INIT
 
 void TFrm_DataModule::configure(const Def& d) {
     all_.push_back(&d.ds);
@@ -137,6 +164,10 @@ void TFrm_DataModule::configure(const Def& d) {
                                               : join({d.body, d.where, "and " + keyCondition});
     d.ds.setTableStatements(d.table, data::tableColumns(data::clinicSchema(), d.table), refresh);
     d.ds.setGenerator(d.generator);
+    if (d.stamped)
+        d.ds.setChangeStamp(QStringLiteral("DUZENLEME_TARIH"));
+    if (d.detail)
+        patientTables_ << d.table;
     if (d.detail)
         d.ds.setMaster(&Tbl_Hasta_Karti, QStringLiteral("ID"), QStringLiteral("ID"));
     if (d.stamped) {
@@ -164,6 +195,26 @@ void TFrm_DataModule::disconnect() {
     for (data::Dataset* ds : all_)
         ds->close();
     Database.close();
+}
+
+void TFrm_DataModule::deletePatient(data::Dataset& patients) {
+    fb::Transaction& tr = patients.transaction();
+    const QVariant id = patients.value(QStringLiteral("ID"));
+    try {
+        for (const QString& table : patientTables_) {
+            fb::Statement rows(tr, QStringLiteral("DELETE FROM %1 WHERE HASTA_ID = :ID").arg(table));
+            rows.setParam(QStringLiteral("ID"), id);
+            rows.execute();
+        }
+        patients.remove();
+        tr.commitRetaining();
+    } catch (...) {
+        try {
+            tr.rollbackRetaining(); // no half-deleted patient may be committed later
+        } catch (const fb::DbError&) {
+        }
+        throw;
+    }
 }
 
 void TFrm_DataModule::stampOnInsert(data::Dataset& ds) {

@@ -21,40 +21,66 @@ class TFrm_DataModule {
     // The patient statement shared by the patient list and the patient card.
     static QString patientSelect();
 
+    // Deletes the current patient of `patients` together with its clinical records and documents,
+    // in the dataset's transaction, and commits; on failure nothing of it stays.
+    void deletePatient(data::Dataset& patients);
+
     fb::Connection Database;
     fb::Transaction Tr_Kayit;
     fb::Transaction Tr_Diger;
     fb::Transaction Tr_Liste;
 
-#define MOLVENA_DATASET(name)                                                                                \
-    data::Dataset Tbl_##name;                                                                                \
-    data::DataSource Ds_##name;
-    MOLVENA_DATASET(Hasta_Liste)
-    MOLVENA_DATASET(Hasta_Karti)
-    MOLVENA_DATASET(Tur)
-    MOLVENA_DATASET(Irk)
-    MOLVENA_DATASET(Renk)
-    MOLVENA_DATASET(Hasta_Tipi)
-    MOLVENA_DATASET(Muayene_Sekli)
-    MOLVENA_DATASET(Personel)
-    MOLVENA_DATASET(Lkp_Personel)
-    MOLVENA_DATASET(Asi_Tanim)
-    MOLVENA_DATASET(Parazit_Tanim)
-    MOLVENA_DATASET(Tahlil_Tanim)
-    MOLVENA_DATASET(Lkp_Tahlil)
-    MOLVENA_DATASET(Ilac_Tanim)
-    MOLVENA_DATASET(Operasyon_Tanim)
-    MOLVENA_DATASET(Smlz_Tanim)
-    MOLVENA_DATASET(Muayene)
-    MOLVENA_DATASET(Asi_Karti)
-    MOLVENA_DATASET(Parazit_Karti)
-    MOLVENA_DATASET(Tahlil_Karti)
-    MOLVENA_DATASET(Ilac_Karti)
-    MOLVENA_DATASET(Operasyon_Karti)
-    MOLVENA_DATASET(Smlz_Karti)
-    MOLVENA_DATASET(Dosyalar)
-    MOLVENA_DATASET(Kontrol)
-#undef MOLVENA_DATASET
+    // Each dataset with the data source that grids and editors bind to.
+    data::Dataset Tbl_Hasta_Liste;
+    data::DataSource Ds_Hasta_Liste;
+    data::Dataset Tbl_Hasta_Karti;
+    data::DataSource Ds_Hasta_Karti;
+    data::Dataset Tbl_Tur;
+    data::DataSource Ds_Tur;
+    data::Dataset Tbl_Irk;
+    data::DataSource Ds_Irk;
+    data::Dataset Tbl_Renk;
+    data::DataSource Ds_Renk;
+    data::Dataset Tbl_Hasta_Tipi;
+    data::DataSource Ds_Hasta_Tipi;
+    data::Dataset Tbl_Muayene_Sekli;
+    data::DataSource Ds_Muayene_Sekli;
+    data::Dataset Tbl_Personel;
+    data::DataSource Ds_Personel;
+    data::Dataset Tbl_Lkp_Personel;
+    data::DataSource Ds_Lkp_Personel;
+    data::Dataset Tbl_Asi_Tanim;
+    data::DataSource Ds_Asi_Tanim;
+    data::Dataset Tbl_Parazit_Tanim;
+    data::DataSource Ds_Parazit_Tanim;
+    data::Dataset Tbl_Tahlil_Tanim;
+    data::DataSource Ds_Tahlil_Tanim;
+    data::Dataset Tbl_Lkp_Tahlil;
+    data::DataSource Ds_Lkp_Tahlil;
+    data::Dataset Tbl_Ilac_Tanim;
+    data::DataSource Ds_Ilac_Tanim;
+    data::Dataset Tbl_Operasyon_Tanim;
+    data::DataSource Ds_Operasyon_Tanim;
+    data::Dataset Tbl_Smlz_Tanim;
+    data::DataSource Ds_Smlz_Tanim;
+    data::Dataset Tbl_Muayene;
+    data::DataSource Ds_Muayene;
+    data::Dataset Tbl_Asi_Karti;
+    data::DataSource Ds_Asi_Karti;
+    data::Dataset Tbl_Parazit_Karti;
+    data::DataSource Ds_Parazit_Karti;
+    data::Dataset Tbl_Tahlil_Karti;
+    data::DataSource Ds_Tahlil_Karti;
+    data::Dataset Tbl_Ilac_Karti;
+    data::DataSource Ds_Ilac_Karti;
+    data::Dataset Tbl_Operasyon_Karti;
+    data::DataSource Ds_Operasyon_Karti;
+    data::Dataset Tbl_Smlz_Karti;
+    data::DataSource Ds_Smlz_Karti;
+    data::Dataset Tbl_Dosyalar;
+    data::DataSource Ds_Dosyalar;
+    data::Dataset Tbl_Kontrol;
+    data::DataSource Ds_Kontrol;
 
   private:
     struct Def;
@@ -62,4 +88,5 @@ class TFrm_DataModule {
     void stampOnInsert(data::Dataset& ds);
     void stampOnEdit(data::Dataset& ds);
     std::vector<data::Dataset*> all_;
+    QStringList patientTables_; // the tables whose rows belong to one patient
 };

@@ -7,6 +7,7 @@
 #include "settings/password_hash.h"
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace data {
 
@@ -89,6 +90,48 @@ CreatedDataFolder createDataFolder(const NewDataFolder& request) {
     addUser(registry, request.account, request.userName, request.password, request.fullName,
             {"True", "True", "True", "True", "True"});
     return out;
+}
+
+void raiseGeneratorsToKeys(const QString& database, const fb::Account& account) {
+    fb::Connection c;
+    c.open(database, account);
+    fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
+    QStringList generators;
+    {
+        fb::Statement names(tr, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        names.execute();
+        while (names.fetch())
+            generators << names.value(0).toString();
+    }
+    fb::Statement hasId(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                           "WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = 'ID'"));
+    for (const QString& generator : generators) {
+        if (!generator.startsWith(QLatin1String("GEN_")) || !generator.endsWith(QLatin1String("_ID")))
+            continue;
+        QStringList tables{generator.mid(4, generator.size() - 7)};
+        if (tables[0] == QLatin1String("FIRMA_TANIM"))
+            tables << QStringLiteral("KULLANICI");
+        qint64 highest = 0;
+        for (const QString& table : tables) {
+            hasId.setParam("T", table);
+            if (hasId.scalar().toInt() == 0)
+                continue;
+            fb::Statement max(tr, QStringLiteral("SELECT MAX(ID) FROM %1").arg(table));
+            highest = std::max(highest, max.scalar().toLongLong());
+        }
+        // GEN_ID with a step takes effect at once and outside the transaction, unlike SET GENERATOR.
+        fb::Statement current(tr, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(generator));
+        const qint64 now = current.scalar().toLongLong();
+        if (highest > now) {
+            fb::Statement step(
+                tr,
+                QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(highest - now));
+            step.scalar();
+        }
+    }
+    tr.commit();
+    c.close();
 }
 
 } // namespace data

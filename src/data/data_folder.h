@@ -29,6 +29,10 @@ QString companyDatabasePath(const QString& dataFolder, const QString& dataYol);
 // first user with every right.
 CreatedDataFolder createDataFolder(const NewDataFolder& request);
 
+// Moves every generator GEN_<table>_ID up to the highest ID of its table (the registry's one
+// generator serves KULLANICI too), so that a new row never meets a key that is already taken.
+void raiseGeneratorsToKeys(const QString& database, const fb::Account& account);
+
 // Adds a user; rights are "True" or "False" in the order EKLE, SIL, DEGISTIR, INCELE, YONETICI.
 void addUser(const QString& registryDatabase, const fb::Account& account, const QString& userName,
              const QString& password, const QString& fullName, const QStringList& rights);

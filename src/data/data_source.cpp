@@ -2,7 +2,44 @@
 #include "data/dataset.h"
 #include "fb/db_error.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 namespace data {
+
+namespace {
+
+// The type of the values a field's cells hold, as Dataset::value gives them.
+QVariant valueType(fb::ValueType type) {
+    switch (type) {
+    case fb::ValueType::Text:
+    case fb::ValueType::TextBlob:
+        return int(QMetaType::QString);
+    case fb::ValueType::Integer:
+        return int(QMetaType::Int);
+    case fb::ValueType::BigInt:
+        return int(QMetaType::LongLong);
+    case fb::ValueType::Decimal:
+    case fb::ValueType::Double:
+        return int(QMetaType::Double);
+    case fb::ValueType::Date:
+        return int(QMetaType::QDate);
+    case fb::ValueType::Time:
+        return int(QMetaType::QTime);
+    case fb::ValueType::Timestamp:
+        return int(QMetaType::QDateTime);
+    case fb::ValueType::BinaryBlob:
+        return int(QMetaType::QByteArray);
+    case fb::ValueType::Boolean:
+        return int(QMetaType::Bool);
+    case fb::ValueType::Null:
+        break;
+    }
+    return {};
+}
+
+} // namespace
 
 DataSource::DataSource(Dataset& dataset, QObject* parent) : QAbstractTableModel(parent), dataset_(dataset) {
     setObjectName(dataset.objectName().replace(QLatin1String("Tbl_"), QLatin1String("Ds_")));
@@ -82,11 +119,24 @@ QVariant DataSource::headerData(int section, Qt::Orientation orientation, int ro
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole || role == Qt::UserRole)
         return dataset_.fieldName(section);
+    if (role == TextLengthRole)
+        return dataset_.fieldTextLength(section);
+    if (role == ValueTypeRole)
+        return valueType(dataset_.fieldType(section));
     return {};
 }
 
 Qt::ItemFlags DataSource::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags;
+}
+
+bool DataSource::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && dataset_.isOpen() && !dataset_.isFetchComplete();
+}
+
+void DataSource::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent))
+        dataset_.fetchSlice();
 }
 
 int DataSource::fieldColumn(const QString& field) const {

@@ -7,10 +7,16 @@ namespace data {
 class Dataset;
 
 // What grids and editors bind to: a table model over a dataset (rows as fetched, one column a
-// field; header text and Qt::UserRole give the field name). Editing a cell puts the dataset in edit.
+// field; header text and Qt::UserRole give the field name, TextLengthRole the declared characters of
+// a text column, ValueTypeRole the QMetaType id of its values). Editing a cell puts the dataset in
+// edit. Rows past the first slice come through canFetchMore/fetchMore: views pull them as they need
+// them, and a grid between events.
 class DataSource : public QAbstractTableModel {
     Q_OBJECT
   public:
+    static constexpr int TextLengthRole = Qt::UserRole + 1;
+    static constexpr int ValueTypeRole = Qt::UserRole + 2;
+
     explicit DataSource(Dataset& dataset, QObject* parent = nullptr);
     Dataset& dataset() const { return dataset_; }
 
@@ -20,6 +26,8 @@ class DataSource : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override; // one slice, about 25 ms of rows
     int fieldColumn(const QString& field) const;
 
   private:

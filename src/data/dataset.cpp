@@ -5,7 +5,6 @@
 #include "fb/win1254.h"
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
 
 namespace data {
@@ -134,16 +133,8 @@ void Dataset::setSelectSql(const QString& sql) {
 
 void Dataset::setTableStatements(const QString& table, const QStringList& columns,
                                  const QString& refreshSql) {
-    QStringList params, sets;
-    for (const QString& c : columns) {
-        params << u':' + c;
-        if (c.compare(keyField_, Qt::CaseInsensitive) != 0)
-            sets << c + QStringLiteral(" = :") + c;
-    }
-    insertSql_ =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), params.join(u','));
-    updateSql_ = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table, sets.join(u','), keyField_);
-    deleteSql_ = QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(table, keyField_);
+    table_ = table;
+    tableColumns_ = columns;
     refreshSql_ = refreshSql;
 }
 
@@ -234,7 +225,6 @@ void Dataset::open() {
     emit reset();
     emit afterOpen();
     emit afterScroll();
-    scheduleFetch();
 }
 
 void Dataset::close() {
@@ -275,15 +265,7 @@ void Dataset::fetchAll() {
     fetchMore(-1);
 }
 
-void Dataset::scheduleFetch() {
-    if (fetchScheduled_ || isFetchComplete())
-        return;
-    fetchScheduled_ = true;
-    QTimer::singleShot(0, this, &Dataset::fetchSlice);
-}
-
 void Dataset::fetchSlice() {
-    fetchScheduled_ = false;
     if (!isOpen() || isFetchComplete())
         return;
     const int first = fetchedCount();
@@ -307,7 +289,6 @@ void Dataset::fetchSlice() {
         store_.squeeze();
     if (got > 0)
         emit rowsFetched(first, first + got - 1);
-    scheduleFetch();
 }
 
 int Dataset::recordCount() {
@@ -494,16 +475,71 @@ void Dataset::bindWrite(fb::Statement& s, Binding binding) {
     }
 }
 
+QStringList Dataset::writableColumns() const {
+    QStringList columns;
+    for (const QString& c : tableColumns_)
+        if (fieldIndex(c) >= 0)
+            columns << c;
+    return columns;
+}
+
+QString Dataset::insertSql() const {
+    QStringList columns = writableColumns(), params;
+    for (const QString& c : columns)
+        params << u':' + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table_, columns.join(u','), params.join(u','));
+}
+
+// Only what the user changed, so a save does not put back values another workstation has committed
+// since the row was read. Empty when nothing changed.
+QString Dataset::updateSql() {
+    QStringList sets;
+    for (const QString& c : writableColumns()) {
+        const int col = fieldIndex(c);
+        if (c.compare(keyField_, Qt::CaseInsensitive) != 0 && !sameValue(buffer_[size_t(col)], oldValue(c)))
+            sets << c + QStringLiteral(" = :") + c;
+    }
+    if (sets.isEmpty())
+        return {};
+    QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table_, sets.join(u','), keyField_);
+    if (!changeStamp_.isEmpty() && fieldIndex(changeStamp_) >= 0)
+        sql += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :OLD_%1").arg(changeStamp_);
+    return sql;
+}
+
+// An update or delete that finds no row has lost its row to another workstation: that is an error,
+// never a quiet success.
+void Dataset::executeWrite(const QString& sql, Write kind) {
+    fb::Statement s(transaction_, sql);
+    bindWrite(s);
+    s.execute();
+    if (kind == Write::Insert || s.affectedRows() > 0)
+        return;
+    if (kind == Write::Delete)
+        throw DbError(QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş."));
+    fb::Statement exists(transaction_,
+                         QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :OLD_%2").arg(table_, keyField_));
+    bindWrite(exists);
+    if (exists.scalar().isNull())
+        throw DbError(QStringLiteral(
+            "Kayıt başka bir kullanıcı tarafından silinmiş; değişiklikleriniz kaydedilemedi."));
+    throw DbError(
+        QStringLiteral("Kayıt, siz açtıktan sonra başka bir kullanıcı tarafından değiştirilmiş; "
+                       "değişiklikleriniz kaydedilmedi. Kaydı kapatıp yeniden açarak tekrar deneyin."));
+}
+
 void Dataset::post() {
     if (!isEditing())
         return;
     emit beforePost();
-    const QString& sql = state_ == State::Insert ? insertSql_ : updateSql_;
-    if (sql.isEmpty())
+    if (table_.isEmpty())
         throw DbError(QStringLiteral("%1: bu veri kümesine yazılamaz.").arg(objectName()));
-    fb::Statement s(transaction_, sql);
-    bindWrite(s);
-    s.execute();
+    if (state_ == State::Insert)
+        executeWrite(insertSql(), Write::Insert);
+    else if (const QString sql = updateSql(); !sql.isEmpty())
+        executeWrite(sql, Write::Update);
     const int slot = slotOf(current_);
     for (int c = 0; c < fieldCount(); ++c)
         store_.set(slot, c, buffer_[size_t(c)]);
@@ -542,11 +578,9 @@ void Dataset::remove() {
         cancel();
     if (!isOpen() || current_ < 0)
         return;
-    if (deleteSql_.isEmpty())
+    if (table_.isEmpty())
         throw DbError(QStringLiteral("%1: bu veri kümesinden silinemez.").arg(objectName()));
-    fb::Statement s(transaction_, deleteSql_);
-    bindWrite(s);
-    s.execute();
+    executeWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(table_, keyField_), Write::Delete);
     const int row = current_;
     order_.erase(order_.begin() + row);
     current_ = qMin(row, fetchedCount() - 1);

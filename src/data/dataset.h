@@ -48,16 +48,16 @@ class Dataset : public QObject {
     Dataset(const QString& name, fb::Transaction& transaction, QObject* parent = nullptr);
     ~Dataset() override;
 
-    // Statements. Write statements name their parameters after the fields; ":OLD_X" is X as it was read.
+    // The select. Write statements name their parameters after the fields; ":OLD_X" is X as it was read.
     void setSelectSql(const QString& sql);
     QString selectSql() const { return selectSql_; }
-    void setInsertSql(const QString& sql) { insertSql_ = sql; }
-    void setUpdateSql(const QString& sql) { updateSql_ = sql; }
-    void setDeleteSql(const QString& sql) { deleteSql_ = sql; }
-    void setRefreshSql(const QString& sql) { refreshSql_ = sql; }
-    // Write statements of a whole table: insert of every column, update of every column but the key,
-    // delete and refresh by key. The refresh is the select narrowed to one key.
+    // The table it writes to, with its columns, and the refresh statement (the select narrowed to
+    // one key). An insert writes the table's columns that the select reads; an update writes only
+    // the columns changed since the row was read, so other workstations' changes to the rest stand.
     void setTableStatements(const QString& table, const QStringList& columns, const QString& refreshSql);
+    // A column every edit sets (the change stamp): an update then also requires it to be as read,
+    // and is refused when another workstation saved the row in the meantime.
+    void setChangeStamp(const QString& column) { changeStamp_ = column; }
     void setGenerator(const QString& generator) { generator_ = generator; }
     void setKeyField(const QString& name) { keyField_ = name; }
     fb::Transaction& transaction() const { return transaction_; }
@@ -77,9 +77,11 @@ class Dataset : public QObject {
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Insert || state_ == State::Edit; }
 
-    // Rows: the first slice arrives with open(), the rest in slices between events or at once on demand.
+    // Rows: the first slice arrives with open(); the rest only when asked for: a slice at a time
+    // (a model's fetchMore, between events), a number of rows, or all at once.
     int fetchedCount() const { return int(order_.size()); }
     bool isFetchComplete() const;
+    void fetchSlice(); // rows for about 25 ms
     void fetchMore(int atLeast);
     void fetchAll();
     int recordCount(); // every row, fetching the rest
@@ -96,6 +98,12 @@ class Dataset : public QObject {
     QString fieldName(int col) const { return names_[size_t(col)]; }
     int fieldIndex(const QString& name) const;
     fb::ValueType fieldType(int col) const { return columns_[size_t(col)].type; }
+    // What the select says about a column (its declared length, scale and storage), once open.
+    const fb::ColumnInfo& fieldInfo(int col) const { return columns_[size_t(col)]; }
+    // Declared characters of a text column; 0 for other columns and text blobs.
+    int fieldTextLength(int col) const {
+        return columns_[size_t(col)].type == fb::ValueType::Text ? int(columns_[size_t(col)].charLength) : 0;
+    }
     Field field(const QString& name);
     Field fieldByIndex(int col) { return Field(this, col); }
 
@@ -124,7 +132,7 @@ class Dataset : public QObject {
 
     qint64 dataBytes() const { return store_.dataBytes(); }
     qint64 memoryBytes() const { return store_.memoryBytes(); }
-    // Rows taken from the cursor in one go between events; the first slice comes with open().
+    // Rows fetched by open(), and by locate() at a time while it searches.
     void setSliceRows(int rows) { sliceRows_ = rows; }
 
   signals:
@@ -146,18 +154,23 @@ class Dataset : public QObject {
     void reset();
 
   private:
-    void fetchSlice();
-    void scheduleFetch();
     void beginRow(int at);
     enum class Binding { FieldsFirst, SelectParamsFirst };
     void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
     QVariant oldValue(const QString& name);
+    QStringList writableColumns() const;
+    QString insertSql() const;
+    QString updateSql();
+    enum class Write { Insert, Update, Delete };
+    void executeWrite(const QString& sql, Write kind);
     int slotOf(int row) const { return order_[size_t(row)]; }
     void setState(State s);
     void readBlobIfNeeded(int slot, int col);
     void followMaster();
 
-    QString selectSql_, insertSql_, updateSql_, deleteSql_, refreshSql_;
+    QString selectSql_, refreshSql_;
+    QString table_, changeStamp_;
+    QStringList tableColumns_;
     QString generator_;
     QString keyField_ = QStringLiteral("ID");
     fb::Transaction& transaction_;
@@ -171,7 +184,6 @@ class Dataset : public QObject {
     int current_ = -1;
     bool eof_ = false;
     State state_ = State::Inactive;
-    bool fetchScheduled_ = false;
     int sliceRows_ = 500;
     Dataset* master_ = nullptr;
     QString masterField_, masterParam_;

@@ -144,6 +144,17 @@ void Connection::close() {
         std::rethrow_exception(first);
 }
 
+void Connection::drop() {
+    IAttachment* att = attachment();
+    for (Transaction* t : std::vector<Transaction*>(transactions_))
+        t->endForClose();
+    api::Status st;
+    att->dropDatabase(&st);
+    st.check();
+    attachment_ = nullptr;
+    ++generation_;
+}
+
 IAttachment* Connection::attachment() const {
     if (!attachment_)
         throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));

@@ -27,6 +27,8 @@ class Connection {
     void open(const QString& database, const Account& account);
     // Ends every transaction (each as it asks) and detaches.
     void close();
+    // Ends every transaction and deletes the database file: for scratch databases.
+    void drop();
     bool isOpen() const { return attachment_ != nullptr; }
     const QString& database() const { return database_; }
 

@@ -354,6 +354,13 @@ void Statement::execute() {
     st.check();
 }
 
+qint64 Statement::affectedRows() {
+    api::Status st;
+    const ISC_UINT64 n = stmt_ ? stmt_->getAffectedRecords(&st) : 0;
+    st.check();
+    return qint64(n);
+}
+
 bool Statement::fetch() {
     if (!cursor_)
         return false;

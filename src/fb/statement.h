@@ -42,6 +42,8 @@ class Statement {
 
     // Runs it; a select opens its cursor (fetch rows with fetch()).
     void execute();
+    // Rows the last insert, update or delete touched.
+    qint64 affectedRows();
     bool fetch();
     void closeCursor();
     bool isCursorOpen() const { return cursor_ != nullptr; }

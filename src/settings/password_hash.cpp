@@ -31,4 +31,13 @@ bool verifyPassword(const QString& stored, const QString& typed) {
     return crypto_pwhash_str_verify(hash.constData(), bytes.constData(), bytes.size()) == 0;
 }
 
+QString randomPassword(int length) {
+    ensureSodium();
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString out;
+    for (int i = 0; i < length; ++i)
+        out += QLatin1Char(alphabet[randombytes_uniform(sizeof(alphabet) - 1)]);
+    return out;
+}
+
 } // namespace settings

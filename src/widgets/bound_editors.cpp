@@ -3,12 +3,15 @@
 #include "data/data_source.h"
 #include "data/dataset.h"
 #include "widgets/formats.h"
+#include "widgets/message_box.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 namespace bound {
 
@@ -53,10 +56,24 @@ void FieldLink::read() {
         emit show(value());
 }
 
+int textLength(const data::Dataset& dataset, const QString& field) {
+    if (!dataset.isOpen())
+        return 0;
+    const int col = dataset.fieldIndex(field);
+    return col < 0 ? 0 : dataset.fieldTextLength(col);
+}
+
 // ---- TextEdit ----
 
 TextEdit::TextEdit(data::Dataset& dataset, const QString& field, QWidget* parent)
     : QLineEdit(parent), link_(new FieldLink(dataset, field, this)) {
+    // The column's own length, so the server never has to cut (and refuse) what was typed.
+    const auto limit = [this] {
+        const int length = textLength(link_->dataset(), link_->field());
+        setMaxLength(length > 0 ? length : 32767);
+    };
+    connect(&dataset, &data::Dataset::afterOpen, this, limit);
+    limit();
     connect(link_, &FieldLink::show, this, [this](const QVariant& v) {
         if (text() != v.toString())
             setText(v.toString());
@@ -71,45 +88,158 @@ MemoEdit::MemoEdit(data::Dataset& dataset, const QString& field, QWidget* parent
     : QPlainTextEdit(parent), link_(new FieldLink(dataset, field, this)) {
     setTabChangesFocus(true);
     connect(link_, &FieldLink::show, this, [this](const QVariant& v) {
-        if (toPlainText() == v.toString())
+        accepted_ = v.toString();
+        if (toPlainText() == accepted_)
             return;
         const QSignalBlocker quiet(this);
-        setPlainText(v.toString());
+        setPlainText(accepted_);
     });
-    connect(this, &QPlainTextEdit::textChanged, link_, [this] { link_->write(toPlainText()); });
+    connect(this, &QPlainTextEdit::textChanged, link_, [this] {
+        const int length = textLength(link_->dataset(), link_->field());
+        if (length > 0 && toPlainText().size() > length) {
+            const QSignalBlocker quiet(this);
+            setPlainText(accepted_);
+            moveCursor(QTextCursor::End);
+            return;
+        }
+        accepted_ = toPlainText();
+        link_->write(accepted_);
+    });
     link_->read();
 }
 
 // ---- NumberEdit ----
 
+namespace {
+
+bool digitsOnly(QStringView s) {
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// "1.234" or "12.345.678": one to three digits, then groups of exactly three.
+bool groupedThousands(QStringView s) {
+    const auto groups = s.split(u'.');
+    if (groups.size() < 2 || groups[0].isEmpty() || groups[0].size() > 3)
+        return false;
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        if (!digitsOnly(groups[i]) || (i > 0 && groups[i].size() != 3))
+            return false;
+    return true;
+}
+
+// The largest magnitude the field's column can store; 0 when the column sets none of its own.
+double largestStored(const data::Dataset& dataset, const QString& field) {
+    if (!dataset.isOpen() || dataset.fieldIndex(field) < 0)
+        return 0;
+    const fb::ColumnInfo& info = dataset.fieldInfo(dataset.fieldIndex(field));
+    using fb::ValueType;
+    if (info.type != ValueType::Integer && info.type != ValueType::BigInt && info.type != ValueType::Decimal)
+        return 0;
+    const int bits = info.length == 2 ? 15 : info.length == 4 ? 31 : 63;
+    return (std::ldexp(1.0, bits) - 1) / std::pow(10.0, -qMin(info.scale, 0));
+}
+
+} // namespace
+
 NumberEdit::NumberEdit(data::Dataset& dataset, const QString& field, int decimals, bool grouping,
                        QWidget* parent)
     : QLineEdit(parent), link_(new FieldLink(dataset, field, this)), decimals_(decimals),
       grouping_(grouping) {
-    const QString pattern =
-        decimals > 0 ? QStringLiteral("-?[0-9.]*(,[0-9]{0,%1})?").arg(decimals) : QStringLiteral("-?[0-9.]*");
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(link_, &FieldLink::show, this,
             [this](const QVariant& v) { setText(shown(v, grouping_ && !hasFocus())); });
-    connect(this, &QLineEdit::textEdited, link_,
-            [this](const QString& t) { link_->write(parse(t, decimals_)); });
+    connect(this, &QLineEdit::textEdited, this, &NumberEdit::typed);
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (const QString why = refusal(); !why.isEmpty())
+            msg::info(window(), why);
+    });
+    connect(&dataset, &data::Dataset::beforePost, this, &NumberEdit::checkBeforePost);
     link_->read();
 }
 
-QVariant NumberEdit::parse(const QString& text, int decimals) {
-    QString plain = text.trimmed();
-    plain.remove(u'.');
-    plain.replace(u',', u'.');
-    if (plain.isEmpty() || plain == u'-')
-        return {};
-    bool ok = false;
-    if (decimals > 0) {
-        const double v = plain.toDouble(&ok);
-        return ok ? QVariant(v) : QVariant();
+std::optional<QVariant> NumberEdit::parse(const QString& text, int decimals) {
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    const bool negative = t.startsWith(u'-');
+    if (negative)
+        t.remove(0, 1);
+    QString whole = t, fraction;
+    if (const qsizetype comma = t.indexOf(u','); comma >= 0) {
+        whole = t.left(comma);
+        fraction = t.mid(comma + 1);
+        if (whole.contains(u'.')) {
+            if (!groupedThousands(whole))
+                return std::nullopt;
+            whole.remove(u'.');
+        }
+    } else if (groupedThousands(t)) {
+        whole.remove(u'.');
+    } else if (t.count(u'.') == 1) { // cannot separate thousands: the decimal point
+        const qsizetype dot = t.indexOf(u'.');
+        whole = t.left(dot);
+        fraction = t.mid(dot + 1);
     }
-    const qlonglong v = plain.toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant();
+    if ((whole.isEmpty() && fraction.isEmpty()) || !digitsOnly(whole) || !digitsOnly(fraction))
+        return std::nullopt;
+    while (fraction.size() > decimals && fraction.endsWith(u'0')) // "1,50" in a one-decimal field
+        fraction.chop(1);
+    if (fraction.size() > qMax(decimals, 0))
+        return std::nullopt; // rounding would store another number than the one typed
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    bool ok = false;
+    if (decimals <= 0) {
+        const qlonglong v = whole.toLongLong(&ok);
+        return ok ? std::optional<QVariant>(negative ? -v : v) : std::nullopt;
+    }
+    const double v = (whole + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction)).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QVariant(negative && v != 0 ? -v : v);
+}
+
+QString NumberEdit::refusal() const {
+    const std::optional<QVariant> value = parse(text(), decimals_);
+    if (!value) {
+        if (decimals_ > 0)
+            return QStringLiteral(
+                       "\"%1\" bir sayı olarak okunamadı.\nBu alana en çok %2 ondalık haneli bir sayı "
+                       "yazınız (örnek: 1.234,56).")
+                .arg(text().trimmed())
+                .arg(decimals_);
+        return QStringLiteral(
+                   "\"%1\" bir tam sayı olarak okunamadı.\nBu alana tam sayı yazınız (örnek: 1.234).")
+            .arg(text().trimmed());
+    }
+    if (value->isNull())
+        return {};
+    const double v = value->toDouble();
+    if (minimum_ && v < *minimum_)
+        return QStringLiteral("Bu alana %1 değerinden küçük bir sayı girilemez.")
+            .arg(formats::number(*minimum_, qMax(decimals_, 0)));
+    const double largest = largestStored(link_->dataset(), link_->field());
+    if (largest > 0 && std::fabs(v) > largest)
+        return QStringLiteral("%1 bu alan için fazla büyük bir sayı.").arg(text().trimmed());
+    return {};
+}
+
+void NumberEdit::typed(const QString& text) {
+    // Only a number the field can hold is written; anything else waits for correction.
+    if (refusal().isEmpty())
+        link_->write(*parse(text, decimals_));
+}
+
+void NumberEdit::checkBeforePost() {
+    if (!window()->isVisible())
+        return;
+    if (const QString why = refusal(); !why.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        throw msg::Refusal(why);
+    }
 }
 
 QString NumberEdit::shown(const QVariant& value, bool grouped) const {
@@ -123,13 +253,25 @@ QString NumberEdit::shown(const QVariant& value, bool grouped) const {
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* event) {
-    if (grouping_)
+    if (grouping_ && refusal().isEmpty()) // a refused text stays as typed, for correction
         setText(shown(link_->value(), false));
     QLineEdit::focusInEvent(event);
 }
 
 void NumberEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    if (!refusal().isEmpty()) {
+        // Leaving by keyboard says why at once; a click elsewhere (İptal) does not nag, and Kaydet
+        // is refused by the post.
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (const QString why = refusal(); !why.isEmpty()) {
+                    msg::info(window(), why);
+                    setFocus(Qt::OtherFocusReason);
+                }
+            });
+        return;
+    }
     if (grouping_)
         setText(shown(link_->value(), true));
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QToolButton;
@@ -40,7 +41,11 @@ class FieldLink : public QObject {
     bool writing_ = false;
 };
 
-// Single-line text.
+// Declared characters of the field's text column in the dataset's select; 0 when it has none
+// (closed, not text, or a text blob).
+int textLength(const data::Dataset& dataset, const QString& field);
+
+// Single-line text; takes no more characters than the column holds.
 class TextEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -51,7 +56,8 @@ class TextEdit : public QLineEdit {
     FieldLink* link_;
 };
 
-// Multi-line text; Enter starts a new line.
+// Multi-line text; Enter starts a new line. Over a text column of fixed length, typing past it is
+// undone.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -60,19 +66,27 @@ class MemoEdit : public QPlainTextEdit {
 
   private:
     FieldLink* link_;
+    QString accepted_; // the last text within the column's length
 };
 
 // A number typed the Turkish way ("1.234,56"): whole (decimals 0) or with fixed decimals.
-// Grouping shows thousands separated while the editor is not being typed in.
+// Grouping shows thousands separated while the editor is not being typed in. Text that is not a
+// number the field can hold is never written: leaving the field with Tab or Enter says why, and
+// posting the row is refused while it stands.
 class NumberEdit : public QLineEdit {
     Q_OBJECT
   public:
     NumberEdit(data::Dataset& dataset, const QString& field, int decimals, bool grouping,
                QWidget* parent = nullptr);
     FieldLink* link() const { return link_; }
+    void setMinimum(std::optional<double> minimum) { minimum_ = minimum; }
 
-    // "" -> null; "1.234,5" -> 1234.5. Invalid text -> null.
-    static QVariant parse(const QString& text, int decimals);
+    // "" -> null; "1.234,5" and "1234,5" -> 1234.5; "1.5" -> 1.5 (a "." that cannot separate
+    // thousands is the decimal point); more decimals than allowed, or no number -> nullopt.
+    static std::optional<QVariant> parse(const QString& text, int decimals);
+
+    // Why the typed text cannot be stored; empty when it can.
+    QString refusal() const;
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -80,10 +94,13 @@ class NumberEdit : public QLineEdit {
 
   private:
     QString shown(const QVariant& value, bool grouped) const;
+    void typed(const QString& text);
+    void checkBeforePost();
 
     FieldLink* link_;
     int decimals_;
     bool grouping_;
+    std::optional<double> minimum_;
 };
 
 // A date ("dd.MM.yyyy"); an empty field shows blank.

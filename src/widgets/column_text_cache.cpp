@@ -2,6 +2,7 @@
 
 #include "widgets/formats.h"
 #include "widgets/turkish_text.h"
+#include "xls/cell_kind.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -14,7 +15,8 @@ QString foldedText(const QAbstractItemModel* model, int row, int column, int dec
 
 // Dates sort as numbers too.
 bool isNumeric(const QVariant& v) {
-    return formats::isNumber(v) || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+    const xls::CellKind kind = xls::cellKind(v);
+    return xls::isNumber(kind) || kind == xls::CellKind::Date || kind == xls::CellKind::DateTime;
 }
 
 double numericKey(const QVariant& v) {
@@ -87,7 +89,7 @@ void SortKeys::append(const QAbstractItemModel* model, int column, int row) {
     if (numeric_)
         num_.push_back(v.isNull() ? 0.0 : numericKey(v));
     else
-        text_.push_back(foldTurkish(v.toString()));
+        text_.push_back(turkishSortKey(v.toString()));
 }
 
 bool SortKeys::less(int a, int b) const {

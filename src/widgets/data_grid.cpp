@@ -35,7 +35,7 @@ DataGrid::DataGrid(QWidget* parent)
     : QFrame(parent), proxy_(new GridFilterModel(this)), selection_(new QItemSelectionModel(proxy_, this)),
       delegate_(new GridDelegate(this)), vbar_(new QScrollBar(Qt::Vertical, this)),
       hbar_(new QScrollBar(Qt::Horizontal, this)), footer_(new GridFooter(this)),
-      prompt_(new QLabel(kFilterPrompt, this)), filterTimer_(new QTimer(this)) {
+      prompt_(new QLabel(kFilterPrompt, this)), filterTimer_(new QTimer(this)), pullTimer_(new QTimer(this)) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     buildViews();
     buildScrollBars();
@@ -62,6 +62,9 @@ DataGrid::DataGrid(QWidget* parent)
     filterTimer_->setSingleShot(true);
     filterTimer_->setInterval(kFilterDelayMs);
     connect(filterTimer_, &QTimer::timeout, this, &DataGrid::applyConditions);
+    pullTimer_->setSingleShot(true);
+    pullTimer_->setInterval(0);
+    connect(pullTimer_, &QTimer::timeout, this, &DataGrid::pullRows);
     connectViews();
 }
 
@@ -169,8 +172,24 @@ void DataGrid::connectViews() {
 }
 
 void DataGrid::setModel(QAbstractItemModel* model) {
+    for (const auto& link : std::as_const(sourceLinks_))
+        disconnect(link);
+    sourceLinks_.clear();
     source_ = model;
     proxy_->setSourceModel(model);
+    if (!model)
+        return;
+    // One slice per pass of the event loop: the first rows are on screen at once, the rest follow.
+    // Tied to the timer, so nothing reaches a grid being torn down.
+    auto pullLater = [timer = pullTimer_] { timer->start(); };
+    sourceLinks_ << connect(model, &QAbstractItemModel::modelReset, pullTimer_, pullLater)
+                 << connect(model, &QAbstractItemModel::rowsInserted, pullTimer_, pullLater);
+    pullLater();
+}
+
+void DataGrid::pullRows() {
+    if (source_ && source_->canFetchMore({}))
+        source_->fetchMore({}); // its rowsInserted asks for the next pass
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns) {

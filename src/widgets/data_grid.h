@@ -24,8 +24,9 @@ class QTimer;
 
 // Read-only list grid in three bands (fixed left, scrolling middle, fixed
 // right) over any flat model, with a filter row, a hidden sort and a footer
-// row count. Model columns are matched to GridColumn::field by the model's
-// horizontal headerData under Qt::UserRole, or Qt::DisplayRole when that is
+// row count. A model that fetches lazily (canFetchMore) is asked for the rest
+// of its rows between events, so counts, filters and sorting cover them all. Model columns are matched to
+// GridColumn::field by the model's horizontal headerData under Qt::UserRole, or Qt::DisplayRole when that is
 // empty; setColumnResolver() replaces this lookup.
 class DataGrid : public QFrame {
     Q_OBJECT
@@ -100,6 +101,7 @@ class DataGrid : public QFrame {
     void placePrompt();
     void syncVertical(int value);
     void mirrorScrollRanges();
+    void pullRows();
     void sortByHeader(int modelColumn);
     int bandOf(int modelColumn) const;
     const GridColumn* columnFor(int modelColumn) const;
@@ -117,6 +119,8 @@ class DataGrid : public QFrame {
     GridFooter* footer_;
     QLabel* prompt_;
     QTimer* filterTimer_;
+    QTimer* pullTimer_;
+    QList<QMetaObject::Connection> sourceLinks_;
     QList<GridColumn> columns_;
     ColumnResolver resolver_;
     QHash<QString, QString> conditions_; // field -> typed text

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QGridLayout;
 class QWidget;
@@ -22,6 +24,13 @@ enum class Editor {
     Decimal2,       // two decimals, grouped
     Date,
     Lookup, // drop-down over another data source
+
+    // Kit editors in files of their own.
+    Choice,     // fixed list of words (Row::choices), stores the word
+    Check,      // check box captioned with the row's caption, stores "True"/"False"
+    Link,       // e-mail or web address, opened by a click
+    Picture,    // JPEG picture; the row's caption is its empty text
+    MaskedDate, // date typed through a mask
 };
 
 struct Lookup {
@@ -36,6 +45,8 @@ struct Row {
     QString field;
     Editor editor = Editor::Text;
     Lookup lookup = {};
+    std::optional<double> minimum = {}; // number editors refuse anything below it
+    QStringList choices = {};           // Choice
 };
 
 // One data-aware editor for a row, named after its field.

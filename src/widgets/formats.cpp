@@ -1,5 +1,7 @@
 #include "widgets/formats.h"
 
+#include "xls/cell_kind.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QVariant>
@@ -12,19 +14,7 @@ const QLocale& locale() {
 }
 
 bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    return xls::isNumber(xls::cellKind(value));
 }
 
 QString formatCount(qint64 count) {
@@ -58,34 +48,28 @@ static QString floatText(double value, int decimals) {
 }
 
 QString displayText(const QVariant& value, int decimals) {
-    if (value.isNull())
+    using xls::CellKind;
+    switch (xls::cellKind(value)) {
+    case CellKind::Empty:
         return {};
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    case CellKind::Integer:
         return decimals > 0 ? number(value.toDouble(), decimals) : value.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case CellKind::Real:
         return floatText(value.toDouble(), decimals);
-    case QMetaType::QDate:
+    case CellKind::Date:
         return date(value.toDate());
-    case QMetaType::QTime:
+    case CellKind::Time:
         return time(value.toTime());
-    case QMetaType::QDateTime: {
+    case CellKind::DateTime: {
         const QDateTime dt = value.toDateTime();
         return dt.time() == QTime(0, 0) ? date(dt.date()) : dateTime(dt);
     }
-    case QMetaType::Bool:
+    case CellKind::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
+    case CellKind::Text:
         return value.toString();
     }
+    return {};
 }
 
 void apply() {

@@ -1,5 +1,8 @@
 #include "widgets/grid_delegate.h"
 
+#include "data/data_source.h"
+
+#include <QLineEdit>
 #include <QPainter>
 
 void GridDelegate::setLines(bool horizontal, bool vertical) {
@@ -22,4 +25,17 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (vertical_)
         painter->drawLine(r.topRight(), r.bottomRight());
     painter->restore();
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        const int length = index.model()
+                               ->headerData(index.column(), Qt::Horizontal, data::DataSource::TextLengthRole)
+                               .toInt();
+        if (length > 0)
+            line->setMaxLength(length);
+    }
+    return editor;
 }

@@ -2,7 +2,7 @@
 
 #include <QStyledItemDelegate>
 
-// Cell painter of DataGrid: rows are selected whole, so no cell focus frame;
+// Cell painter and editor of DataGrid: rows are selected whole, so no cell focus frame;
 // grid lines are drawn here so horizontal and vertical ones can be chosen.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -15,6 +15,9 @@ class GridDelegate : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // A cell of a text column takes no more characters than the column holds.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
 
   private:
     bool horizontal_ = true;

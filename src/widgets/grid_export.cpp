@@ -1,9 +1,10 @@
 #include "widgets/grid_export.h"
 
 #include "data/data_source.h"
-#include "data/dataset.h"
 #include "widgets/data_grid.h"
+#include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
+#include "xls/cell_kind.h"
 #include "xls/workbook_writer.h"
 
 #include <QAbstractItemModel>
@@ -13,82 +14,53 @@
 namespace gridexport {
 namespace {
 
-enum class Kind { Other, Date, DateTime, Time, Number };
+using xls::CellKind;
 
-Kind kindOfType(fb::ValueType type) {
-    switch (type) {
-    case fb::ValueType::Date:
-        return Kind::Date;
-    case fb::ValueType::Timestamp:
-        return Kind::DateTime;
-    case fb::ValueType::Time:
-        return Kind::Time;
-    case fb::ValueType::Decimal:
-    case fb::ValueType::Double:
-    case fb::ValueType::Integer:
-    case fb::ValueType::BigInt:
-        return Kind::Number;
-    default:
-        return Kind::Other;
-    }
-}
-
-Kind kindOfValue(const QVariant& v) {
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return Kind::Date;
-    case QMetaType::QDateTime:
-        return Kind::DateTime;
-    case QMetaType::QTime:
-        return Kind::Time;
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Kind::Number;
-    default:
-        return Kind::Other;
-    }
-}
-
-// A column's kind from the dataset's field type, or else from its first filled cell.
-Kind columnKind(const QAbstractItemModel& model, int column) {
-    if (auto* source = qobject_cast<const data::DataSource*>(&model))
-        return kindOfType(source->dataset().fieldType(column));
+// A column's kind as its model declares it for the header (a dataset's field type), or else from
+// its first filled cell.
+CellKind columnKind(const QAbstractItemModel& model, int column) {
+    const QVariant declared = model.headerData(column, Qt::Horizontal, data::DataSource::ValueTypeRole);
+    if (declared.isValid())
+        return xls::cellKind(declared.toInt());
     for (int row = 0; row < model.rowCount(); ++row) {
-        const QVariant v = model.index(row, column).data();
-        if (!v.isNull())
-            return kindOfValue(v);
+        const CellKind kind = xls::cellKind(model.index(row, column).data());
+        if (kind != CellKind::Empty)
+            return kind;
     }
-    return Kind::Other;
+    return CellKind::Empty;
 }
 
-QString numberFormat(Kind kind, int decimals) {
+QString numberFormat(CellKind kind, int decimals) {
     switch (kind) {
-    case Kind::Date:
+    case CellKind::Date:
         return QStringLiteral("dd.mm.yyyy");
-    case Kind::DateTime:
+    case CellKind::DateTime:
         return QStringLiteral("dd.mm.yyyy hh:mm:ss");
-    case Kind::Time:
+    case CellKind::Time:
         return QStringLiteral("hh:mm:ss");
-    case Kind::Number:
+    case CellKind::Integer:
+    case CellKind::Real:
         if (decimals < 0)
             return {};
         return decimals == 0 ? QStringLiteral("#,##0")
                              : QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'));
-    case Kind::Other:
+    default:
         return {};
     }
-    return {};
 }
 
 } // namespace
 
 void fetchAllRows(DataGrid& grid) {
-    if (auto* source = qobject_cast<data::DataSource*>(grid.model()))
-        source->dataset().fetchAll();
+    QAbstractItemModel* model = grid.model();
+    if (!model)
+        return;
+    while (model->canFetchMore({})) {
+        const int before = model->rowCount();
+        model->fetchMore({});
+        if (model->rowCount() == before && model->canFetchMore({}))
+            break; // a model that cannot deliver more now
+    }
 }
 
 bool writeWorkbook(DataGrid& grid, const QString& path, QString* error) {
@@ -117,8 +89,8 @@ bool writeWorkbook(DataGrid& grid, const QString& path, QString* error) {
 }
 
 bool exportToExcel(QWidget* parent, DataGrid& grid) {
-    const QString path = msg::saveFileName(parent, QStringLiteral("Excel'e Aktar"),
-                                           QString::fromUtf8(kExcelFilter), QStringLiteral("xls"));
+    const QString path = filedlg::saveFileName(parent, QStringLiteral("Excel'e Aktar"),
+                                               QString::fromUtf8(kExcelFilter), QStringLiteral("xls"));
     if (path.isEmpty())
         return false;
     QString error;

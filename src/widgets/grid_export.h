@@ -17,7 +17,7 @@ bool exportToExcel(QWidget* parent, DataGrid& grid);
 // Writes the workbook without asking, replacing any file at path.
 bool writeWorkbook(DataGrid& grid, const QString& path, QString* error = nullptr);
 
-// Brings every row of a dataset-backed grid into the dataset, so that an export sees them all.
+// Asks the grid's model for every row it has yet to fetch, so that an export sees them all.
 void fetchAllRows(DataGrid& grid);
 
 } // namespace gridexport

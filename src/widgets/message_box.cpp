@@ -4,13 +4,11 @@
 #include "fb/db_error.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QPointer>
 #include <QQueue>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QStringList>
 #include <QStyle>
 #include <QTimer>
 #include <utility>
@@ -21,9 +19,7 @@ namespace {
 struct TestState {
     bool enabled = false;
     QQueue<QMessageBox::StandardButton> answers;
-    QQueue<QString> fileNames;
     QList<testing::Shown> shown;
-    QList<testing::FileDialog> fileDialogs;
     std::function<void(QMessageBox*)> nextBox;
 };
 
@@ -95,13 +91,6 @@ QMessageBox::StandardButton show(QWidget* parent, const QString& title, const QS
     return QMessageBox::StandardButton(box.exec());
 }
 
-QString withPatterns(const QString& description, const QString& patterns) {
-    const QString qtPatterns = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
-    if (description.contains(QLatin1Char('(')))
-        return description;
-    return description + QStringLiteral(" (") + qtPatterns + QLatin1Char(')');
-}
-
 } // namespace
 
 QMessageBox::Icon iconFor(const QString& title) {
@@ -138,43 +127,11 @@ void dbError(QWidget* parent, const fb::DbError& e) {
         error(parent, sentence, e.text());
 }
 
-QString qtFilter(const QString& systemFilter) {
-    const QStringList parts = systemFilter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters.append(withPatterns(parts[i].trimmed(), parts[i + 1].trimmed()));
-    if (parts.size() % 2 == 1 && !parts.last().isEmpty())
-        filters.append(parts.last().trimmed());
-    return filters.join(QStringLiteral(";;"));
-}
-
-QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                     const QString& defaultSuffix) {
-    const QString filters = qtFilter(filter);
-    TestState& s = state();
-    if (s.enabled) {
-        s.fileDialogs.append({caption, filters, defaultSuffix});
-        return s.fileNames.isEmpty() ? QString() : s.fileNames.dequeue();
-    }
-    QFileDialog dialog(parent, caption, QString(), filters);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite); // the chosen file is simply replaced
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 namespace testing {
 
 void setNextAnswer(QMessageBox::StandardButton answer) {
     state().enabled = true;
     state().answers.enqueue(answer);
-}
-
-void setNextFileName(const QString& fileName) {
-    state().enabled = true;
-    state().fileNames.enqueue(fileName);
 }
 
 void setEnabled(bool on) {
@@ -191,10 +148,6 @@ void onNextBox(std::function<void(QMessageBox*)> action) {
 
 QList<Shown> shown() {
     return state().shown;
-}
-
-QList<FileDialog> fileDialogs() {
-    return state().fileDialogs;
 }
 
 void reset() {

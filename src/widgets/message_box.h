@@ -4,16 +4,17 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 class QWidget;
 namespace fb {
 class DbError;
 }
 
-// Every message box and save dialog of the program goes through here, so the
-// titles and icons stay fixed and tests can answer without a person. A box is
-// centred on its window (on the screen while there is none), at least as wide
-// as its title, and its icon follows its title.
+// Every message box of the program goes through here, so the titles and icons
+// stay fixed and tests can answer without a person (file and folder choices:
+// widgets/file_dialog.h). A box is centred on its window (on the screen while
+// there is none), at least as wide as its title, and its icon follows its title.
 namespace msg {
 
 void warning(QWidget* parent, const QString& text); // "Uyarı"
@@ -28,13 +29,16 @@ void dbError(QWidget* parent, const fb::DbError& error);
 // "Uyarı" and "Dikkat" warn, "Bilgi" informs, "Hata" is critical, "Onay" asks.
 QMessageBox::Icon iconFor(const QString& title);
 
-// Save dialog; the filter is given the way the rest of the system writes it
-// ("Microsoft Excel Belgesi (*.xls)|*.xls"). Returns "" when cancelled.
-QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
-                     const QString& defaultSuffix);
+// Thrown to end an action over something the user typed and must correct; the application's
+// error display shows its text under "Bilgi" and the window stays as it was.
+class Refusal : public std::runtime_error {
+  public:
+    explicit Refusal(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
 
-// "Desc (*.a)|*.a|Other|*.b;*.c" -> "Desc (*.a);;Other (*.b *.c)"
-QString qtFilter(const QString& systemFilter);
+  private:
+    QString text_;
+};
 
 namespace testing {
 
@@ -45,16 +49,9 @@ struct Shown {
     QString detail;
 };
 
-struct FileDialog {
-    QString caption;
-    QString filter; // as handed to the dialog (Qt form)
-    QString defaultSuffix;
-};
-
-// Priming either queue switches to test mode: from then on no real box or
-// dialog opens; questions without a queued answer get No.
+// Priming an answer switches to test mode: from then on no real box opens;
+// questions without a queued answer get No.
 void setNextAnswer(QMessageBox::StandardButton answer);
-void setNextFileName(const QString& fileName); // "" = cancelled
 void setEnabled(bool on);
 bool enabled();
 // The next box opens for real, even in test mode; the action runs once it is on screen and must
@@ -62,7 +59,6 @@ bool enabled();
 void onNextBox(std::function<void(QMessageBox*)> action);
 
 QList<Shown> shown();
-QList<FileDialog> fileDialogs();
 void reset(); // clears queues and logs, leaves test mode
 
 } // namespace testing

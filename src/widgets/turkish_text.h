@@ -2,7 +2,11 @@
 
 #include <QString>
 
-// Case folding with Turkish rules, for matching typed filters against text:
-// "I" folds to dotless "ı" and "İ" to "i", everything else to lower case.
-// So "i" matches "i"/"İ" and "ı" matches "ı"/"I".
+// Case folding with Turkish rules, the same as the database's UPPER(x COLLATE PXW_TURK): "i" folds
+// to "İ", "ı" to "I", the other letters of the WIN1254 code page to their capitals (and "ÿ" to "Y").
+// Typed searches folded here match columns folded there; filters fold both sides here.
 QString foldTurkish(QStringView text);
+
+// A key that orders texts as the Turkish alphabet does, case ignored: c < ç < d, g < ğ < h,
+// ı < i < j, o < ö < p, s < ş < t, u < ü < v. Compare keys with operator<.
+QString turkishSortKey(QStringView text);

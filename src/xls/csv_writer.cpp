@@ -1,5 +1,7 @@
 #include "xls/csv_writer.h"
 
+#include "xls/cell_kind.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSaveFile>
@@ -58,39 +60,34 @@ void CsvWriter::addRow(const QVariantList& cells) {
 }
 
 void CsvWriter::appendField(const QVariant& v) {
-    if (v.isNull())
+    switch (cellKind(v)) {
+    case CellKind::Empty:
         return;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        data_.append(QByteArray::number(v.toLongLong()));
+    case CellKind::Integer:
+        if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong)
+            data_.append(QByteArray::number(v.toULongLong()));
+        else
+            data_.append(QByteArray::number(v.toLongLong()));
         return;
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        data_.append(QByteArray::number(v.toULongLong()));
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    case CellKind::Real: {
         const double d = v.toDouble();
         if (std::isfinite(d))
             data_.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
         return;
     }
-    case QMetaType::QDate:
+    case CellKind::Date:
         data_.append(v.toDate().toString(Qt::ISODate).toLatin1());
         return;
-    case QMetaType::QDateTime:
+    case CellKind::DateTime:
         data_.append(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
         return;
-    case QMetaType::QTime:
+    case CellKind::Time:
         data_.append(v.toTime().toString(QStringLiteral("HH:mm:ss")).toLatin1());
         return;
-    default:
+    case CellKind::Boolean:
+    case CellKind::Text:
         appendText(data_, v.toString(), separator_);
+        return;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "xls/workbook_writer.h"
 
+#include "xls/cell_kind.h"
 #include "xls/compound_file.h"
 #include "xls/record_writer.h"
 #include "xls/shared_strings.h"
@@ -218,42 +219,37 @@ void WorkbookWriter::State::writeCell(QByteArray& out, quint16 row, quint16 col,
     if (v.isNull())
         return;
     const ColumnXfs& xf = xfs.at(col);
-    switch (v.typeId()) {
-    case QMetaType::Bool:
+    switch (cellKind(v)) {
+    case CellKind::Empty:
+        return;
+    case CellKind::Boolean:
         putBool(out, row, col, Styles::kGeneralXf, v.toBool());
         return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case CellKind::Integer:
+    case CellKind::Real:
         putNumber(out, row, col, xf.number, v.toDouble());
         return;
-    case QMetaType::QDate: {
+    case CellKind::Date: {
         const QDate d = v.toDate();
         if (d.isValid())
             putNumber(out, row, col, xf.date, dayNumber(d));
         return;
     }
-    case QMetaType::QDateTime: {
+    case CellKind::DateTime: {
         const QDateTime dt = v.toDateTime();
         if (dt.isValid())
             putNumber(out, row, col, xf.dateTime, dayNumber(dt.date()) + dayFraction(dt.time()));
         return;
     }
-    case QMetaType::QTime: {
+    case CellKind::Time: {
         const QTime t = v.toTime();
         if (t.isValid())
             putNumber(out, row, col, xf.time, dayFraction(t));
         return;
     }
-    default:
+    case CellKind::Text:
         putText(out, strings, row, col, Styles::kGeneralXf, v.toString());
+        return;
     }
 }
 

@@ -3,8 +3,8 @@
 // Prints "ready" once it waits, and "closed" after the program's run has returned.
 #include "app/application.h"
 #include "app/program.h"
-#include "app/session.h"
 #include "data/clinic_module.h"
+#include "session/session.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
 #include <QComboBox>

@@ -1,8 +1,6 @@
 #include "app/ana_form.h"
 #include "app/application.h"
 #include "app/giris.h"
-#include "app/rights.h"
-#include "app/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
@@ -10,8 +8,12 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "session/rights.h"
+#include "session/session.h"
 #include "settings/ini_file.h"
+#include "settings/password_hash.h"
 #include "settings/remembered_password.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -59,13 +61,6 @@ QString openError(const QString& database) {
     return {};
 }
 
-QStringList shownTexts() {
-    QStringList out;
-    for (const auto& s : msg::testing::shown())
-        out << s.text;
-    return out;
-}
-
 bool clinicOpen() {
     return TFrm_DataModule::instance() && TFrm_DataModule::instance()->Database.isOpen();
 }
@@ -88,6 +83,7 @@ class TestLogin : public QObject {
     void refusedAttempts();
     void signsIn_data();
     void signsIn();
+    void plainPasswordHashedAtFirstSignIn();
     void keyboard_data();
     void keyboard();
     void cancelWritesNothing();
@@ -114,7 +110,7 @@ class TestLogin : public QObject {
     void fill(TFrm_Giris& w, const QString& company, const QString& user, const QString& password,
               bool remember = false);
     template <class T> static T* child(QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(QString::fromLatin1(name));
+        T* c = fixture::GuiDriver::find<T>(&w, QString::fromLatin1(name));
         if (!c)
             qFatal("no widget %s", name);
         return c;
@@ -124,6 +120,7 @@ class TestLogin : public QObject {
     std::unique_ptr<QTemporaryDir> settingsDir_;
     std::unique_ptr<QTemporaryDir> keyDir_;
     QString zetaDataYol_ = QStringLiteral("ZETA_DB");
+    std::unique_ptr<fixture::GuiDriver> gui_;
 };
 
 void TestLogin::initTestCase() {
@@ -149,13 +146,12 @@ void TestLogin::init() {
     session::setSettingsFolder(settingsDir_->path());
     settings::setRememberKeyFolder(keyDir_->path());
     writeDbAyar(folder_->folder());
-    msg::testing::setEnabled(true);
+    gui_ = std::make_unique<fixture::GuiDriver>();
 }
 
 void TestLogin::cleanup() {
     session::shutdown();
-    msg::testing::reset();
-    modal::testing::clear();
+    gui_.reset();
     session::setSettingsFolder({});
 }
 
@@ -257,7 +253,7 @@ void TestLogin::rememberedRoundTripSignsInWithOneEnter() {
     // Next start: the program's own way, one Enter on whatever has the focus.
     session::shutdown();
     QString focused;
-    modal::testing::onNextShown([&focused](QDialog* d) {
+    gui_->onNextWindow([&focused](QDialog* d) {
         QWidget* f = d->focusWidget();
         focused = f ? f->objectName() : QString();
         if (f)
@@ -271,7 +267,7 @@ void TestLogin::rememberedRoundTripSignsInWithOneEnter() {
     QVERIFY(session::mainWindow());
     QCOMPARE(TFrm_DataModule::instance()->Database.database(),
              data::companyDatabasePath(folder_->folder(), zetaDataYol_));
-    QVERIFY(shownTexts().isEmpty());
+    QVERIFY(gui_->shownTexts().isEmpty());
 }
 
 void TestLogin::uncheckedSignInEmptiesKeys() {
@@ -352,7 +348,7 @@ void TestLogin::refusedAttempts() {
     fill(*w, company, user, password);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    const auto shown = msg::testing::shown();
+    const auto shown = gui_->shown();
     if (message.isEmpty()) {
         QVERIFY(shown.isEmpty());
     } else {
@@ -397,7 +393,7 @@ void TestLogin::signsIn() {
     fill(*w, company, user, password);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    QVERIFY(shownTexts().isEmpty());
+    QVERIFY(gui_->shownTexts().isEmpty());
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QVERIFY(!w->isVisible());
     QMainWindow* main = session::mainWindow();
@@ -410,6 +406,37 @@ void TestLogin::signsIn() {
     auto* registry = TFrm_DataModule_Firma::instance();
     QCOMPARE(registry->Tbl_Kullanicilar.value("KULLANICI_ADI").toString(), user);
     QCOMPARE(registry->Tbl_Firmalar.value("FIRMA_KODU").toString(), company);
+}
+
+void TestLogin::plainPasswordHashedAtFirstSignIn() {
+    folder_->execRegistry(
+        {"INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, INCELE, YONETICI) "
+         "VALUES (2000, 'duz', 'açık şifre', 'True', 'True', 'True', 'True', 'True')"});
+    const auto stored = [this] {
+        fb::Connection c;
+        c.open(folder_->registry(), fixture::account());
+        fb::Transaction tr(c);
+        fb::Statement st(tr, "SELECT SIFRE FROM KULLANICI WHERE ID = 2000");
+        return st.scalar().toString();
+    };
+    const auto signIn = [this](const QString& password) {
+        auto w = openLogin();
+        fill(*w, "TEST", "duz", password);
+        QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+        const bool in = session::mainWindow() != nullptr;
+        w.reset();
+        session::shutdown();
+        return in;
+    };
+    QVERIFY(!signIn("açık"));
+    QCOMPARE(stored(), QStringLiteral("açık şifre"));
+    QVERIFY(signIn("açık şifre"));
+    const QString hash = stored();
+    QVERIFY(settings::isPasswordHash(hash));
+    QVERIFY(settings::verifyPassword(hash, "açık şifre"));
+    QVERIFY(signIn("açık şifre"));
+    QVERIFY(!signIn("açık"));
+    QCOMPARE(stored(), hash);
 }
 
 void TestLogin::keyboard_data() {
@@ -473,8 +500,8 @@ void TestLogin::missingCompanyDatabaseKeepsWindowOpen() {
     fill(*w, "ALFA", "admin", "gizli", true);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    QCOMPARE(msg::testing::shown().size(), 1);
-    const msg::testing::Shown shown = msg::testing::shown().at(0);
+    QCOMPARE(gui_->shown().size(), 1);
+    const msg::testing::Shown shown = gui_->shown().at(0);
     QCOMPARE(shown.detail, expected);
     QVERIFY2(shown.text.startsWith("Veri tabanı dosyası bulunamadı: " +
                                    data::companyDatabasePath(folder_->folder(), "YOK")),
@@ -500,7 +527,7 @@ void TestLogin::emptyCompanyListSignsNobodyIn() {
     QCOMPARE(child<QComboBox>(*w, "Cmb_Firma")->count(), 0);
     fill(*w, "TEST", "admin", "gizli");
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
-    QVERIFY(shownTexts().isEmpty());
+    QVERIFY(gui_->shownTexts().isEmpty());
     QVERIFY(w->isVisible());
     QVERIFY(!session::mainWindow());
     w.reset();
@@ -515,7 +542,7 @@ void TestLogin::unwritableAcilisIsReported() {
     session::setSettingsFolder(missing);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    QCOMPARE(shownTexts(), QStringList{"Unable to write to " + missing + "/Acilis.ini"});
+    QCOMPARE(gui_->shownTexts(), QStringList{"Unable to write to " + missing + "/Acilis.ini"});
     // The sign-in itself stands; only the remembered login is lost.
     QVERIFY(session::mainWindow());
     QCOMPARE(w->result(), int(QDialog::Accepted));
@@ -527,15 +554,15 @@ void TestLogin::registryErrorEndsBeforeShowing() {
     const QString expected = openError(data::databasePath(missingFolder, "FIRMA.FDB"));
     QVERIFY(!expected.isEmpty());
     bool shown = false;
-    modal::testing::onNextShown([&shown](QDialog* d) {
+    gui_->onNextWindow([&shown](QDialog* d) {
         shown = true;
         d->reject();
     });
     TFrm_Giris w;
     QCOMPARE(w.run(), int(QDialog::Rejected));
     QVERIFY(!shown);
-    QCOMPARE(msg::testing::shown().size(), 1);
-    const msg::testing::Shown box = msg::testing::shown().at(0);
+    QCOMPARE(gui_->shown().size(), 1);
+    const msg::testing::Shown box = gui_->shown().at(0);
     QCOMPARE(box.detail, expected);
     QVERIFY2(box.text.startsWith("Veri klasörü bulunamadı: " + missingFolder + " yok."),
              qPrintable(box.text));
@@ -560,8 +587,8 @@ void TestLogin::dataFolderSettingMissing() {
         settings::IniFile(ini).writeString("DB_YOL", "Veri Tabani Yol", "");
     TFrm_Giris w;
     QCOMPARE(w.run(), int(QDialog::Rejected));
-    QCOMPARE(msg::testing::shown().size(), 1);
-    const QString text = msg::testing::shown().at(0).text;
+    QCOMPARE(gui_->shown().size(), 1);
+    const QString text = gui_->shown().at(0).text;
     QVERIFY2(text.startsWith(says), qPrintable(text));
     QVERIFY2(text.contains(ini), qPrintable(text));
     QVERIFY(text.contains("[DB_YOL] bölümündeki \"Veri Tabani Yol\" anahtarı"));
@@ -603,9 +630,9 @@ void TestLogin::exitAsksThenDisconnects() {
     QVERIFY(exit);
     QCOMPARE(exit->text(), QStringLiteral("Programdan Çıkış"));
 
-    msg::testing::setNextAnswer(QMessageBox::No);
+    gui_->answer(QMessageBox::No);
     exit->trigger();
-    const auto asked = msg::testing::shown();
+    const auto asked = gui_->shown();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Uyarı"));
     QCOMPARE(asked[0].text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
@@ -613,7 +640,7 @@ void TestLogin::exitAsksThenDisconnects() {
     QVERIFY(main->isVisible());
     QVERIFY(clinicOpen());
 
-    msg::testing::setNextAnswer(QMessageBox::Yes);
+    gui_->answer(QMessageBox::Yes);
     exit->trigger();
     QVERIFY(!clinicOpen());
     QTRY_VERIFY(!main); // freed once closed
@@ -633,8 +660,8 @@ void TestLogin::rightsCheck() {
     QFETCH(QString, column);
     QFETCH(bool, granted);
     fixture::SignedIn signedIn(*folder_, "kisitli");
-    QTEST(app::checkRight(nullptr, column), "granted");
-    const auto shown = msg::testing::shown();
+    QTEST(session::checkRight(nullptr, column), "granted");
+    const auto shown = gui_->shown();
     QCOMPARE(shown.size(), granted ? 0 : 1);
     if (!granted) {
         QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
@@ -663,7 +690,7 @@ void TestLogin::errorDisplay() {
     });
     QEvent event(QEvent::User);
     QVERIFY(!QCoreApplication::sendEvent(&thrower, &event));
-    const auto shown = msg::testing::shown();
+    const auto shown = gui_->shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, text);
     QCOMPARE(shown[0].title, QStringLiteral("Hata"));
@@ -722,7 +749,7 @@ void TestLogin::signsInThroughServer() {
     QVERIFY(clinicOpen());
     QVERIFY(fb::Connection::isServerPath(TFrm_DataModule_Firma::instance()->IBDatabase.database()));
     QCOMPARE(TFrm_DataModule_Firma::instance()->IBDatabase.database(), onServer.registry());
-    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(gui_->shown().isEmpty());
 }
 
 #include "tst_login.moc"

@@ -2,14 +2,15 @@
 // delete, export, menus and the About window.
 #include "app/ana_form.h"
 #include "app/caps_lock.h"
-#include "app/session.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
 #include "fixture/xls_reader.h"
+#include "session/session.h"
 #include "widgets/data_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -41,7 +42,9 @@ struct Run {
     }
     ~Run() { delete window; }
     data::Dataset& list() { return signedIn.clinic().Tbl_Hasta_Liste; }
-    template <typename T> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    template <typename T> T* find(const QString& name) const {
+        return fixture::GuiDriver::find<T>(window, name);
+    }
     void click(const QString& button) const { find<QPushButton>(button)->click(); }
     void type(const QString& field, const QString& text) const {
         auto* edit = find<QLineEdit>(field);
@@ -96,6 +99,7 @@ class TestMainWindow : public QObject {
   private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void firstListHoldsEveryPatient();
     void sorgulaHidesDeadSortedByName();
     void eachFilter_data();
@@ -103,6 +107,10 @@ class TestMainWindow : public QObject {
     void typedTextCannotChangeTheStatement_data();
     void typedTextCannotChangeTheStatement();
     void deleteKeyClearsListChoice();
+    void enterInASearchFieldRunsSorgula_data();
+    void enterInASearchFieldRunsSorgula();
+    void longestSearchTextsFindWithoutError_data();
+    void longestSearchTextsFindWithoutError();
     void footerFollowsFilterRow();
     void refusedRightDoesNothingElse_data();
     void refusedRightDoesNothingElse();
@@ -120,12 +128,12 @@ class TestMainWindow : public QObject {
   private:
     std::unique_ptr<fixture::DataFolder> folder_;
     QTemporaryDir settings_;
+    std::unique_ptr<fixture::GuiDriver> gui_;
 };
 
 void TestMainWindow::initTestCase() {
     QVERIFY(settings_.isValid());
     session::setSettingsFolder(settings_.path());
-    msg::testing::setEnabled(true);
     folder_ = std::make_unique<fixture::DataFolder>();
     folder_->exec({
         "INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
@@ -171,11 +179,13 @@ void TestMainWindow::initTestCase() {
 }
 
 void TestMainWindow::init() {
-    msg::testing::reset();
-    msg::testing::setEnabled(true);
-    modal::testing::clear();
+    gui_ = std::make_unique<fixture::GuiDriver>();
     session::PatientCardMode = 0;
     session::ReportSelector = 0;
+}
+
+void TestMainWindow::cleanup() {
+    gui_.reset();
 }
 
 void TestMainWindow::firstListHoldsEveryPatient() {
@@ -250,7 +260,7 @@ void TestMainWindow::eachFilter() {
     QFETCH(QString, dead);
     QFETCH(Ids, expected);
     Run r(*folder_);
-    if (r.find<QComboBox>(field))
+    if (r.window->findChild<QComboBox*>(field)) // a choice or a typed field
         r.choose(field, value);
     else if (!field.isEmpty())
         r.type(field, value);
@@ -289,7 +299,7 @@ void TestMainWindow::typedTextCannotChangeTheStatement() {
     r.click("Sorgula");
     QVERIFY(r.list().isOpen());
     QCOMPARE(r.ids(), expected);
-    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(gui_->shown().isEmpty());
     QCOMPARE(patientCount(*folder_), 9);
     // The window keeps working: the next search finds as before.
     r.type(field, QString());
@@ -306,6 +316,59 @@ void TestMainWindow::deleteKeyClearsListChoice() {
     QTest::keyClick(combo, Qt::Key_Delete);
     QVERIFY(r.window->Tbl_Sorgu().value("TIPI").isNull());
     QCOMPARE(combo->currentIndex(), -1);
+    r.click("Sorgula");
+    QCOMPARE(r.ids().size(), 9);
+}
+
+void TestMainWindow::enterInASearchFieldRunsSorgula_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<Ids>("expected");
+    QTest::newRow("name") << "HASTA_ADI"
+                          << "zeytin" << Ids{1};
+    QTest::newRow("ear no") << "KULAK_NO"
+                            << "k-6" << Ids{6};
+    QTest::newRow("species list") << "TURU"
+                                  << "Kuş" << Ids{7};
+}
+
+void TestMainWindow::enterInASearchFieldRunsSorgula() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(Ids, expected);
+    Run r(*folder_);
+    QCOMPARE(r.ids().size(), 9);
+    if (r.window->findChild<QComboBox*>(field)) // a choice or a typed field
+        r.choose(field, value);
+    else
+        r.type(field, value);
+    QTest::keyClick(r.find<QWidget>(field), Qt::Key_Return);
+    QCOMPARE(r.ids(), expected);
+}
+
+void TestMainWindow::longestSearchTextsFindWithoutError_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");   // what the search field takes
+    QTest::addColumn<QString>("text"); // a few characters longer
+    QTest::newRow("name") << "HASTA_ADI" << 200 << QString(205, u'a');
+    QTest::newRow("owner") << "HASTA_SAHIBI" << 200 << QString(205, u'e');
+    QTest::newRow("identity no") << "KIMLIK_NO" << 30 << QString(35, u'0');
+    QTest::newRow("ear no") << "KULAK_NO" << 30 << QString(35, u'k');
+}
+
+void TestMainWindow::longestSearchTextsFindWithoutError() {
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QFETCH(QString, text);
+    Run r(*folder_);
+    r.type(field, text);
+    QCOMPARE(r.find<QLineEdit>(field)->text(), text.left(length));
+    r.choose("OLENLER", "Tümü");
+    r.click("Sorgula");
+    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(r.list().isOpen()); // with its columns, ready for the next search
+    QVERIFY(r.ids().isEmpty());
+    r.type(field, QString());
     r.click("Sorgula");
     QCOMPARE(r.ids().size(), 9);
 }
@@ -334,8 +397,8 @@ void TestMainWindow::refusedRightDoesNothingElse() {
     Run r(*folder_, "stajyer");
     QVERIFY(QTest::qWaitForWindowExposed(r.window));
     QSignalSpy card(r.window, &TFRMANAFORM::patientCardRequested);
-    msg::testing::setNextAnswer(QMessageBox::Yes);
-    msg::testing::setNextFileName(settings_.filePath("hic.xls"));
+    gui_->answer(QMessageBox::Yes);
+    gui_->saveAs(settings_.filePath("hic.xls"));
     if (action == "double click") {
         QTableView* view = r.window->grid()->bandView(DataGrid::Middle);
         const QRect cell = view->visualRect(view->model()->index(0, r.window->grid()->columnOf("TUR")));
@@ -348,12 +411,12 @@ void TestMainWindow::refusedRightDoesNothingElse() {
     } else {
         r.click(action);
     }
-    const auto shown = msg::testing::shown();
+    const auto shown = gui_->shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
     QCOMPARE(shown[0].text, kRefused);
     QCOMPARE(shown[0].icon, QMessageBox::Warning);
-    QVERIFY(msg::testing::fileDialogs().isEmpty());
+    QVERIFY(gui_->fileQuestions().isEmpty());
     QCOMPARE(card.count(), 0);
     QVERIFY(!r.signedIn.clinic().Tbl_Hasta_Karti.isOpen());
     QCOMPARE(session::ReportSelector, 0);
@@ -405,15 +468,15 @@ void TestMainWindow::deleteAsksDeletesCommits() {
     r.click("Sorgula");
     QCOMPARE(r.ids().first(), 50);
     r.window->grid()->setCurrentSourceRow(0);
-    msg::testing::setNextAnswer(QMessageBox::No);
+    gui_->answer(QMessageBox::No);
     r.click("Kayit_Sil");
-    QCOMPARE(msg::testing::shown().size(), 1);
-    QCOMPARE(msg::testing::shown()[0].title, QStringLiteral("Dikkat"));
-    QCOMPARE(msg::testing::shown()[0].text, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
-    QCOMPARE(msg::testing::shown()[0].icon, QMessageBox::Warning);
+    QCOMPARE(gui_->shown().size(), 1);
+    QCOMPARE(gui_->shown()[0].title, QStringLiteral("Dikkat"));
+    QCOMPARE(gui_->shown()[0].text, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+    QCOMPARE(gui_->shown()[0].icon, QMessageBox::Warning);
     QCOMPARE(r.ids().size(), 10);
     QCOMPARE(patientCount(*folder_), 10);
-    msg::testing::setNextAnswer(QMessageBox::Yes);
+    gui_->answer(QMessageBox::Yes);
     r.click("Kayit_Sil");
     QVERIFY(!r.ids().contains(50));
     QCOMPARE(r.ids().size(), 9);
@@ -426,7 +489,7 @@ void TestMainWindow::exportEqualsGrid() {
     r.click("Sorgula");
     r.window->grid()->setFilterText("HS_ADI_UNVANI", "öz");
     const QString file = settings_.filePath("liste.xls");
-    msg::testing::setNextFileName(file);
+    gui_->saveAs(file);
     r.click("Excel_Aktar");
     QString error;
     const QJsonObject book = fixture::readWorkbook(file, "full", &error);
@@ -496,14 +559,14 @@ void TestMainWindow::toolbarAndMenus() {
                                                {"Personel", "Personel Tanımları"}};
     for (const auto& [entry, caption] : lists) {
         QString seen;
-        modal::testing::onNextShown([&](QDialog* d) {
+        gui_->onNextWindow([&](QDialog* d) {
             seen = d->windowTitle();
             d->reject();
         });
         intern.menuAction("TanimMenusu", entry)->trigger();
         QCOMPARE(seen, caption);
     }
-    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(gui_->shown().isEmpty());
 }
 
 void TestMainWindow::reportMenuSetsSelector() {
@@ -514,7 +577,7 @@ void TestMainWindow::reportMenuSetsSelector() {
     QCOMPARE(session::ReportSelector, 9);
     r.menuAction("RaporMenusu", "Klinik Muayene, Tedavi ve Aşılama Cetveli")->trigger();
     QCOMPARE(session::ReportSelector, 9); // untouched
-    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(gui_->shown().isEmpty());
 }
 
 void TestMainWindow::aboutClosesWithButtonAndEscape() {
@@ -525,7 +588,7 @@ void TestMainWindow::aboutClosesWithButtonAndEscape() {
             about = a;
     QVERIFY(about);
     QString seen;
-    modal::testing::onNextShown([&](QDialog* d) {
+    gui_->onNextWindow([&](QDialog* d) {
         seen = d->objectName();
         auto* close = d->findChild<QPushButton*>("Kapat");
         QVERIFY(close);
@@ -534,9 +597,9 @@ void TestMainWindow::aboutClosesWithButtonAndEscape() {
     });
     about->trigger();
     QCOMPARE(seen, QStringLiteral("TFRMHAKKINDA"));
-    modal::testing::onNextShown([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    gui_->onNextWindow([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
     about->trigger();
-    QCOMPARE(modal::testing::pending(), 0);
+    QCOMPARE(gui_->pendingWindows(), 0);
     QVERIFY(r.window->findChildren<QDialog*>().isEmpty()); // freed when closed
 }
 
@@ -553,13 +616,13 @@ void TestMainWindow::startSettingAndExit() {
     Run r(*folder_);
     QCOMPARE(session::ShowRemindersAtStart, QStringLiteral("True"));
     QAction* exit = r.find<QAction>("Programdan_Cikis");
-    msg::testing::setNextAnswer(QMessageBox::No);
+    gui_->answer(QMessageBox::No);
     exit->trigger();
     QVERIFY(r.window->isVisible());
     QVERIFY(r.signedIn.clinic().Database.isOpen());
-    QCOMPARE(msg::testing::shown()[0].title, QStringLiteral("Uyarı"));
-    QCOMPARE(msg::testing::shown()[0].icon, QMessageBox::Warning);
-    msg::testing::setNextAnswer(QMessageBox::Yes);
+    QCOMPARE(gui_->shown()[0].title, QStringLiteral("Uyarı"));
+    QCOMPARE(gui_->shown()[0].icon, QMessageBox::Warning);
+    gui_->answer(QMessageBox::Yes);
     exit->trigger();
     QVERIFY(!r.window->isVisible());
     QVERIFY(!r.signedIn.clinic().Database.isOpen());

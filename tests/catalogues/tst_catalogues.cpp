@@ -6,10 +6,10 @@
 #include "data/clinic_module.h"
 #include "fb/statement.h"
 #include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
 #include "widgets/bound_editors.h"
 #include "widgets/data_grid.h"
-#include "widgets/message_box.h"
 #include "widgets/modal.h"
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,38 +18,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
-
-// Runs `steps` on the next modal window once it is on screen; whatever happens, the window is
-// closed afterwards so that a failed check cannot leave the test waiting.
-void onNext(std::function<void(QDialog*)> steps) {
-    modal::testing::onNextShown([steps](QDialog* window) {
-        steps(window);
-        if (window->isVisible())
-            window->done(QDialog::Rejected);
-    });
-}
-
-void click(QWidget* window, const QString& name) {
-    auto* button = window->findChild<QAbstractButton*>(name);
-    QVERIFY2(button, qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// Key by key, as a person types; Turkish letters included, which QTest::keyClicks refuses.
-void typeInto(QWidget* widget, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-void type(QWidget* window, const QString& field, const QString& text) {
-    auto* edit = window->findChild<QLineEdit*>(field);
-    QVERIFY2(edit, qPrintable(field));
-    edit->setFocus();
-    typeInto(edit, text);
-}
 
 DataGrid* gridOf(QWidget* window) {
     return window->findChild<DataGrid*>(QStringLiteral("grid"));
@@ -72,13 +44,6 @@ int committedRows(const QString& table) {
     return committed(QStringLiteral("select count(*) from %1").arg(table));
 }
 
-QStringList shownTexts() {
-    QStringList texts;
-    for (const auto& box : msg::testing::shown())
-        texts << box.text;
-    return texts;
-}
-
 } // namespace
 
 class TestCatalogues : public QObject {
@@ -96,17 +61,26 @@ class TestCatalogues : public QObject {
     void gridAddsAndDeletesFollowSaveOrCancel_data();
     void gridAddsAndDeletesFollowSaveOrCancel();
     void gridTypedNameIsSaved();
+    void gridCellStopsAtTheColumnLength();
     void gridEnterMovesOneRowAndKeepsEditing();
     void rightsGuardTheButtons_data();
     void rightsGuardTheButtons();
     void gridKeyboardAndHeaderDifferences();
     void labListSpeciesAndNumbers();
+    void nestedWindowUndoesOnlyItsOwnWork_data();
+    void nestedWindowUndoesOnlyItsOwnWork();
     void staffSavedFromFormIsInPickListAtOnce();
+    void numbersTypedIntoEntryForms_data();
+    void numbersTypedIntoEntryForms();
+    void refusedNumberSaysWhyOnLeavingByKeyboard();
+    void textEditorsStopAtTheColumnLength_data();
+    void textEditorsStopAtTheColumnLength();
     void screenshots();
 
   private:
     std::unique_ptr<fixture::DataFolder> folder_;
     std::unique_ptr<fixture::SignedIn> session_;
+    std::unique_ptr<fixture::GuiDriver> gui_;
 };
 
 void TestCatalogues::initTestCase() {
@@ -125,6 +99,8 @@ void TestCatalogues::initTestCase() {
         "INSERT INTO TAHLIL_TANIM (ID, TANIM, HASTA_TURU_ID, EN_DUSUK, EN_YUKSEK) VALUES (1, 'Hemogram', 1, "
         "1.5, 4.25)",
         "INSERT INTO TAHLIL_TANIM (ID, TANIM) VALUES (2, 'Genel Tarama')",
+        "INSERT INTO TAHLIL_TANIM (ID, TANIM) VALUES (60, 'Sayı Denemesi')",
+        "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (60, 'Sayı Denemesi', 365)",
         "INSERT INTO ILAC_TANIM (ID, ILAC_ADI) VALUES (1, 'Amoksisilin')",
         "INSERT INTO SMLZ_TANIM (ID, SARF_MALZEME, BIRIM) VALUES (1, 'Enjektör', 'Adet')",
         "INSERT INTO PERSONEL (ID, ADI_SOYADI) VALUES (1, 'Ali Veli')",
@@ -151,15 +127,13 @@ void TestCatalogues::initTestCase() {
 }
 
 void TestCatalogues::init() {
-    msg::testing::reset();
-    msg::testing::setEnabled(true);
+    gui_ = std::make_unique<fixture::GuiDriver>();
     session_ = std::make_unique<fixture::SignedIn>(*folder_);
 }
 
 void TestCatalogues::cleanup() {
     session_.reset();
-    modal::testing::clear();
-    msg::testing::reset();
+    gui_.reset();
 }
 
 // Signs in again as another user.
@@ -205,24 +179,24 @@ void TestCatalogues::listAddCancelThenAddSave() {
     const int before = committedRows(table);
     QStringList listed, afterCancel, afterSave;
     QString footerBefore, footerAfter, formName;
-    onNext([&](QDialog* list) {
+    gui_->onNextWindow([&](QDialog* list) {
         DataGrid* grid = gridOf(list);
         listed = column(grid, field);
         footerBefore = grid->footerText();
-        onNext([&](QDialog* entry) {
+        gui_->onNextWindow([&](QDialog* entry) {
             formName = entry->objectName();
-            click(entry, "btnIptal");
+            gui_->click(entry, "btnIptal");
         });
-        click(list, "btnKayitEkle");
+        gui_->click(list, "btnKayitEkle");
         afterCancel = column(grid, field);
-        onNext([&](QDialog* entry) {
-            type(entry, field, "Yeni Kayıt");
-            click(entry, "btnKaydet");
+        gui_->onNextWindow([&](QDialog* entry) {
+            gui_->type(entry, field, "Yeni Kayıt");
+            gui_->click(entry, "btnKaydet");
         });
-        click(list, "btnKayitEkle");
+        gui_->click(list, "btnKayitEkle");
         afterSave = column(grid, field);
         footerAfter = grid->footerText();
-        click(list, "btnKapat");
+        gui_->click(list, "btnKapat");
     });
     openCatalogueList(nullptr, CatalogueList(which));
     QCOMPARE(formName, form);
@@ -239,17 +213,17 @@ void TestCatalogues::listAddCancelThenAddSave() {
 void TestCatalogues::listDeleteAsksAndCommits() {
     QStringList afterNo, afterYes;
     QList<msg::testing::Shown> questions;
-    onNext([&](QDialog* list) {
+    gui_->onNextWindow([&](QDialog* list) {
         DataGrid* grid = gridOf(list);
         grid->setCurrentSourceRow(0); // "Karma"
-        msg::testing::setNextAnswer(QMessageBox::No);
-        click(list, "btnKayitSil");
+        gui_->answer(QMessageBox::No);
+        gui_->click(list, "btnKayitSil");
         afterNo = column(grid, "ASI_ADI");
-        msg::testing::setNextAnswer(QMessageBox::Yes);
-        click(list, "btnKayitSil");
+        gui_->answer(QMessageBox::Yes);
+        gui_->click(list, "btnKayitSil");
         afterYes = column(grid, "ASI_ADI");
-        questions = msg::testing::shown();
-        click(list, "btnKapat");
+        questions = gui_->shown();
+        gui_->click(list, "btnKapat");
     });
     const int before = committedRows("ASI_TANIM");
     openCatalogueList(nullptr, CatalogueList::Asi);
@@ -268,17 +242,17 @@ void TestCatalogues::emptyListDeleteWarnsAndChangeStartsNewEntry() {
     QList<msg::testing::Shown> shown;
     data::Dataset::State formState = data::Dataset::State::Inactive;
     QStringList listed;
-    onNext([&](QDialog* list) {
-        click(list, "btnKayitSil");
-        shown = msg::testing::shown();
-        onNext([&](QDialog* entry) {
+    gui_->onNextWindow([&](QDialog* list) {
+        gui_->click(list, "btnKayitSil");
+        shown = gui_->shown();
+        gui_->onNextWindow([&](QDialog* entry) {
             formState = static_cast<CatalogueEntryForm*>(entry)->dataset().state();
-            type(entry, "OPERASYON", "Kısırlaştırma");
-            click(entry, "btnKaydet");
+            gui_->type(entry, "OPERASYON", "Kısırlaştırma");
+            gui_->click(entry, "btnKaydet");
         });
-        click(list, "btnDegistir");
+        gui_->click(list, "btnDegistir");
         listed = column(gridOf(list), "OPERASYON");
-        click(list, "btnKapat");
+        gui_->click(list, "btnKapat");
     });
     openCatalogueList(nullptr, CatalogueList::Operasyon);
     QCOMPARE(shown.size(), 1);
@@ -313,20 +287,20 @@ void TestCatalogues::usedEntryDeletedOrRefusedByDatabase() {
     const int before = committedRows(table);
     bool stillOpen = false;
     QStringList listed;
-    onNext([&](QDialog* list) {
+    gui_->onNextWindow([&](QDialog* list) {
         DataGrid* grid = gridOf(list);
         grid->setCurrentSourceRow(column(grid, field).indexOf(name));
-        msg::testing::setNextAnswer(QMessageBox::Yes);
-        click(list, "btnKayitSil");
+        gui_->answer(QMessageBox::Yes);
+        gui_->click(list, "btnKayitSil");
         stillOpen = list->isVisible();
         listed = column(grid, field);
-        click(list, "btnKapat");
+        gui_->click(list, "btnKapat");
     });
     openCatalogueList(nullptr, CatalogueList(which));
     QVERIFY(stillOpen);
     QCOMPARE(listed.contains(name), refused);
     QCOMPARE(committedRows(table), refused ? before : before - 1);
-    const QList<msg::testing::Shown> shown = msg::testing::shown();
+    const QList<msg::testing::Shown> shown = gui_->shown();
     if (refused) {
         QCOMPARE(shown.size(), 2); // the question, then the server's refusal
         QCOMPARE(shown[1].icon, QMessageBox::Critical);
@@ -362,9 +336,10 @@ static std::unique_ptr<CatalogueGridWindow> makeGridWindow(const QString& name) 
 }
 
 // Opens a grid window, runs `steps` on it and returns the names it listed when the steps ended.
-static void runGridWindow(const QString& name, std::function<void(QDialog*, DataGrid*)> steps) {
+static void runGridWindow(const fixture::GuiDriver& gui, const QString& name,
+                          std::function<void(QDialog*, DataGrid*)> steps) {
     auto window = makeGridWindow(name);
-    onNext([&](QDialog* w) { steps(w, gridOf(w)); });
+    gui.onNextWindow([&](QDialog* w) { steps(w, gridOf(w)); });
     modal::run(*window);
 }
 
@@ -376,84 +351,97 @@ void TestCatalogues::gridAddsAndDeletesFollowSaveOrCancel() {
     QStringList initial, afterAdds, afterDelete;
     QString footerAfterAdds;
     // Three empty rows, written at once, gone with "İptal".
-    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, window, [&](QDialog* w, DataGrid* grid) {
         initial = column(grid, field);
         for (int i = 0; i < 3; ++i)
-            click(w, "btnKayitEkle");
+            gui_->click(w, "btnKayitEkle");
         afterAdds = column(grid, field);
         footerAfterAdds = grid->footerText();
-        click(w, "btnIptal");
+        gui_->click(w, "btnIptal");
     });
     QCOMPARE(afterAdds, initial + QStringList(3, QString()));
     QCOMPARE(footerAfterAdds.toInt(), initial.size() + 3);
     QCOMPARE(committedRows(table), before);
     // A deleted row comes back with "İptal" ...
-    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, window, [&](QDialog* w, DataGrid* grid) {
         QCOMPARE(column(grid, field), initial);
         grid->setCurrentSourceRow(0);
-        msg::testing::setNextAnswer(QMessageBox::Yes);
-        click(w, "btnKayitSil");
+        gui_->answer(QMessageBox::Yes);
+        gui_->click(w, "btnKayitSil");
         afterDelete = column(grid, field);
-        click(w, "btnIptal");
+        gui_->click(w, "btnIptal");
     });
     QCOMPARE(afterDelete.size(), initial.size() - 1);
     QCOMPARE(committedRows(table), before);
     // ... and is gone for good with "Kaydet".
-    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, window, [&](QDialog* w, DataGrid* grid) {
         QCOMPARE(column(grid, field), initial);
         grid->setCurrentSourceRow(grid->sourceRowOf(grid->rowCount() - 1)); // the highest key
-        msg::testing::setNextAnswer(QMessageBox::Yes);
-        click(w, "btnKayitSil");
-        click(w, "btnKaydet");
+        gui_->answer(QMessageBox::Yes);
+        gui_->click(w, "btnKayitSil");
+        gui_->click(w, "btnKaydet");
     });
     QCOMPARE(committedRows(table), before - 1);
     QCOMPARE(committed(QStringLiteral("select count(*) from %1 where %2 = 'Silinecek'").arg(table, field)),
              0);
     // Now empty: nothing to delete.
-    msg::testing::reset();
-    msg::testing::setEnabled(true);
-    runGridWindow(window, [&](QDialog* w, DataGrid* grid) {
+    gui_->clearMessages();
+    runGridWindow(*gui_, window, [&](QDialog* w, DataGrid* grid) {
         while (grid->rowCount() > 0) {
-            msg::testing::setNextAnswer(QMessageBox::Yes);
-            click(w, "btnKayitSil");
+            gui_->answer(QMessageBox::Yes);
+            gui_->click(w, "btnKayitSil");
         }
-        msg::testing::reset();
-        msg::testing::setEnabled(true);
-        click(w, "btnKayitSil");
-        click(w, "btnIptal");
+        gui_->clearMessages();
+        gui_->click(w, "btnKayitSil");
+        gui_->click(w, "btnIptal");
     });
-    QCOMPARE(shownTexts(), QStringList{"Silinecek kayıt bulunamadı !"});
+    QCOMPARE(gui_->shownTexts(), QStringList{"Silinecek kayıt bulunamadı !"});
     QCOMPARE(committedRows(table), before - 1);
 }
 
 void TestCatalogues::gridTypedNameIsSaved() {
     QString footer;
-    runGridWindow("TFrm_Hasta_Tur", [&](QDialog* w, DataGrid* grid) {
-        click(w, "btnKayitEkle");
+    runGridWindow(*gui_, "TFrm_Hasta_Tur", [&](QDialog* w, DataGrid* grid) {
+        gui_->click(w, "btnKayitEkle");
         QTableView* view = grid->bandView(DataGrid::Middle);
         auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
         QVERIFY(cell); // the new row's name cell is open for typing
-        typeInto(cell, "Papağan");
+        fixture::GuiDriver::typeKeys(cell, "Papağan");
         footer = grid->footerText();
-        click(w, "btnKaydet");
+        gui_->click(w, "btnKaydet");
     });
     QCOMPARE(committed("select count(*) from TUR where TUR = 'Papağan' and ID = (select max(ID) from TUR)"),
              1);
     QCOMPARE(footer.toInt(), committedRows("TUR"));
 }
 
+void TestCatalogues::gridCellStopsAtTheColumnLength() {
+    const QString name = QString(98, u'ğ') + QStringLiteral("İı"); // all of RENK's 100
+    runGridWindow(*gui_, "TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
+        gui_->click(w, "btnKayitEkle");
+        QTableView* view = grid->bandView(DataGrid::Middle);
+        auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(cell);
+        fixture::GuiDriver::typeKeys(cell, name + QStringLiteral("fazla"));
+        QCOMPARE(cell->text(), name);
+        gui_->click(w, "btnKaydet");
+    });
+    QVERIFY(gui_->shown().isEmpty());
+    QCOMPARE(committed(QStringLiteral("select count(*) from RENK where RENK = '%1'").arg(name)), 1);
+}
+
 void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
     int rowAfterFirst = -1, rowAfterSecond = -1, rowAfterLast = -1;
     bool editingAfterLast = false, stillOpenAfterEscape = false;
     QString writtenFirst;
-    runGridWindow("TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, "TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
         for (int i = 0; i < 3; ++i)
-            click(w, "btnKayitEkle");
+            gui_->click(w, "btnKayitEkle");
         QTableView* view = grid->bandView(DataGrid::Middle);
         view->setCurrentIndex(view->model()->index(0, view->currentIndex().column()));
         auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
         QVERIFY(cell);
-        typeInto(cell, "Kırçıl");
+        fixture::GuiDriver::typeKeys(cell, "Kırçıl");
         QTest::keyClick(cell, Qt::Key_Return);
         QCoreApplication::processEvents();
         rowAfterFirst = view->currentIndex().row();
@@ -469,7 +457,7 @@ void TestCatalogues::gridEnterMovesOneRowAndKeepsEditing() {
         editingAfterLast = view->indexWidget(view->currentIndex()) != nullptr;
         QTest::keyClick(w, Qt::Key_Escape); // closes only through its own buttons
         stillOpenAfterEscape = w->isVisible();
-        click(w, "btnIptal");
+        gui_->click(w, "btnIptal");
     });
     QCOMPARE(rowAfterFirst, 1);
     QCOMPARE(rowAfterSecond, 2);
@@ -498,27 +486,27 @@ void TestCatalogues::rightsGuardTheButtons() {
     QFETCH(QString, button);
     QFETCH(bool, refused);
     signInAs(session_, *folder_, user);
-    msg::testing::setNextAnswer(QMessageBox::Yes); // should a delete get as far as asking
+    gui_->answer(QMessageBox::Yes); // should a delete get as far as asking
     bool formOpened = false;
     int rowsBefore = 0, rowsAfter = 0;
     const auto steps = [&](QDialog* w, DataGrid* grid) {
         rowsBefore = grid->rowCount();
-        onNext([&](QDialog* entry) {
+        gui_->onNextWindow([&](QDialog* entry) {
             formOpened = true;
-            type(entry, "ASI_ADI", "Karma 2");
-            click(entry, "btnKaydet");
+            gui_->type(entry, "ASI_ADI", "Karma 2");
+            gui_->click(entry, "btnKaydet");
         });
-        click(w, button);
+        gui_->click(w, button);
         rowsAfter = grid->rowCount();
-        click(w, gridWindow ? "btnIptal" : "btnKapat");
+        gui_->click(w, gridWindow ? "btnIptal" : "btnKapat");
     };
     if (gridWindow) {
-        runGridWindow("TFrm_Hasta_Renk", steps);
+        runGridWindow(*gui_, "TFrm_Hasta_Renk", steps);
     } else {
-        onNext([&](QDialog* w) { steps(w, gridOf(w)); });
+        gui_->onNextWindow([&](QDialog* w) { steps(w, gridOf(w)); });
         openCatalogueList(nullptr, CatalogueList::Asi);
     }
-    const QList<msg::testing::Shown> shown = msg::testing::shown();
+    const QList<msg::testing::Shown> shown = gui_->shown();
     if (refused) {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
@@ -536,21 +524,21 @@ void TestCatalogues::rightsGuardTheButtons() {
 void TestCatalogues::gridKeyboardAndHeaderDifferences() {
     signInAs(session_, *folder_, "bakici"); // no EKLE, no SIL: the keys of the patient-type grid need none
     int typeRows = 0, typeAfterInsert = 0, speciesRows = 0, speciesAfterInsert = 0;
-    runGridWindow("TFrm_Hasta_Tipi", [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, "TFrm_Hasta_Tipi", [&](QDialog* w, DataGrid* grid) {
         typeRows = grid->rowCount();
         QTest::keyClick(grid->bandView(DataGrid::Middle), Qt::Key_Insert);
         typeAfterInsert = grid->rowCount();
-        click(w, "btnIptal");
+        gui_->click(w, "btnIptal");
     });
-    runGridWindow("TFrm_Hasta_Tur", [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, "TFrm_Hasta_Tur", [&](QDialog* w, DataGrid* grid) {
         speciesRows = grid->rowCount();
         QTest::keyClick(grid->bandView(DataGrid::Middle), Qt::Key_Insert);
         speciesAfterInsert = grid->rowCount();
-        click(w, "btnIptal");
+        gui_->click(w, "btnIptal");
     });
     QCOMPARE(typeAfterInsert, typeRows + 1);
     QCOMPARE(speciesAfterInsert, speciesRows);
-    QVERIFY(msg::testing::shown().isEmpty());
+    QVERIFY(gui_->shown().isEmpty());
 
     QStringList byKey, byHeader, byHeaderAgain, speciesByHeader, species;
     const auto clickHeader = [](DataGrid* grid, const QString& field) {
@@ -559,19 +547,19 @@ void TestCatalogues::gridKeyboardAndHeaderDifferences() {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     };
-    runGridWindow("TFrm_Muayene_Sekli", [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, "TFrm_Muayene_Sekli", [&](QDialog* w, DataGrid* grid) {
         byKey = column(grid, "MUAYENE_SEKLI");
         clickHeader(grid, "MUAYENE_SEKLI");
         byHeader = column(grid, "MUAYENE_SEKLI");
         clickHeader(grid, "MUAYENE_SEKLI");
         byHeaderAgain = column(grid, "MUAYENE_SEKLI");
-        click(w, "btnIptal");
+        gui_->click(w, "btnIptal");
     });
-    runGridWindow("TFrm_Hasta_Irk", [&](QDialog* w, DataGrid* grid) {
+    runGridWindow(*gui_, "TFrm_Hasta_Irk", [&](QDialog* w, DataGrid* grid) {
         species = column(grid, "IRK");
         clickHeader(grid, "IRK");
         speciesByHeader = column(grid, "IRK");
-        click(w, "btnIptal");
+        gui_->click(w, "btnIptal");
     });
     QStringList sorted = byKey;
     std::sort(sorted.begin(), sorted.end(),
@@ -587,31 +575,31 @@ void TestCatalogues::gridKeyboardAndHeaderDifferences() {
 void TestCatalogues::labListSpeciesAndNumbers() {
     QStringList names, species, speciesAfter, low;
     QString shownSpecies, speciesWindow;
-    onNext([&](QDialog* list) {
+    gui_->onNextWindow([&](QDialog* list) {
         DataGrid* grid = gridOf(list);
         names = column(grid, "TANIM");
         species = column(grid, "TUR");
         grid->setCurrentSourceRow(0); // "Hemogram", a cat test
-        onNext([&](QDialog* entry) {
+        gui_->onNextWindow([&](QDialog* entry) {
             auto* lookup = entry->findChild<bound::LookupEdit*>("HASTA_TURU_ID_lookup");
             QVERIFY(lookup && lookup->button());
             shownSpecies = lookup->combo()->currentText();
-            onNext([&](QDialog* window) {
+            gui_->onNextWindow([&](QDialog* window) {
                 speciesWindow = window->objectName();
-                click(window, "btnIptal");
+                gui_->click(window, "btnIptal");
             });
             QTest::mouseClick(lookup->button(), Qt::LeftButton);
             emit lookup->combo()->activated(lookup->combo()->findText("Köpek"));
             auto* lowest = entry->findChild<QLineEdit*>("EN_DUSUK");
             lowest->setFocus();
             lowest->selectAll();
-            typeInto(lowest, "1.234,5");
-            click(entry, "btnKaydet");
+            fixture::GuiDriver::typeKeys(lowest, "1.234,5");
+            gui_->click(entry, "btnKaydet");
         });
-        click(list, "btnDegistir");
+        gui_->click(list, "btnDegistir");
         low = column(grid, "EN_DUSUK");
         speciesAfter = column(grid, "TUR");
-        click(list, "btnKapat");
+        gui_->click(list, "btnKapat");
     });
     openCatalogueList(nullptr, CatalogueList::Laboratuvar);
     QCOMPARE(names.mid(0, 2), (QStringList{"Hemogram", "Genel Tarama"}));
@@ -626,22 +614,237 @@ void TestCatalogues::labListSpeciesAndNumbers() {
         1);
 }
 
+// The species window opened from a lab-test entry shares the catalogue transaction with it.
+void TestCatalogues::nestedWindowUndoesOnlyItsOwnWork_data() {
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("outer");
+    QTest::newRow("inner cancels, outer saves") << "btnIptal"
+                                                << "btnKaydet";
+    QTest::newRow("inner saves, outer cancels") << "btnKaydet"
+                                                << "btnIptal";
+}
+
+void TestCatalogues::nestedWindowUndoesOnlyItsOwnWork() {
+    QFETCH(QString, inner);
+    QFETCH(QString, outer);
+    const QString name = QStringLiteral("Biyokimya %1").arg(QTest::currentDataTag());
+    const int tests = committedRows("TAHLIL_TANIM");
+    const int species = committedRows("TUR");
+    QString typedAfterInner;
+    gui_->onNextWindow([&](QDialog* list) {
+        gui_->onNextWindow([&](QDialog* entry) {
+            gui_->type(entry, "TANIM", name);
+            gui_->onNextWindow([&](QDialog* window) {
+                gui_->click(window, "btnKayitEkle"); // the species window's own work: a new row
+                gui_->click(window, inner);
+            });
+            QTest::mouseClick(entry->findChild<bound::LookupEdit*>("HASTA_TURU_ID_lookup")->button(),
+                              Qt::LeftButton);
+            typedAfterInner = entry->findChild<QLineEdit*>("TANIM")->text();
+            gui_->click(entry, outer);
+        });
+        gui_->click(list, "btnKayitEkle");
+        gui_->click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList::Laboratuvar);
+    QCOMPARE(typedAfterInner, name);
+    const bool innerSaved = inner == "btnKaydet";
+    QCOMPARE(committedRows("TUR"), species + (innerSaved ? 1 : 0));
+    QCOMPARE(committedRows("TAHLIL_TANIM"), tests + (innerSaved ? 0 : 1)); // no empty entry left behind
+    QCOMPARE(committed(QStringLiteral("select count(*) from TAHLIL_TANIM where TANIM = '%1'").arg(name)),
+             innerSaved ? 0 : 1);
+}
+
 void TestCatalogues::staffSavedFromFormIsInPickListAtOnce() {
     TFrm_DataModule& m = session_->clinic();
     m.Tbl_Lkp_Personel.open();
     m.Tbl_Personel.open();
     m.Tbl_Personel.append(); // as a clinical editor's "..." does: started, not written
-    onNext([&](QDialog* entry) {
-        type(entry, "ADI_SOYADI", "Zeynep Kaya");
-        type(entry, "GSM", "0532 000 00 00");
+    gui_->onNextWindow([&](QDialog* entry) {
+        gui_->type(entry, "ADI_SOYADI", "Zeynep Kaya");
+        gui_->type(entry, "GSM", "0532 000 00 00");
         entry->findChild<QPlainTextEdit*>("ADRES")->setPlainText("Kadıköy\nİstanbul");
-        click(entry, "btnKaydet");
+        gui_->click(entry, "btnKaydet");
     });
     TFrm_Personel_Tanim form;
     modal::run(form);
     QVERIFY(m.Tbl_Lkp_Personel.locate("ADI_SOYADI", "Zeynep Kaya"));
     QCOMPARE(m.Tbl_Lkp_Personel.value("GSM").toString(), QStringLiteral("0532 000 00 00"));
     QCOMPARE(m.Tbl_Lkp_Personel.value("ADRES").toString(), QStringLiteral("Kadıköy\nİstanbul"));
+}
+
+void TestCatalogues::numbersTypedIntoEntryForms_data() {
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // part of the message, empty when saved
+    QTest::addColumn<QString>("stored");  // the column afterwards
+    const QString lab = "TFrm_Laboratuvar_Tanim", vaccine = "TFrm_Asi_Tanim";
+    // "En Düşük :": two decimals, may be negative; empty before.
+    QTest::newRow("1.5") << lab << "1.5"
+                         << ""
+                         << "EN_DUSUK = 1.5";
+    QTest::newRow("1,5") << lab << "1,5"
+                         << ""
+                         << "EN_DUSUK = 1.5";
+    QTest::newRow("1.234,5") << lab << "1.234,5"
+                             << ""
+                             << "EN_DUSUK = 1234.5";
+    QTest::newRow("12.345") << lab << "12.345"
+                            << ""
+                            << "EN_DUSUK = 12345";
+    QTest::newRow("-0,75") << lab << "-0,75"
+                           << ""
+                           << "EN_DUSUK = -0.75";
+    QTest::newRow("abc") << lab << "abc"
+                         << "bir sayı olarak okunamadı"
+                         << "EN_DUSUK is null";
+    QTest::newRow("1,555") << lab << "1,555"
+                           << "en çok 2 ondalık"
+                           << "EN_DUSUK is null";
+    // "Tekrar Gün :": whole days, not below 0; 365 before.
+    QTest::newRow("days 1.000") << vaccine << "1.000"
+                                << ""
+                                << "TEKRAR_GUN = 1000";
+    QTest::newRow("days 0") << vaccine << "0"
+                            << ""
+                            << "TEKRAR_GUN = 0";
+    QTest::newRow("days -5") << vaccine << "-5"
+                             << "0 değerinden küçük"
+                             << "TEKRAR_GUN = 365";
+    QTest::newRow("days 2,5") << vaccine << "2,5"
+                              << "tam sayı olarak okunamadı"
+                              << "TEKRAR_GUN = 365";
+    QTest::newRow("days past the column") << vaccine << "3000000000"
+                                          << "fazla büyük"
+                                          << "TEKRAR_GUN = 365";
+}
+
+// The entry form's number editor over a row put into change state, then "Kaydet": a number is
+// stored as typed; anything else is refused under "Bilgi", the text stays for correction and the
+// row keeps what it held.
+void TestCatalogues::numbersTypedIntoEntryForms() {
+    QFETCH(QString, form);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    const bool lab = form == "TFrm_Laboratuvar_Tanim";
+    const QString table = lab ? "TAHLIL_TANIM" : "ASI_TANIM";
+    const QString field = lab ? "EN_DUSUK" : "TEKRAR_GUN";
+    folder_->exec({lab ? "UPDATE TAHLIL_TANIM SET EN_DUSUK = NULL WHERE ID = 60"
+                       : "UPDATE ASI_TANIM SET TEKRAR_GUN = 365 WHERE ID = 60"});
+    TFrm_DataModule& m = session_->clinic();
+    data::Dataset& ds = lab ? m.Tbl_Tahlil_Tanim : m.Tbl_Asi_Tanim;
+    ds.open();
+    QVERIFY(ds.locate("ID", 60));
+    ds.edit();
+    bool stayedOpen = false;
+    QString textAfter;
+    gui_->onNextWindow([&](QDialog* entry) {
+        auto* edit = entry->findChild<QLineEdit*>(field);
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->selectAll();
+        fixture::GuiDriver::typeKeys(edit, typed);
+        gui_->click(entry, "btnKaydet");
+        stayedOpen = entry->isVisible();
+        textAfter = edit->text();
+        if (stayedOpen)
+            gui_->click(entry, "btnIptal");
+    });
+    if (lab) {
+        TFrm_Laboratuvar_Tanim entry;
+        modal::run(entry);
+    } else {
+        TFrm_Asi_Tanim entry;
+        modal::run(entry);
+    }
+    const auto shown = gui_->shown();
+    if (refusal.isEmpty()) {
+        QVERIFY2(shown.isEmpty(), qPrintable(gui_->shownTexts().join('\n')));
+        QVERIFY(!stayedOpen);
+    } else {
+        QVERIFY(stayedOpen);
+        QCOMPARE(textAfter, typed);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Bilgi"));
+        QCOMPARE(shown[0].icon, QMessageBox::Information);
+        QVERIFY2(shown[0].text.contains(refusal), qPrintable(shown[0].text));
+    }
+    QCOMPARE(committed(QStringLiteral("select count(*) from %1 where ID = 60 and %2").arg(table, stored)), 1);
+}
+
+void TestCatalogues::refusedNumberSaysWhyOnLeavingByKeyboard() {
+    TFrm_DataModule& m = session_->clinic();
+    folder_->exec({"UPDATE TAHLIL_TANIM SET EN_DUSUK = NULL WHERE ID = 60"});
+    m.Tbl_Tahlil_Tanim.open();
+    QVERIFY(m.Tbl_Tahlil_Tanim.locate("ID", 60));
+    m.Tbl_Tahlil_Tanim.edit();
+    QString textAfter;
+    QVariant valueAfter;
+    bool focusKept = false;
+    gui_->onNextWindow([&](QDialog* entry) {
+        QApplication::setActiveWindow(entry);
+        QVERIFY(QTest::qWaitForWindowActive(entry));
+        auto* edit = entry->findChild<QLineEdit*>("EN_DUSUK");
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        fixture::GuiDriver::typeKeys(edit, "1.5x");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTRY_COMPARE(gui_->shown().size(), 1);
+        focusKept = edit->hasFocus();
+        textAfter = edit->text();
+        valueAfter = m.Tbl_Tahlil_Tanim.value("EN_DUSUK");
+        gui_->click(entry, "btnIptal");
+    });
+    TFrm_Laboratuvar_Tanim entry;
+    modal::run(entry);
+    QCOMPARE(gui_->shown().value(0).title, QStringLiteral("Bilgi"));
+    QCOMPARE(textAfter, QStringLiteral("1.5x"));
+    QVERIFY(focusKept);                   // back in the editor, for correction
+    QCOMPARE(valueAfter.toDouble(), 1.5); // "1.5" was a number on the way; "1.5x" never was
+    QCOMPARE(gui_->shown().size(), 1);    // İptal does not ask again
+}
+
+void TestCatalogues::textEditorsStopAtTheColumnLength_data() {
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length"); // as the table declares it
+    QTest::newRow("name") << false << "ADI_SOYADI" << 100;
+    QTest::newRow("phone") << false << "GSM" << 30;
+    QTest::newRow("phone in a multi-line editor") << true << "GSM" << 30;
+}
+
+void TestCatalogues::textEditorsStopAtTheColumnLength() {
+    QFETCH(bool, memo);
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    TFrm_DataModule& m = session_->clinic();
+    m.Tbl_Personel.open();
+    QVERIFY(m.Tbl_Personel.locate("ID", 1));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QWidget* editor = memo ? static_cast<QWidget*>(new bound::MemoEdit(m.Tbl_Personel, field, &window))
+                           : new bound::TextEdit(m.Tbl_Personel, field, &window);
+    layout->addWidget(editor);
+    window.show();
+    editor->setFocus();
+    if (!memo)
+        static_cast<QLineEdit*>(editor)->selectAll();
+    else
+        static_cast<QPlainTextEdit*>(editor)->selectAll();
+    const QString typed = QString(length - 1, u'ş') + QStringLiteral("İıÖ");
+    fixture::GuiDriver::typeKeys(editor, typed);
+    const QString kept = typed.left(length);
+    QCOMPARE(memo ? static_cast<QPlainTextEdit*>(editor)->toPlainText()
+                  : static_cast<QLineEdit*>(editor)->text(),
+             kept);
+    QCOMPARE(m.Tbl_Personel.value(field).toString(), kept);
+    m.Tbl_Personel.post(); // no truncation error from the server
+    m.Tr_Diger.commitRetaining();
+    QCOMPARE(committed(
+                 QStringLiteral("select count(*) from PERSONEL where ID = 1 and %1 = '%2'").arg(field, kept)),
+             1);
 }
 
 // Pictures of one list window, one entry form and one grid window, for a person to look at:
@@ -651,19 +854,19 @@ void TestCatalogues::screenshots() {
     if (folder.isEmpty())
         QSKIP("MOLVENA_SCREENSHOTS not set");
     bool saved[3] = {};
-    onNext([&](QDialog* list) {
+    gui_->onNextWindow([&](QDialog* list) {
         QTest::qWait(200);
         saved[0] = list->grab().save(folder + "/catalogue_list.png");
-        onNext([&](QDialog* entry) {
+        gui_->onNextWindow([&](QDialog* entry) {
             QTest::qWait(200);
             saved[1] = entry->grab().save(folder + "/catalogue_entry_form.png");
-            click(entry, "btnIptal");
+            gui_->click(entry, "btnIptal");
         });
-        click(list, "btnDegistir");
-        click(list, "btnKapat");
+        gui_->click(list, "btnDegistir");
+        gui_->click(list, "btnKapat");
     });
     openCatalogueList(nullptr, CatalogueList::Laboratuvar);
-    runGridWindow("TFrm_Muayene_Sekli", [&](QDialog* w, DataGrid*) {
+    runGridWindow(*gui_, "TFrm_Muayene_Sekli", [&](QDialog* w, DataGrid*) {
         QTest::qWait(200);
         saved[2] = w->grab().save(folder + "/catalogue_grid_window.png");
     });

@@ -1,4 +1,5 @@
 #include "data/clinic_module.h"
+#include "data/data_source.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
 #include "fb/statement.h"
@@ -23,6 +24,10 @@ class TestDatasets : public QObject {
     void reconnectPreparesAgain();
     void rightsReadExactlyTrue_data();
     void rightsReadExactlyTrue();
+    void writeThatFindsNoRowIsRefused_data();
+    void writeThatFindsNoRowIsRefused();
+    void saveWritesOnlyChangedColumns();
+    void patientDeleteTakesItsRecordsAlong();
 
   private:
     std::unique_ptr<fixture::DataFolder> folder_;
@@ -45,6 +50,7 @@ void TestDatasets::initTestCase() {
         sql << QStringLiteral(
                    "INSERT INTO MUAYENE (ID, HASTA_ID, MUAYENE_SEKLI, TESHIS) VALUES (%1, 1, 1, 'teşhis')")
                    .arg(i);
+    sql << "INSERT INTO PERSONEL (ID, ADI_SOYADI, GSM) VALUES (1, 'Ali Veli', '0500')";
     sql << "INSERT INTO MUAYENE (ID, HASTA_ID) VALUES (4, 2)"
         << "INSERT INTO TAHLIL_KARTI (ID, HASTA_ID, TAHLIL_TANIM_ID, ACIKLAMA) VALUES (1, 1, 1, 'sonuç "
            "notu')";
@@ -60,6 +66,7 @@ void TestDatasets::repeatedNamesGetSuffix() {
     QCOMPARE(m.Tbl_Hasta_Liste.value("TUR").toString(), QStringLiteral("Kedi"));
     QCOMPARE(m.Tbl_Hasta_Liste.value("OZGEMIS").toString(),
              QStringLiteral("geçmiş 1")); // text blob read on use
+    m.Tbl_Hasta_Karti.setParam("KART_ID", 1);
     m.Tbl_Hasta_Karti.open();
     m.Tbl_Muayene.open();
     QCOMPARE(m.Tbl_Muayene.value("MUAYENE_SEKLI1").toString(), QStringLiteral("Kontrol"));
@@ -88,6 +95,7 @@ void TestDatasets::keyDrawnWhenRowBegunAndLostOnCancel() {
 void TestDatasets::auditStampsOnBeginAndEdit() {
     fixture::SignedIn s(*folder_);
     auto& ds = s.clinic().Tbl_Hasta_Karti;
+    ds.setParam("KART_ID", 3);
     ds.open();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     ds.insert();
@@ -117,6 +125,7 @@ void TestDatasets::conflictKeepsRowInEdit() {
     fixture::SignedIn s(*folder_);
     auto& card = s.clinic().Tbl_Hasta_Karti; // Tr_Kayit
     auto& list = s.clinic().Tbl_Hasta_Liste; // Tr_Liste, same attachment
+    card.setParam("KART_ID", 5);
     card.open();
     list.open();
     QVERIFY(card.locate("ID", 5));
@@ -172,11 +181,15 @@ void TestDatasets::retainingCommitKeepsOpenAndRollbackUndoes() {
 void TestDatasets::detailsFollowThePatient() {
     fixture::SignedIn s(*folder_);
     auto& m = s.clinic();
-    m.Tbl_Hasta_Karti.open();
+    const auto showPatient = [&m](int id) { // the card holds one patient
+        m.Tbl_Hasta_Karti.close();
+        m.Tbl_Hasta_Karti.setParam("KART_ID", id);
+        m.Tbl_Hasta_Karti.open();
+    };
+    showPatient(1);
     m.Tbl_Muayene.open();
-    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 1));
     QCOMPARE(m.Tbl_Muayene.recordCount(), 3);
-    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 2));
+    showPatient(2);
     QCOMPARE(m.Tbl_Muayene.recordCount(), 1);
     // Posting re-reads the row by its key within the patient's list: it stays, joined names and all.
     m.Tbl_Muayene.edit();
@@ -209,19 +222,47 @@ void TestDatasets::fullRefreshReturnsToSameKey() {
 void TestDatasets::rowsArriveInSlices() {
     fixture::SignedIn s(*folder_);
     auto& ds = s.clinic().Tbl_Hasta_Liste;
+    data::DataSource& model = s.clinic().Ds_Hasta_Liste;
     ds.setSliceRows(10);
-    QAbstractItemModelTester tester(&s.clinic().Ds_Hasta_Liste);
     ds.open();
     QCOMPARE(ds.fetchedCount(), 10);
-    QVERIFY(!ds.isFetchComplete());
-    QTRY_VERIFY(ds.isFetchComplete()); // the rest comes between events
-    QCOMPARE(s.clinic().Ds_Hasta_Liste.rowCount(), ds.fetchedCount());
+    QCOMPARE(model.rowCount(), 10);
+    QCoreApplication::processEvents();
+    QCOMPARE(ds.fetchedCount(), 10); // nobody asked for more
+    QVERIFY(model.canFetchMore());
+    {
+        // The tester pulls through fetchMore itself and checks every signal of it.
+        QAbstractItemModelTester tester(&model);
+        while (model.canFetchMore())
+            model.fetchMore();
+    }
+    QVERIFY(ds.isFetchComplete());
+    QCOMPARE(model.rowCount(), ds.fetchedCount());
     QVERIFY(ds.fetchedCount() >= 30);
+    model.fetchMore(); // nothing left: no change
+    QCOMPARE(model.rowCount(), ds.fetchedCount());
     QVERIFY(ds.memoryBytes() > 0 && ds.dataBytes() > 0);
     int walked = 0;
     for (ds.first(); !ds.eof(); ds.next())
         ++walked;
     QCOMPARE(walked, ds.fetchedCount());
+    ds.close();
+    QVERIFY(!model.canFetchMore());
+    // Opened again under a tester: the pulled slices and the close stay consistent. (Qt 6.4's tester
+    // calls fetchMore from its modelReset slot before it clears its own reset flag, so it is
+    // attached after the open.)
+    ds.open();
+    QAbstractItemModelTester tester(&model);
+    while (model.canFetchMore())
+        model.fetchMore();
+    QCOMPARE(model.rowCount(), walked);
+    QCOMPARE(model.headerData(model.fieldColumn("HASTA_ADI"), Qt::Horizontal, data::DataSource::ValueTypeRole)
+                 .toInt(),
+             int(QMetaType::QString));
+    QCOMPARE(
+        model.headerData(model.fieldColumn("ID"), Qt::Horizontal, data::DataSource::ValueTypeRole).toInt(),
+        int(QMetaType::Int));
+    ds.close();
 }
 
 void TestDatasets::failedOpenLeavesItClosed() {
@@ -268,6 +309,115 @@ void TestDatasets::rightsReadExactlyTrue() {
     QCOMPARE(data::userHasRight("yonetici"), granted);
     QVERIFY(data::userHasRight("ekle")); // rights are independent
     folder_->execRegistry({"UPDATE KULLANICI SET YONETICI = 'True' WHERE KULLANICI_ADI = 'admin'"});
+}
+
+// Another workstation (a committed statement of another attachment) deleted or saved the row
+// between the read and the write.
+void TestDatasets::writeThatFindsNoRowIsRefused_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("save, deleted") << 20 << "DELETE FROM HASTA WHERE ID = 20" << false << "silinmiş";
+    QTest::newRow("save, saved") << 21
+                                 << "UPDATE HASTA SET KULAK_NO = 'K-9', DUZENLEME_TARIH = CURRENT_TIMESTAMP "
+                                    "WHERE ID = 21"
+                                 << false << "değiştirilmiş";
+    QTest::newRow("delete, deleted") << 22 << "DELETE FROM HASTA WHERE ID = 22" << true << "silinmiş";
+}
+
+void TestDatasets::writeThatFindsNoRowIsRefused() {
+    QFETCH(int, id);
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, remove);
+    QFETCH(QString, message);
+    fixture::SignedIn s(*folder_);
+    auto& card = s.clinic().Tbl_Hasta_Karti;
+    card.setParam("KART_ID", id);
+    card.open();
+    QVERIFY(card.locate("ID", id));
+    const int row = card.currentRow();
+    const int rows = card.fetchedCount();
+    if (!remove) {
+        card.edit();
+        card.setValue("HASTA_ADI", "Yazılan");
+    }
+    folder_->exec({elsewhere});
+    try {
+        remove ? card.remove() : card.post();
+        QFAIL("a write that touched no row was taken for a success");
+    } catch (const fb::DbError& e) {
+        QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+    }
+    QCOMPARE(card.state(), remove ? data::Dataset::State::Browse : data::Dataset::State::Edit);
+    QCOMPARE(card.currentRow(), row);
+    QCOMPARE(card.fetchedCount(), rows);
+    QCOMPARE(card.value("ID").toInt(), id);
+    if (!remove)
+        QCOMPARE(card.value("HASTA_ADI").toString(), QStringLiteral("Yazılan"));
+    card.cancelUpdates();
+    s.clinic().Tr_Kayit.commitRetaining();
+    fb::Statement stored(s.clinic().Tr_Liste,
+                         QStringLiteral("select HASTA_ADI from HASTA where ID = %1").arg(id));
+    QVERIFY(stored.scalar().toString() != QStringLiteral("Yazılan")); // nothing was overwritten
+}
+
+void TestDatasets::saveWritesOnlyChangedColumns() {
+    fixture::SignedIn s(*folder_);
+    auto& staff = s.clinic().Tbl_Personel;
+    staff.open();
+    QVERIFY(staff.locate("ID", 1));
+    staff.edit();
+    staff.setValue("ADI_SOYADI", "Ali Veli Kaya");
+    folder_->exec({"UPDATE PERSONEL SET GSM = '0555' WHERE ID = 1"}); // another workstation, meanwhile
+    staff.post();
+    s.clinic().Tr_Diger.commitRetaining();
+    QCOMPARE(staff.value("GSM").toString(), QStringLiteral("0555")); // re-read after the save
+    fb::Statement stored(s.clinic().Tr_Liste, "select ADI_SOYADI || '/' || GSM from PERSONEL where ID = 1");
+    QCOMPARE(stored.scalar().toString(), QStringLiteral("Ali Veli Kaya/0555"));
+}
+
+void TestDatasets::patientDeleteTakesItsRecordsAlong() {
+    const QStringList tables{"MUAYENE",    "ASI_KARTI",       "PARAZIT_KARTI", "TAHLIL_KARTI",
+                             "ILAC_KARTI", "OPERASYON_KARTI", "SMLZ_KARTI",    "DOSYALAR"};
+    QStringList sql;
+    for (const int patient : {25, 26})
+        for (const QString& table : tables)
+            sql << QStringLiteral("INSERT INTO %1 (ID, HASTA_ID) VALUES (%2, %3)")
+                       .arg(table)
+                       .arg(patient * 100)
+                       .arg(patient);
+    folder_->exec(sql);
+    fixture::SignedIn s(*folder_);
+    auto& m = s.clinic();
+    const auto remaining = [&](int patient) {
+        int rows = 0;
+        for (const QString& table : tables + QStringList{"HASTA"}) {
+            const QString key = table == "HASTA" ? "ID" : "HASTA_ID";
+            fb::Statement count(
+                m.Tr_Liste,
+                QStringLiteral("select count(*) from %1 where %2 = %3").arg(table, key).arg(patient));
+            rows += count.scalar().toInt();
+        }
+        return rows;
+    };
+    m.Tbl_Hasta_Liste.open();
+    // The patient is being saved on a card: its delete fails and takes none of its records.
+    m.Tbl_Hasta_Karti.setParam("KART_ID", 26);
+    m.Tbl_Hasta_Karti.open();
+    QVERIFY(m.Tbl_Hasta_Karti.locate("ID", 26));
+    m.Tbl_Hasta_Karti.edit();
+    m.Tbl_Hasta_Karti.post();
+    QVERIFY(m.Tbl_Hasta_Liste.locate("ID", 26));
+    QVERIFY_THROWS_EXCEPTION(fb::DbError, m.deletePatient(m.Tbl_Hasta_Liste));
+    m.Tr_Kayit.rollbackRetaining();
+    QCOMPARE(remaining(26), 9);
+    QVERIFY(m.Tbl_Hasta_Liste.locate("ID", 25));
+    m.deletePatient(m.Tbl_Hasta_Liste);
+    QCOMPARE(remaining(25), 0);
+    QVERIFY(!m.Tbl_Hasta_Liste.locate("ID", 25));
+    m.Tr_Liste.rollbackRetaining(); // it was committed: nothing comes back
+    QCOMPARE(remaining(25), 0);
 }
 
 QTEST_MAIN(TestDatasets)

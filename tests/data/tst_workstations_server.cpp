@@ -37,8 +37,10 @@ void TestWorkstations::conflictingWriteFailsAtOnceAndNothingIsLost() {
     fixture::SignedIn b(*folder_);
     auto& cardA = a.clinic().Tbl_Hasta_Karti;
     auto& cardB = b.clinic().Tbl_Hasta_Karti;
-    cardA.open();
-    cardB.open();
+    for (data::Dataset* card : {&cardA, &cardB}) {
+        card->setParam("KART_ID", 1);
+        card->open();
+    }
     QVERIFY(cardA.locate("ID", 1) && cardB.locate("ID", 1));
     cardA.edit();
     cardA.setValue("HASTA_ADI", "Boncuk A");
@@ -57,7 +59,22 @@ void TestWorkstations::conflictingWriteFailsAtOnceAndNothingIsLost() {
     }
     QCOMPARE(cardB.state(), data::Dataset::State::Edit);
     QCOMPARE(cardB.value("HASTA_ADI").toString(), QStringLiteral("Boncuk B"));
+    // Once A's save is committed, B's row is out of date: refused, nothing of A's overwritten.
     a.clinic().Tr_Kayit.commitRetaining();
+    try {
+        cardB.post();
+        QFAIL("a save over a row saved elsewhere was taken");
+    } catch (const fb::DbError& e) {
+        QVERIFY2(e.text().contains("değiştirilmiş"), qPrintable(e.text()));
+    }
+    QCOMPARE(cardB.value("HASTA_ADI").toString(), QStringLiteral("Boncuk B"));
+    cardA.refresh();
+    QCOMPARE(cardA.value("HASTA_ADI").toString(), QStringLiteral("Boncuk A"));
+    // Read again, the same change goes through.
+    cardB.cancel();
+    cardB.refresh();
+    cardB.edit();
+    cardB.setValue("HASTA_ADI", "Boncuk B");
     cardB.post();
     b.clinic().Tr_Kayit.commitRetaining();
     cardA.refresh();

@@ -1,10 +1,10 @@
 // "Excel'e Aktar" of a grid, read back by the independent reader.
 #include "data/clinic_module.h"
 #include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
 #include "fixture/xls_reader.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_export.h"
-#include "widgets/message_box.h"
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QJsonArray>
@@ -54,6 +54,29 @@ class GeneratedModel : public QAbstractTableModel {
     int rows_;
 };
 
+// The same rows handed out a slice at a time, as a dataset's model does.
+class LazyModel : public GeneratedModel {
+  public:
+    LazyModel(int rows, int slice) : GeneratedModel(rows), total_(rows), slice_(slice), shown_(slice) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shown_; }
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !parent.isValid() && shown_ < total_;
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!canFetchMore(parent))
+            return;
+        const int more = qMin(slice_, total_ - shown_);
+        beginInsertRows({}, shown_, shown_ + more - 1);
+        shown_ += more;
+        endInsertRows();
+        ++fetches;
+    }
+    int fetches = 0;
+
+  private:
+    int total_, slice_, shown_;
+};
+
 QList<GridColumn> generatedColumns() {
     // Declared out of band order on purpose: the export follows the bands.
     return {{"SAHIP", "Hasta Sahibi", 2, 120, -1},
@@ -73,25 +96,30 @@ class TestGridExport : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void writesRowsAsTheGridShowsThem();
     void datasetGridIsFetchedWholeFirst();
+    void rowsComeFromTheModel();
     void hundredThousandRows();
     void dialogCancelAndReplace();
 
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }
     QTemporaryDir dir_;
+    std::unique_ptr<fixture::GuiDriver> gui_;
 };
 
 void TestGridExport::initTestCase() {
     QVERIFY(dir_.isValid());
-    msg::testing::setEnabled(true);
+}
+
+void TestGridExport::init() {
+    gui_ = std::make_unique<fixture::GuiDriver>();
 }
 
 void TestGridExport::cleanup() {
-    msg::testing::reset();
-    msg::testing::setEnabled(true);
+    gui_.reset();
 }
 
 void TestGridExport::writesRowsAsTheGridShowsThem() {
@@ -169,6 +197,36 @@ void TestGridExport::datasetGridIsFetchedWholeFirst() {
              QDate(2019, 3, 1).addDays(1200).toString("yyyy-MM-dd") + " 00:00:00");
 }
 
+void TestGridExport::rowsComeFromTheModel() {
+    // Export: a model that hands out 250 rows at a time is asked until it has no more.
+    {
+        LazyModel model(1000, 250);
+        DataGrid grid;
+        grid.setModel(&model);
+        grid.setColumns(generatedColumns());
+        QCOMPARE(grid.rowCount(), 250);
+        QString error;
+        QVERIFY2(gridexport::writeWorkbook(grid, path("lazy.xls"), &error), qPrintable(error));
+        QCOMPARE(model.rowCount(), 1000);
+        const QJsonObject book = fixture::readWorkbook(path("lazy.xls"), "summary", &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QJsonObject sheet = book[u"sheets"_qs].toArray()[0].toObject();
+        QCOMPARE(sheet[u"nrows"_qs].toInt(), 1001);
+        const QJsonArray last = sheet[u"rows"_qs].toObject()[u"1000"_qs].toArray();
+        QCOMPARE(last[0].toArray()[1].toString(), GeneratedModel::value(999, 1).toString());
+    }
+    // Grid: the rest arrives between events, a slice per pass, and the footer counts it all.
+    LazyModel model(1000, 100);
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns(generatedColumns());
+    grid.setFooterCount("AD");
+    QCOMPARE(grid.rowCount(), 100);
+    QTRY_COMPARE(grid.rowCount(), 1000);
+    QCOMPARE(model.fetches, 9);
+    QCOMPARE(grid.footerText(), QStringLiteral("1.000"));
+}
+
 void TestGridExport::hundredThousandRows() {
     const int rows = 100000;
     GeneratedModel model(rows);
@@ -196,10 +254,12 @@ void TestGridExport::dialogCancelAndReplace() {
     DataGrid grid;
     grid.setModel(&model);
     grid.setColumns(generatedColumns());
-    msg::testing::setNextFileName(QString());
+    gui_->saveAs(QString());
     QVERIFY(!gridexport::exportToExcel(nullptr, grid));
-    const auto dialogs = msg::testing::fileDialogs();
+    const auto dialogs = gui_->fileQuestions();
     QCOMPARE(dialogs.size(), 1);
+    QCOMPARE(dialogs[0].kind, filedlg::testing::Kind::Save);
+    QCOMPARE(dialogs[0].caption, QStringLiteral("Excel'e Aktar"));
     QCOMPARE(dialogs[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
     QCOMPARE(dialogs[0].defaultSuffix, QStringLiteral("xls"));
 
@@ -208,13 +268,13 @@ void TestGridExport::dialogCancelAndReplace() {
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("not a workbook");
     old.close();
-    msg::testing::setNextFileName(target);
+    gui_->saveAs(target);
     QVERIFY(gridexport::exportToExcel(nullptr, grid));
     QString error;
     const QJsonObject book = fixture::readWorkbook(target, "summary", &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(book[u"sheets"_qs].toArray()[0][u"nrows"_qs].toInt(), 4);
-    QVERIFY(msg::testing::shown().isEmpty()); // no error shown
+    QVERIFY(gui_->shown().isEmpty()); // no error shown
 }
 
 QTEST_MAIN(TestGridExport)

@@ -1,4 +1,6 @@
+#include "widgets/bound_editors.h"
 #include "widgets/enter_as_tab.h"
+#include "widgets/file_dialog.h"
 #include "widgets/formats.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -32,10 +34,13 @@ class TestKit : public QObject {
 
     void foldTurkish_data();
     void foldTurkish();
+    void turkishSortOrder();
+    void parseNumber_data();
+    void parseNumber();
 
     void messageBoxesAreLogged();
     void questionsTakeQueuedAnswers();
-    void saveFileNameHook();
+    void fileDialogsTakeAnswersOfTheirKind();
     void qtFilter_data();
     void qtFilter();
 
@@ -49,6 +54,7 @@ class TestKit : public QObject {
 
 void TestKit::cleanup() {
     msg::testing::reset();
+    filedlg::testing::reset();
     modal::testing::clear();
 }
 
@@ -130,6 +136,60 @@ void TestKit::foldTurkish() {
     QFETCH(QString, haystack);
     QFETCH(bool, found);
     QCOMPARE(::foldTurkish(haystack).contains(::foldTurkish(needle)), found);
+}
+
+void TestKit::turkishSortOrder() {
+    const QStringList ordered = {"Ali",  "alz",   "Cem",  "çakıl", "Çınar", "Gül",   "ğ",    "Hasan",
+                                 "Ilık", "ırmak", "inci", "İzmir", "Oya",   "Öykü",  "Sema", "şeker",
+                                 "Tuna", "Umut",  "Ümit", "Veli",  "Yağız", "Zeytin"};
+    QStringList shuffled = ordered;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::stable_sort(shuffled.begin(), shuffled.end(), [](const QString& a, const QString& b) {
+        return turkishSortKey(a) < turkishSortKey(b);
+    });
+    QCOMPARE(shuffled, ordered);
+}
+
+void TestKit::parseNumber_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<double>("value");
+    QTest::newRow("point as decimal") << "1.5" << 2 << false << 1.5;
+    QTest::newRow("comma") << "1,5" << 2 << false << 1.5;
+    QTest::newRow("grouped with comma") << "1.234,5" << 2 << false << 1234.5;
+    QTest::newRow("grouped thousands") << "1.234" << 2 << false << 1234.0;
+    QTest::newRow("two groups") << "12.345.678" << 0 << false << 12345678.0;
+    QTest::newRow("point, two decimals") << "12.50" << 2 << false << 12.5;
+    QTest::newRow("leading comma") << ",75" << 2 << false << 0.75;
+    QTest::newRow("negative") << "-2,25" << 2 << false << -2.25;
+    QTest::newRow("spaces round it") << " 42 " << 0 << false << 42.0;
+    QTest::newRow("zeros past the decimals") << "3,500" << 2 << false << 3.5;
+    QTest::newRow("letters") << "abc" << 2 << true << 0.0;
+    QTest::newRow("digits and letters") << "12a" << 0 << true << 0.0;
+    QTest::newRow("too many decimals") << "1,555" << 2 << true << 0.0;
+    QTest::newRow("fraction in a whole field") << "1.5" << 0 << true << 0.0;
+    QTest::newRow("comma in a whole field") << "1,5" << 0 << true << 0.0;
+    QTest::newRow("bad grouping") << "1.23,4" << 2 << true << 0.0;
+    QTest::newRow("two points") << "1.2.3" << 2 << true << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << 2 << true << 0.0;
+    QTest::newRow("sign alone") << "-" << 0 << true << 0.0;
+    QTest::newRow("exponent") << "1e5" << 2 << true << 0.0;
+}
+
+void TestKit::parseNumber() {
+    QFETCH(QString, typed);
+    QFETCH(int, decimals);
+    QFETCH(bool, refused);
+    QFETCH(double, value);
+    const std::optional<QVariant> parsed = bound::NumberEdit::parse(typed, decimals);
+    QCOMPARE(!parsed.has_value(), refused);
+    if (parsed) {
+        QVERIFY(!parsed->isNull());
+        QCOMPARE(parsed->toDouble(), value);
+        QCOMPARE(parsed->typeId(), decimals > 0 ? QMetaType::Double : QMetaType::LongLong);
+    }
+    QVERIFY(bound::NumberEdit::parse("  ", decimals)->isNull()); // empty clears the field
 }
 
 void TestKit::messageBoxesAreLogged() {
@@ -226,17 +286,39 @@ void TestKit::messageBoxOnScreen() {
                             .arg(anchor.center().y())));
 }
 
-void TestKit::saveFileNameHook() {
-    const QString filter = QStringLiteral("Microsoft Excel Belgesi (*.xls)|*.xls");
-    msg::testing::setNextFileName(QStringLiteral("/tmp/hastalar.xls"));
-    msg::testing::setNextFileName(QString());
-    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")),
+void TestKit::fileDialogsTakeAnswersOfTheirKind() {
+    using filedlg::testing::Kind;
+    const QString excel = QStringLiteral("Microsoft Excel Belgesi (*.xls)|*.xls");
+    const QString documents = QStringLiteral("Tüm Dosyalar|*.*");
+    // Queued out of order: a folder answer must not be taken by a file question, nor the other way.
+    filedlg::testing::setNextFolder(QStringLiteral("/tmp/belgeler"));
+    filedlg::testing::setNextOpenFile(QStringLiteral("/tmp/belgeler/röntgen.jpg"));
+    filedlg::testing::setNextSaveFile(QStringLiteral("/tmp/hastalar.xls"));
+    filedlg::testing::setNextSaveFile(QString()); // the user cancels the second save
+    QCOMPARE(filedlg::saveFileName(nullptr, QStringLiteral("Excel'e Aktar"), excel, QStringLiteral("xls")),
              QStringLiteral("/tmp/hastalar.xls"));
-    QCOMPARE(msg::saveFileName(nullptr, QString(), filter, QStringLiteral("xls")), QString());
-    const auto dialogs = msg::testing::fileDialogs();
-    QCOMPARE(dialogs.size(), 2);
-    QCOMPARE(dialogs[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
-    QCOMPARE(dialogs[0].defaultSuffix, QStringLiteral("xls"));
+    QCOMPARE(filedlg::openFileName(nullptr, QStringLiteral("Dosya Ekle"), documents),
+             QStringLiteral("/tmp/belgeler/röntgen.jpg"));
+    QCOMPARE(filedlg::saveFileName(nullptr, QStringLiteral("Excel'e Aktar"), excel, QStringLiteral("xls")),
+             QString());
+    QCOMPARE(filedlg::folderName(nullptr, QStringLiteral("Klasör Seç")), QStringLiteral("/tmp/belgeler"));
+    QCOMPARE(filedlg::testing::pending(), 0);
+    // Unprimed in test mode: cancelled, never a real dialog.
+    QCOMPARE(filedlg::openFileName(nullptr, QStringLiteral("Dosya Ekle"), documents), QString());
+
+    const auto asked = filedlg::testing::asked();
+    QCOMPARE(asked.size(), 5);
+    QCOMPARE(asked[0].kind, Kind::Save);
+    QCOMPARE(asked[0].filter, QStringLiteral("Microsoft Excel Belgesi (*.xls)"));
+    QCOMPARE(asked[0].defaultSuffix, QStringLiteral("xls"));
+    QCOMPARE(asked[1].kind, Kind::Open);
+    QCOMPARE(asked[1].caption, QStringLiteral("Dosya Ekle"));
+    QCOMPARE(asked[1].filter, QStringLiteral("Tüm Dosyalar (*.*)"));
+    QCOMPARE(asked[3].kind, Kind::Folder);
+    QCOMPARE(asked[3].caption, QStringLiteral("Klasör Seç"));
+    QVERIFY(asked[3].filter.isEmpty());
+    // Message boxes are a hook of their own: answering files left them alone.
+    QVERIFY(!msg::testing::enabled());
 }
 
 void TestKit::qtFilter_data() {
@@ -255,7 +337,7 @@ void TestKit::qtFilter_data() {
 void TestKit::qtFilter() {
     QFETCH(QString, system);
     QFETCH(QString, qt);
-    QCOMPARE(msg::qtFilter(system), qt);
+    QCOMPARE(filedlg::qtFilter(system), qt);
 }
 
 static QDialog* makeDialog(QWidget* parent) {

@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/registry_module.h"
 #include "data/report_module.h"

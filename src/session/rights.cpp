@@ -1,8 +1,8 @@
-#include "app/rights.h"
+#include "session/rights.h"
 #include "data/registry_module.h"
 #include "widgets/message_box.h"
 
-namespace app {
+namespace session {
 
 bool checkRight(QWidget* parent, const QString& column) {
     if (data::userHasRight(column))
@@ -11,4 +11,4 @@ bool checkRight(QWidget* parent, const QString& column) {
     return false;
 }
 
-} // namespace app
+} // namespace session

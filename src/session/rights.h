@@ -3,10 +3,10 @@
 class QString;
 class QWidget;
 
-namespace app {
+namespace session {
 
 // The one rights check before a guarded action: refuses with "Giriş Yetkiniz Yok !" unless the
 // signed-in user's column holds exactly "True".
 bool checkRight(QWidget* parent, const QString& column);
 
-} // namespace app
+} // namespace session

@@ -1,0 +1,115 @@
+#include "patients/patient_records.h"
+
+#include "data/clinic_module.h"
+#include "data/dataset.h"
+
+#include <QDate>
+#include <QList>
+
+namespace patients {
+
+namespace {
+
+// The datasets of the card's tabs after the patient's own.
+QList<data::Dataset*> cardLists(TFrm_DataModule& m) {
+    return {&m.Tbl_Muayene,    &m.Tbl_Asi_Karti,       &m.Tbl_Parazit_Karti, &m.Tbl_Tahlil_Karti,
+            &m.Tbl_Ilac_Karti, &m.Tbl_Operasyon_Karti, &m.Tbl_Smlz_Karti,    &m.Tbl_Dosyalar};
+}
+
+} // namespace
+
+void deleteWithFollowUp(data::Dataset& records, const QString& previousColumn) {
+    if (!records.isOpen() || records.currentRow() < 0)
+        return;
+    const QVariant id = records.value(QStringLiteral("ID"));
+    if (records.locate(previousColumn, id)) {
+        records.remove();
+        records.locate(QStringLiteral("ID"), id);
+    }
+    records.remove();
+}
+
+bool earNumberInUse(TFrm_DataModule& clinic) {
+    const QString number = clinic.Tbl_Hasta_Karti.value(QStringLiteral("KULAK_NO")).toString();
+    data::Dataset& check = clinic.Tbl_Kontrol;
+    check.close();
+    if (number.isEmpty())
+        return false; // patients without a number never collide, whether it was stored as null or ""
+    check.setSelectSql(QStringLiteral("select id,KULAK_NO from hasta where KULAK_NO=:p1 "));
+    check.setParam(QStringLiteral("p1"), number);
+    check.open();
+    const bool inUse = check.recordCount() >= 2;
+    if (!inUse)
+        check.close();
+    return inUse;
+}
+
+bool openPatient(TFrm_DataModule& clinic, const QVariant& patientId) {
+    data::Dataset& card = clinic.Tbl_Hasta_Karti;
+    card.close();
+    card.setParam(QStringLiteral("KART_ID"), patientId);
+    card.open();
+    return !card.isEmpty();
+}
+
+bool editPatient(TFrm_DataModule& clinic, const QVariant& patientId) {
+    if (!openPatient(clinic, patientId))
+        return false;
+    clinic.Tbl_Hasta_Karti.edit();
+    return true;
+}
+
+void beginNewPatient(TFrm_DataModule& clinic) {
+    data::Dataset& card = clinic.Tbl_Hasta_Karti;
+    openPatient(clinic, QVariant());
+    card.insert();
+    card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
+}
+
+CardSave saveCard(TFrm_DataModule& clinic) {
+    data::Dataset& card = clinic.Tbl_Hasta_Karti;
+    card.edit();
+    if (card.value(QStringLiteral("KULAK_NO")).toString().isEmpty())
+        card.setValue(QStringLiteral("KULAK_NO"), QVariant()); // patients without one never collide
+    card.post();
+    card.fullRefresh();
+    if (earNumberInUse(clinic))
+        return CardSave::EarNumberInUse;
+    for (data::Dataset* list : cardLists(clinic))
+        list->applyUpdates();
+    card.applyUpdates();
+    clinic.Tr_Kayit.commitRetaining();
+    if (clinic.Tbl_Hasta_Liste.isOpen())
+        clinic.Tbl_Hasta_Liste.fullRefresh();
+    return CardSave::Saved;
+}
+
+void cancelCard(TFrm_DataModule& clinic) {
+    clinic.Tbl_Hasta_Karti.cancelUpdates();
+    for (data::Dataset* list : cardLists(clinic))
+        list->cancelUpdates();
+    clinic.Tr_Kayit.rollbackRetaining();
+    if (clinic.Tbl_Hasta_Karti.isOpen())
+        clinic.Tbl_Hasta_Karti.fullRefresh();
+}
+
+void postSpeciesChange(TFrm_DataModule& clinic) {
+    data::Dataset& card = clinic.Tbl_Hasta_Karti;
+    if (!card.isOpen())
+        return;
+    card.edit();
+    card.post();
+    card.edit();
+}
+
+void restrictLabTestsToSpecies(TFrm_DataModule& clinic) {
+    data::Dataset& tests = clinic.Tbl_Lkp_Tahlil;
+    tests.close();
+    tests.setSelectSql(
+        QStringLiteral(" select \n  tahlil_tanim.* \n from tahlil_tanim  \n WHERE HASTA_TURU_ID =:P1 "));
+    const QVariant species = clinic.Tbl_Hasta_Karti.value(QStringLiteral("TUR_ID"));
+    tests.setParam(QStringLiteral("P1"), species.isNull() ? QVariant() : QVariant(species.toInt()));
+    tests.open();
+}
+
+} // namespace patients

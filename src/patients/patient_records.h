@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class TFrm_DataModule;
+
+namespace data {
+class Dataset;
+}
+
+// The patient card's work on its datasets, apart from the window.
+namespace patients {
+
+// Deletes the current row and, first, the pending follow-up generated from it: the row whose
+// `previousColumn` holds its ID. One level only: a follow-up of the follow-up stays.
+void deleteWithFollowUp(data::Dataset& records, const QString& previousColumn);
+
+// Whether another patient already has the card's ear number. Runs in the card's transaction, after
+// the card's row has been posted, so the card itself is one of the rows found. An empty number is
+// stored as null and never collides.
+bool earNumberInUse(TFrm_DataModule& clinic);
+
+// The card's dataset holds one patient, the one the card shows. Opens it on the patient with this
+// ID; false when that patient no longer exists.
+bool openPatient(TFrm_DataModule& clinic, const QVariant& patientId);
+// The same, and puts the row into edit, as going to a patient card from a list does.
+bool editPatient(TFrm_DataModule& clinic, const QVariant& patientId);
+// Begins a new patient on the card's dataset (its ID is drawn now), registered today.
+void beginNewPatient(TFrm_DataModule& clinic);
+
+// The card's "Kaydet" after its window has done its part: posts the patient (an empty ear number
+// stored as null), re-reads it, checks the ear number, posts whatever row of the card's lists is
+// still open, commits the card's transaction and refreshes the patient list when it is open.
+// A duplicate ear number stops before anything is committed; so does any refused statement.
+enum class CardSave { Saved, EarNumberInUse };
+CardSave saveCard(TFrm_DataModule& clinic);
+
+// The card's "İptal": every row begun or changed on the card is dropped and its transaction rolled
+// back.
+void cancelCard(TFrm_DataModule& clinic);
+
+// A new species is written at once (inside the card's transaction), and the row stays in edit.
+void postSpeciesChange(TFrm_DataModule& clinic);
+
+// The lab tests offered for the patient: those of its species; none without one.
+void restrictLabTestsToSpecies(TFrm_DataModule& clinic);
+
+} // namespace patients

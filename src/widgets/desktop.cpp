@@ -1,0 +1,63 @@
+#include "widgets/desktop.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+
+namespace desktop {
+namespace {
+
+struct TestState {
+    bool enabled = false;
+    QList<QUrl> opened;
+};
+
+TestState& state() {
+    static TestState s;
+    return s;
+}
+
+} // namespace
+
+QUrl linkUrl(const QString& text) {
+    const QString link = text.trimmed();
+    if (link.isEmpty())
+        return {};
+    if (link.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ||
+        link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+        link.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return QUrl(link, QUrl::TolerantMode);
+    static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (otherScheme.match(link).hasMatch())
+        return {};
+    if (link.contains(QLatin1Char('@')))
+        return QUrl(QStringLiteral("mailto:") + link, QUrl::TolerantMode);
+    return QUrl(QStringLiteral("http://") + link, QUrl::TolerantMode);
+}
+
+bool open(const QUrl& url) {
+    if (!url.isValid())
+        return false;
+    TestState& s = state();
+    if (s.enabled) {
+        s.opened.append(url);
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+namespace testing {
+
+void setEnabled(bool on) {
+    state().enabled = on;
+}
+
+QList<QUrl> opened() {
+    return state().opened;
+}
+
+void reset() {
+    state() = TestState{};
+}
+
+} // namespace testing
+} // namespace desktop

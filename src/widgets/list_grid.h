@@ -1,0 +1,18 @@
+#pragma once
+
+#include "widgets/grid_column.h"
+
+#include <QList>
+#include <QString>
+
+class DataGrid;
+class QWidget;
+
+namespace data {
+class DataSource;
+}
+
+// A read-only list over a dataset: whole rows, no filter row, rows in the order of a hidden
+// column, columns sharing the width, and the grid's focused row kept as the dataset's current row.
+DataGrid* makeListGrid(data::DataSource& source, const QList<GridColumn>& columns, const QString& sortField,
+                       QWidget* parent);

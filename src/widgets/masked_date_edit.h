@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QVariant>
+
+namespace data {
+class Dataset;
+} // namespace data
+
+namespace bound {
+
+class FieldLink;
+
+// A date typed through the mask "__.__.____" (05.03.2024). A complete, real date is written at once;
+// a half-typed or impossible one is put back, when the editor is left, to the value it had when it was
+// entered (typing over a date passes through other real dates on the way).
+// Delete, or clearing every digit, empties the field (null).
+class MaskedDateEdit : public QLineEdit {
+    Q_OBJECT
+  public:
+    MaskedDateEdit(data::Dataset& dataset, const QString& field, QWidget* parent = nullptr);
+    FieldLink* link() const { return link_; }
+
+    // "05.03.2024" -> that date; only blanks -> null QVariant (valid: true); anything else -> invalid.
+    static QVariant parse(const QString& text, bool* valid);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    void showValue(const QVariant& value);
+    void typed(const QString& text);
+
+    FieldLink* link_;
+    QVariant before_; // the value when the editor was entered
+};
+
+} // namespace bound

@@ -1,0 +1,221 @@
+#include "widgets/property_list.h"
+
+#include "data/data_source.h"
+#include "data/dataset.h"
+#include "widgets/bound_editors.h"
+#include "widgets/formats.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+
+namespace bound {
+
+class PropertyModel : public QAbstractTableModel {
+  public:
+    explicit PropertyModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    QList<Property> properties;
+    QList<FieldLink*> links; // one per property while bound
+    bool readOnly = true;
+
+    void bind(data::DataSource* source, QWidget* owner) {
+        beginResetModel();
+        qDeleteAll(links);
+        links.clear();
+        if (source) {
+            for (int row = 0; row < properties.size(); ++row) {
+                auto* link = new FieldLink(source->dataset(), properties[row].field, owner);
+                connect(link, &FieldLink::show, this,
+                        [this, row] { emit dataChanged(index(row, 0), index(row, 1)); });
+                links.append(link);
+            }
+        }
+        endResetModel();
+    }
+
+    QVariant fieldValue(int row) const { return row < links.size() ? links[row]->value() : QVariant(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(properties.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const Property& p = properties[index.row()];
+        if (index.column() == 0) {
+            if (role == Qt::DisplayRole)
+                return p.caption;
+            if (role == Qt::ForegroundRole && p.captionColor.isValid())
+                return p.captionColor;
+            return {};
+        }
+        const QVariant v = fieldValue(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            if (p.kind == Property::Kind::Check)
+                return {};
+            if (p.kind == Property::Kind::Password)
+                return QString(v.toString().size(), QLatin1Char('*'));
+            if (p.kind == Property::Kind::Memo)
+                return v.toString().section(QLatin1Char('\n'), 0, 0);
+            return formats::displayText(v);
+        case Qt::EditRole:
+            return v;
+        case Qt::CheckStateRole:
+            if (p.kind != Property::Kind::Check)
+                return {};
+            if (v.isNull())
+                return int(Qt::PartiallyChecked);
+            return int(v.toString() == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
+        case Qt::ForegroundRole:
+            return p.valueColor.isValid() ? QVariant(p.valueColor) : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled;
+        const Property& p = properties[index.row()];
+        if (index.column() == 1 && !readOnly && p.editable && index.row() < links.size())
+            f |= p.kind == Property::Kind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+            return false;
+        QVariant stored = value;
+        if (role == Qt::CheckStateRole) {
+            // A click goes between ticked and cleared; undetermined only shows a null column.
+            const bool ticked = fieldValue(index.row()).toString() != QLatin1String("True");
+            stored = ticked ? QStringLiteral("True") : QStringLiteral("False");
+        } else if (role != Qt::EditRole) {
+            return false;
+        }
+        if (stored.typeId() == QMetaType::QString && stored.toString().isEmpty())
+            stored = QVariant();
+        links[index.row()]->write(stored);
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), 1));
+        return true;
+    }
+};
+
+namespace {
+
+class PropertyDelegate : public QStyledItemDelegate {
+  public:
+    PropertyDelegate(PropertyModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        switch (model_->properties[index.row()].kind) {
+        case Property::Kind::Password: {
+            auto* edit = new QLineEdit(parent);
+            edit->setEchoMode(QLineEdit::Password);
+            return edit;
+        }
+        case Property::Kind::Memo: {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setTabChangesFocus(true);
+            return memo;
+        }
+        default:
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        }
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            memo->setPlainText(index.data(Qt::EditRole).toString());
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            model->setData(index, memo->toPlainText(), Qt::EditRole);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, line->text(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    // The memo drops down over the rows below its own.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        QRect r = option.rect;
+        if (model_->properties[index.row()].kind == Property::Kind::Memo)
+            r.setHeight(qMax(r.height(), editor->fontMetrics().lineSpacing() * 6 + 8));
+        editor->setGeometry(r);
+    }
+
+  private:
+    PropertyModel* model_;
+};
+
+} // namespace
+
+PropertyList::PropertyList(QWidget* parent) : QTableView(parent), model_(new PropertyModel(this)) {
+    setModel(model_);
+    setItemDelegate(new PropertyDelegate(model_, this));
+    setShowGrid(false);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    setWordWrap(false);
+    setReadOnly(true);
+}
+
+void PropertyList::setProperties(const QList<Property>& properties) {
+    model_->properties = properties;
+    model_->bind(source_, this);
+}
+
+const QList<Property>& PropertyList::properties() const {
+    return model_->properties;
+}
+
+void PropertyList::setSource(data::DataSource* source) {
+    source_ = source;
+    model_->bind(source, this);
+}
+
+data::DataSource* PropertyList::source() const {
+    return source_;
+}
+
+void PropertyList::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    model_->readOnly = readOnly;
+    setSelectionMode(readOnly ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    viewport()->update();
+}
+
+QString PropertyList::captionText(int row) const {
+    return model_->index(row, 0).data(Qt::DisplayRole).toString();
+}
+
+QString PropertyList::valueText(int row) const {
+    return model_->index(row, 1).data(Qt::DisplayRole).toString();
+}
+
+QVariant PropertyList::value(int row) const {
+    return model_->fieldValue(row);
+}
+
+} // namespace bound

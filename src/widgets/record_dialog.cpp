@@ -1,0 +1,92 @@
+#include "widgets/record_dialog.h"
+
+#include "data/dataset.h"
+#include "fb/transaction.h"
+#include "widgets/enter_as_tab.h"
+#include "widgets/modal.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Enter moves on between fields instead of pressing a button.
+QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+RecordDialog::RecordDialog(const Setup& setup, QWidget* parent)
+    : QDialog(parent), dataset_(*setup.dataset), policy_(setup.policy) {
+    Q_ASSERT(setup.dataset);
+    setObjectName(setup.name);
+    setWindowTitle(setup.caption);
+    auto* page = new QVBoxLayout(this);
+    auto* holder = new QWidget(this);
+    auto* fields = new QGridLayout(holder);
+    page->addWidget(holder, 1);
+    editors_ = form::build(fields, dataset_, setup.fields);
+
+    auto* buttons = new QHBoxLayout;
+    if (setup.recordInfo) {
+        recordInfo_ = makeButton(QStringLiteral("Kayıt Bilgisi"), QStringLiteral("btnKayitBilgisi"), this);
+        buttons->addWidget(recordInfo_);
+        connect(recordInfo_, &QPushButton::clicked, this, &RecordDialog::recordInfoRequested);
+    }
+    buttons->addStretch(1);
+    save_ = makeButton(QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), this);
+    cancel_ = makeButton(QStringLiteral("İptal"), QStringLiteral("btnIptal"), this);
+    buttons->addWidget(save_);
+    buttons->addWidget(cancel_);
+    page->addLayout(buttons);
+    connect(save_, &QPushButton::clicked, this, &RecordDialog::save);
+    connect(cancel_, &QPushButton::clicked, this, &RecordDialog::reject);
+
+    EnterAsTab::install(this);
+    resize(setup.width, sizeHint().height());
+    modal::makeFixedDialog(this);
+    modal::ignoreEscape(this);
+}
+
+void RecordDialog::setViewOnly(bool on) {
+    viewOnly_ = on;
+    for (QWidget* editor : std::as_const(editors_))
+        editor->setEnabled(!on);
+    save_->setEnabled(!on);
+}
+
+QWidget* RecordDialog::editor(const QString& field) const {
+    for (QWidget* editor : editors_) {
+        if (editor->objectName() == field || editor->objectName() == field + QStringLiteral("_lookup"))
+            return editor;
+    }
+    return nullptr;
+}
+
+void RecordDialog::save() {
+    if (viewOnly_)
+        return;
+    dataset_.applyUpdates();
+    if (policy_ == TransactionPolicy::CommitsOwn)
+        dataset_.transaction().commitRetaining();
+    dataset_.refresh();
+    afterSave();
+    QDialog::accept();
+}
+
+void RecordDialog::reject() {
+    if (!viewOnly_) {
+        dataset_.cancelUpdates();
+        if (policy_ == TransactionPolicy::CommitsOwn) {
+            dataset_.transaction().rollbackRetaining(); // also drops a row the opener wrote for filling in
+            dataset_.fullRefresh();
+        }
+    }
+    QDialog::reject();
+}
