@@ -401,8 +401,7 @@ void TFRMANAFORM::openMonthlyReport() {
 }
 
 void TFRMANAFORM::programdanCikis() {
-    if (!msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?"),
-                       QMessageBox::Information))
+    if (!msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?")))
         return;
     Tbl_Tur.close();
     Tbl_Hasta_Tipi.close();

@@ -68,7 +68,15 @@ DataGrid::DataGrid(QWidget* parent)
     connectViews();
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    // The bands, bars and models are deleted by ~QWidget, when this object is no longer a DataGrid:
+    // their last signals (selection, ranges, resets) and events must not reach it.
+    filterTimer_->stop();
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+        child->removeEventFilter(this);
+    }
+}
 
 void DataGrid::buildViews() {
     for (size_t band = 0; band < views_.size(); ++band) {
