@@ -389,8 +389,7 @@ void TFrm_Hasta_Karti::save() {
 
 void TFrm_Hasta_Karti::reject() {
     if (!msg::askYesNo(this, QStringLiteral("Uyarı"),
-                       QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?"),
-                       QMessageBox::Information))
+                       QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?")))
         return;
     patients::cancelCard(m_);
     QDialog::reject();
