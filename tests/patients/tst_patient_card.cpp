@@ -1,8 +1,10 @@
 #include "app/application.h"
 #include "data/clinic_module.h"
+#include "data/data_folder.h"
 #include "fb/statement.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
+#include "fixture/temp_db.h"
 #include "patients/hasta_karti.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
@@ -12,6 +14,7 @@
 #include "widgets/property_list.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,6 +35,7 @@ class TestPatientCard : public QObject {
     void recordInformationShowsTheStamps();
     void enterMovesOnFromMemosAndButtons();
     void goingToACardFromAList();
+    void printCommandsNeedTheAdministratorRight();
     void screenshots();
 
   private:
@@ -221,6 +225,26 @@ void TestPatientCard::goingToACardFromAList() {
     QCOMPARE(gui_->shown().last().text, QStringLiteral("Hasta kaydı bulunamadı !"));
     QCOMPARE(gui_->shown().last().title, QStringLiteral("Bilgi"));
     QCOMPARE(gui_->pendingWindows(), 0);
+}
+
+void TestPatientCard::printCommandsNeedTheAdministratorRight() {
+    data::addUser(folder_->registry(), fixture::account(), "hekim", "pw", "Hekim",
+                  {"True", "True", "True", "True", "False"});
+    session_.reset();
+    session_ = std::make_unique<fixture::SignedIn>(*folder_, "hekim");
+    QVERIFY(patients::editPatient(session_->clinic(), 1));
+    QStringList items;
+    runCard([&](QDialog* card) {
+        auto* menu = GuiDriver::find<QMenu>(card, "YazdirMenu");
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator()) {
+                items << item->text();
+                item->trigger();
+            }
+    });
+    QCOMPARE(items, (QStringList{"Hasta Tanıtım Kartı", "Hasta Özgeçmiş Raporu", "Hasta Aşı Kartı",
+                                 "Tıbbi Ve Cerrahi Tedavi İçin İzin  Formu", "Ötenazi İzin Formu"}));
+    QCOMPARE(gui_->shownTexts().mid(0, 5), QStringList(5, "Giriş Yetkiniz Yok !"));
 }
 
 // Every tab of the card, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb.
