@@ -115,7 +115,7 @@ void untilFetched(data::Dataset& ds) {
 }
 
 struct Round {
-    double shown = 0, saved = 0;
+    double prepared = 0, onScreen = 0, shown = 0, saved = 0;
     bool filled = false, currentAfterSave = false;
 };
 
@@ -123,11 +123,17 @@ struct Round {
 // is painted, then "Kaydet" to the main window back on the saved patient.
 Round cardRound(TFRMANAFORM& window, TFrm_DataModule& m, const QVariant& id) {
     data::Dataset& list = m.Tbl_Hasta_Liste;
-    list.locate(QStringLiteral("ID"), id);
-    window.grid()->setCurrentSourceRow(list.currentRow());
+    int row = 0;
+    while (list.value(row, list.fieldIndex(QStringLiteral("ID"))).toInt() != id.toInt())
+        ++row;
+    list.first(); // only the grid is put on the patient, as a user does
+    window.grid()->setCurrentSourceRow(row);
     Round r;
     QElapsedTimer t;
+    const auto prepared =
+        QObject::connect(&window, &TFRMANAFORM::patientCardRequested, [&] { r.prepared = seconds(t); });
     modal::testing::onNextShown([&](QDialog* card) {
+        r.onScreen = seconds(t);
         r.filled = true;
         for (data::Dataset* ds : cardLists(m)) {
             untilFetched(*ds);
@@ -143,21 +149,25 @@ Round cardRound(TFRMANAFORM& window, TFrm_DataModule& m, const QVariant& id) {
     window.degistir();
     window.grid()->repaint();
     r.saved = seconds(t);
-    const int row = window.grid()->currentSourceRow();
-    r.currentAfterSave =
-        row >= 0 && list.value(row, list.fieldIndex(QStringLiteral("ID"))).toInt() == id.toInt();
-    untilFetched(list); // the rest of the list arrives before the next round
+    QObject::disconnect(prepared);
+    const auto onPatient = [&] {
+        const int row = window.grid()->currentSourceRow();
+        return row >= 0 && list.value(row, list.fieldIndex(QStringLiteral("ID"))).toInt() == id.toInt();
+    };
+    r.currentAfterSave = onPatient();
+    untilFetched(list); // the rest of the list arrives before the next round, still on the patient
+    r.currentAfterSave = r.currentAfterSave && onPatient();
     return r;
 }
 
 struct Figures {
-    double shown, saved, cardFloor, saveFloor, listFloor;
+    double prepared, onScreen, shown, saved, cardFloor, saveFloor, listFloor;
     int rows, listRow;
     bool filled, current;
 };
 
 Figures measure(TFRMANAFORM& window, TFrm_DataModule& m, fb::Transaction& floorTr, const QVariant& id) {
-    std::vector<double> shown, saved, floors, saveFloors;
+    std::vector<double> prepared, onScreen, shown, saved, floors, saveFloors;
     Figures f{};
     f.filled = f.current = true;
     cardFloor(m, floorTr, id); // warm the page cache
@@ -167,6 +177,8 @@ Figures measure(TFRMANAFORM& window, TFrm_DataModule& m, fb::Transaction& floorT
         f.rows = floor.rows;
         saveFloors.push_back(saveFloor(m, floorTr, id, 500));
         const Round r = cardRound(window, m, id);
+        prepared.push_back(r.prepared);
+        onScreen.push_back(r.onScreen);
         shown.push_back(r.shown);
         saved.push_back(r.saved);
         f.filled = f.filled && r.filled;
@@ -175,6 +187,8 @@ Figures measure(TFRMANAFORM& window, TFrm_DataModule& m, fb::Transaction& floorT
     m.Tbl_Hasta_Liste.locate(QStringLiteral("ID"), id);
     f.listRow = m.Tbl_Hasta_Liste.currentRow();
     f.listFloor = listUpTo(floorTr, m.Tbl_Hasta_Liste.selectSql(), id);
+    f.prepared = bench::median(prepared);
+    f.onScreen = bench::median(onScreen);
     f.shown = bench::median(shown);
     f.saved = bench::median(saved);
     f.cardFloor = bench::median(floors);
@@ -187,6 +201,8 @@ void print(const char* who, const Figures& f, double cardGoal) {
     std::printf(
         "  Değiştir to the card shown, lists filled:  %.4f s = %.2f x floor %.4f s  (goal %.2f s, 2 x)%s\n",
         f.shown, f.shown / f.cardFloor, f.cardFloor, cardGoal, f.filled ? "" : "  LISTS NOT FILLED");
+    std::printf("    patient row read and put into edit:      %.4f s\n", f.prepared);
+    std::printf("    card built and on screen:                %.4f s\n", f.onScreen);
     std::printf("  Kaydet to the main window usable again:    %.4f s = %.2f x floor %.4f s  (goal 0.2 s)%s\n",
                 f.saved, f.saved / f.saveFloor, f.saveFloor,
                 f.current ? "" : "  SAVED PATIENT NOT THE CURRENT ROW");

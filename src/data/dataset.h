@@ -127,8 +127,12 @@ class Dataset : public QObject {
         if (isEditing())
             cancel();
     }
-    void refresh();     // re-reads the current row
-    void fullRefresh(); // re-runs the select and returns to the same key
+    void refresh(); // re-reads the current row
+    // Re-runs the select and returns to the same key. On a row beyond the first slice of a list
+    // fetched whole, the rows stay as they are, the current row re-read, while the select runs
+    // again behind them; its rows take over once they reach that key (at the latest when something
+    // needs rows the list does not show: locate, counting, fetching, changing a row).
+    void fullRefresh();
 
     qint64 dataBytes() const { return store_.dataBytes(); }
     qint64 memoryBytes() const { return store_.memoryBytes(); }
@@ -167,6 +171,10 @@ class Dataset : public QObject {
     void setState(State s);
     void readBlobIfNeeded(int slot, int col);
     void followMaster();
+    struct Rerun;
+    void rerunSlice();
+    bool advanceRerun(bool wholly);
+    void finishRerun();
 
     QString selectSql_, refreshSql_;
     QString table_, changeStamp_;
@@ -189,6 +197,7 @@ class Dataset : public QObject {
     QString masterField_, masterParam_;
     QMetaObject::Connection masterLink_;
     QMetaObject::Connection masterCloseLink_;
+    std::unique_ptr<Rerun> rerun_;
 };
 
 } // namespace data
