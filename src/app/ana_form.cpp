@@ -329,15 +329,16 @@ void TFRMANAFORM::incele() {
 
 void TFRMANAFORM::openPatientCard(CardMode mode) {
     data::Dataset& card = clinic_.Tbl_Hasta_Karti;
+    data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+    const int row = currentListRow();
+    if (row >= 0)
+        list.setCurrentRow(row); // the save's refresh of the list returns to this row's patient
     if (mode == CardNew) {
         patients::beginNewPatient(clinic_);
         session::PatientCardMode = CardNew;
     } else {
-        const int row = currentListRow();
         if (row < 0)
             return;
-        data::Dataset& list = clinic_.Tbl_Hasta_Liste;
-        list.setCurrentRow(row); // the save's refresh of the list returns to this row's patient
         const QVariant id = list.value(row, list.fieldIndex(kId));
         if (!patients::openPatient(clinic_, id))
             return;
