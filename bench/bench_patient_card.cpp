@@ -8,6 +8,7 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "patients/hasta_karti.h"
+#include "patients/patient_records.h"
 #include "session/session.h"
 #include "widgets/data_grid.h"
 #include "widgets/modal.h"
@@ -16,6 +17,8 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -26,9 +29,28 @@ double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
 
-// Prepare, execute and fetch every row, as the dataset does for a list that fits its first slice.
-int rawRows(fb::Transaction& tr, const QString& sql, const QVariant& param = {}) {
-    fb::Statement s(tr, sql);
+// Statements prepared once, as the datasets keep theirs: the floor is executing and fetching.
+class Prepared {
+  public:
+    explicit Prepared(fb::Transaction& tr) : tr_(tr) {}
+    fb::Transaction& transaction() const { return tr_; }
+    fb::Statement& operator()(const QString& sql) {
+        auto& s = statements_[sql];
+        if (!s) {
+            s = std::make_unique<fb::Statement>(tr_, sql);
+            s->prepare();
+        }
+        return *s;
+    }
+
+  private:
+    fb::Transaction& tr_;
+    std::map<QString, std::unique_ptr<fb::Statement>> statements_;
+};
+
+// Execute and fetch every row, as the dataset does for a list that fits its first slice.
+int rawRows(Prepared& prepared, const QString& sql, const QVariant& param = {}) {
+    fb::Statement& s = prepared(sql);
     for (const QString& name : s.paramNames())
         s.setParam(name, param);
     s.execute();
@@ -58,7 +80,7 @@ struct CardFloor {
     int rows; // of the eight lists
 };
 
-CardFloor cardFloor(TFrm_DataModule& m, fb::Transaction& tr, const QVariant& id) {
+CardFloor cardFloor(TFrm_DataModule& m, Prepared& tr, const QVariant& id) {
     QElapsedTimer t;
     t.start();
     int rows = 0;
@@ -70,43 +92,56 @@ CardFloor cardFloor(TFrm_DataModule& m, fb::Transaction& tr, const QVariant& id)
     return {seconds(t), rows};
 }
 
-// The save's own statements: the patient's change stamp written, its row re-read, the ear-number
-// check, the commit; then the list's select to its first slice, the least a list on screen needs.
-double saveFloor(TFrm_DataModule& m, fb::Transaction& tr, const QVariant& id, int slice) {
+// The same rows through the card's datasets, without the window: the data layer's share of the card.
+double cardDatasetsOpen(TFrm_DataModule& m, const QVariant& id) {
     QElapsedTimer t;
     t.start();
-    {
-        fb::Statement stamp(tr, QStringLiteral("UPDATE HASTA SET DUZENLEME_TARIH = :T WHERE ID = :ID"));
-        stamp.setParam(QStringLiteral("T"), QDateTime::currentDateTime());
-        stamp.setParam(QStringLiteral("ID"), id);
-        stamp.execute();
-        rawRows(tr, TFrm_DataModule::patientSelect() + QStringLiteral(" WHERE HASTA.ID = :ID"), id);
-        fb::Statement ear(tr, QStringLiteral("select id,KULAK_NO from hasta where KULAK_NO=:p1 "));
-        ear.setParam(QStringLiteral("p1"), QStringLiteral("TR000000000"));
-        ear.execute();
-        while (ear.fetch()) {
-        }
+    patients::openPatient(m, id);
+    for (data::Dataset* ds : cardDatasets(m)) {
+        ds->open();
+        ds->fetchAll();
     }
-    tr.commitRetaining();
-    fb::Statement list(tr, m.Tbl_Hasta_Liste.selectSql());
+    const double s = seconds(t);
+    for (data::Dataset* ds : cardDatasets(m))
+        ds->close();
+    return s;
+}
+
+// The save's own statements: the patient's change stamp written, its row re-read, the ear-number
+// check, the commit; then the list's select to its first slice, the least a list on screen needs.
+double saveFloor(TFrm_DataModule& m, Prepared& prepared, const QVariant& id, int slice) {
+    QElapsedTimer t;
+    t.start();
+    fb::Statement& stamp = prepared(QStringLiteral("UPDATE HASTA SET DUZENLEME_TARIH = :T WHERE ID = :ID"));
+    stamp.setParam(QStringLiteral("T"), QDateTime::currentDateTime());
+    stamp.setParam(QStringLiteral("ID"), id);
+    stamp.execute();
+    rawRows(prepared, TFrm_DataModule::patientSelect() + QStringLiteral(" WHERE HASTA.ID = :ID"), id);
+    rawRows(prepared, QStringLiteral("select id,KULAK_NO from hasta where KULAK_NO=:p1 "),
+            QStringLiteral("TR000000000"));
+    prepared.transaction().commitRetaining();
+    fb::Statement& list = prepared(m.Tbl_Hasta_Liste.selectSql());
     list.execute();
     for (int n = 0; n < slice && list.fetch(); ++n) {
     }
+    list.closeCursor();
     return seconds(t);
 }
 
 // Raw fetch of the list until the patient's row: what re-running the list and returning to that
 // patient costs at least when the rows before it are fetched.
-double listUpTo(fb::Transaction& tr, const QString& sql, const QVariant& id) {
+double listUpTo(Prepared& prepared, const QString& sql, const QVariant& id) {
     QElapsedTimer t;
     t.start();
-    fb::Statement s(tr, sql);
+    fb::Statement& s = prepared(sql);
     s.execute();
     const int col = s.columnIndex(QStringLiteral("ID"));
     while (s.fetch())
         if (s.value(col).toInt() == id.toInt())
             break;
-    return seconds(t);
+    const double took = seconds(t);
+    s.closeCursor();
+    return took;
 }
 
 void untilFetched(data::Dataset& ds) {
@@ -161,20 +196,21 @@ Round cardRound(TFRMANAFORM& window, TFrm_DataModule& m, const QVariant& id) {
 }
 
 struct Figures {
-    double prepared, onScreen, shown, saved, cardFloor, saveFloor, listFloor;
+    double prepared, onScreen, shown, saved, datasets, cardFloor, saveFloor, listFloor;
     int rows, listRow;
     bool filled, current;
 };
 
-Figures measure(TFRMANAFORM& window, TFrm_DataModule& m, fb::Transaction& floorTr, const QVariant& id) {
-    std::vector<double> prepared, onScreen, shown, saved, floors, saveFloors;
+Figures measure(TFRMANAFORM& window, TFrm_DataModule& m, Prepared& floorTr, const QVariant& id) {
+    std::vector<double> prepared, onScreen, shown, saved, datasets, floors, saveFloors;
     Figures f{};
     f.filled = f.current = true;
-    cardFloor(m, floorTr, id); // warm the page cache
+    cardFloor(m, floorTr, id); // prepares the statements and warms the page cache
     for (int round = 0; round < kRounds; ++round) {
         const CardFloor floor = cardFloor(m, floorTr, id);
         floors.push_back(floor.seconds);
         f.rows = floor.rows;
+        datasets.push_back(cardDatasetsOpen(m, id));
         saveFloors.push_back(saveFloor(m, floorTr, id, 500));
         const Round r = cardRound(window, m, id);
         prepared.push_back(r.prepared);
@@ -192,6 +228,7 @@ Figures measure(TFRMANAFORM& window, TFrm_DataModule& m, fb::Transaction& floorT
     f.shown = bench::median(shown);
     f.saved = bench::median(saved);
     f.cardFloor = bench::median(floors);
+    f.datasets = bench::median(datasets);
     f.saveFloor = bench::median(saveFloors);
     return f;
 }
@@ -201,6 +238,8 @@ void print(const char* who, const Figures& f, double cardGoal) {
     std::printf(
         "  Değiştir to the card shown, lists filled:  %.4f s = %.2f x floor %.4f s  (goal %.2f s, 2 x)%s\n",
         f.shown, f.shown / f.cardFloor, f.cardFloor, cardGoal, f.filled ? "" : "  LISTS NOT FILLED");
+    std::printf("    the same rows through the card's datasets: %.4f s = %.2f x floor\n", f.datasets,
+                f.datasets / f.cardFloor);
     std::printf("    patient row read and put into edit:      %.4f s\n", f.prepared);
     std::printf("    card built and on screen:                %.4f s\n", f.onScreen);
     std::printf("  Kaydet to the main window usable again:    %.4f s = %.2f x floor %.4f s  (goal 0.2 s)%s\n",
@@ -226,7 +265,8 @@ int main(int argc, char** argv) {
     registry.Tbl_Kullanicilar.open(); // the first user, with every right
     TFrm_DataModule clinic;
     clinic.connect(created.companyDatabase, bench::account());
-    fb::Transaction floorTr(clinic.Database);
+    fb::Transaction floorTransaction(clinic.Database);
+    auto floorTr = std::make_unique<Prepared>(floorTransaction);
 
     auto* window = new TFRMANAFORM;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -235,10 +275,13 @@ int main(int argc, char** argv) {
 
     // A patient of the generated kind half-way down the list, one near its top, and the one with
     // the long history, written last.
-    const Figures typical = measure(*window, clinic, floorTr, patients / 2);
-    const Figures top = measure(*window, clinic, floorTr, 20);
-    const Figures longest = measure(*window, clinic, floorTr, patients + 1);
-    std::printf("patients: %d (median of %d rounds each)\n", clinic.Tbl_Hasta_Liste.fetchedCount(), kRounds);
+    const Figures typical = measure(*window, clinic, *floorTr, patients / 2);
+    const Figures top = measure(*window, clinic, *floorTr, 20);
+    const Figures longest = measure(*window, clinic, *floorTr, patients + 1);
+    floorTr.reset(); // its statements go before the connection
+    std::printf("patients: %d (median of %d rounds each; floors: the same statements prepared once, "
+                "executed and fetched through src/fb)\n",
+                clinic.Tbl_Hasta_Liste.fetchedCount(), kRounds);
     print("typical patient", typical, 0.15);
     print("patient near the top of the list", top, 0.15);
     print("patient with the long history", longest, 0.3);
