@@ -16,13 +16,17 @@ namespace bench {
 // The program's default database account (the embedded engine does not check it).
 inline fb::Account account() {
     const settings::AppSettings defaults{QString()};
-    return {defaults.defaultValue(settings::Setting::DbUser), defaults.defaultValue(settings::Setting::DbPassword)};
+    return {defaults.defaultValue(settings::Setting::DbUser),
+            defaults.defaultValue(settings::Setting::DbPassword)};
 }
 
-// Made once and kept: generating a million clinical rows takes minutes.
-inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient) {
-    const QString folder = qEnvironmentVariable(
+// Made once and kept: generating a million clinical rows takes minutes. A practice with a
+// long-history patient is kept in a folder of its own, so the other benchmarks' lists stay as they are.
+inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, int longHistoryRows = 0) {
+    QString folder = qEnvironmentVariable(
         "MOLVENA_BENCH_DATA", QDir::tempPath() + QStringLiteral("/molvena-bench-%1").arg(patients));
+    if (longHistoryRows > 0)
+        folder += QStringLiteral("-long%1").arg(longHistoryRows);
     const QString marker = folder + QStringLiteral("/company.txt");
     QFile f(marker);
     if (f.open(QIODevice::ReadOnly)) {
@@ -36,8 +40,9 @@ inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient) {
     t.start();
     const auto created =
         data::createDataFolder({folder, account(), "BENCH", "Bench", "admin", "bench", "Bench Kullanıcı"});
-    const qint64 rows = demo::loadDemoData(created.companyDatabase, account(), {patients, clinicalPerPatient},
-                                           QDate::currentDate());
+    const qint64 rows =
+        demo::loadDemoData(created.companyDatabase, account(),
+                           {patients, clinicalPerPatient, longHistoryRows}, QDate::currentDate());
     std::printf("  %lld rows in %.1f s\n", static_cast<long long>(rows), t.elapsed() / 1000.0);
     f.open(QIODevice::WriteOnly);
     f.write(created.dataYol.toUtf8());

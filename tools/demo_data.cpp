@@ -255,6 +255,7 @@ class PatientWriter {
     PatientWriter(const RowSink& sink, QDate today, unsigned seed) : sink_(sink), today_(today), rng_(seed) {}
 
     void patient(int budget);
+    void longHistoryPatient(int rows);
     LastIds lastIds() const;
 
   private:
@@ -371,6 +372,39 @@ void PatientWriter::patient(int budget) {
     clinicalRows(p, budget);
     if (rng_.chance(8))
         documents(p);
+}
+
+// Rounds of every kind until the rows are spent: each round a chain of each follow-up kind and
+// three rows of each other kind, so the seven lists fill about evenly.
+void PatientWriter::longHistoryPatient(int rows) {
+    Patient p;
+    p.id = ++hasta_;
+    hastaRow(p);
+    const bool vaccinable = !lists().vaccinesOf[p.species].isEmpty();
+    int budget = rows;
+    const auto day = [&] { return rng_.dayIn(p.registered, p.end); };
+    while (budget > 0) {
+        if (vaccinable)
+            budget -= chain(p, Chain::Asi, budget);
+        if (budget > 0)
+            budget -= chain(p, Chain::Parazit, budget);
+        if (budget > 0)
+            budget -= chain(p, Chain::Muayene, budget);
+        for (int i = 0; i < 3 && budget > 0; ++i) {
+            labRow(p, day());
+            if (--budget > 0)
+                prescription(p, day(), budget);
+            if (budget > 0) {
+                operationRow(p, day());
+                --budget;
+            }
+            if (budget > 0) {
+                consumableRow(p, day());
+                --budget;
+            }
+        }
+    }
+    documents(p);
 }
 
 void PatientWriter::hastaRow(Patient& p) {
@@ -824,6 +858,8 @@ LastIds generatePatients(const RowSink& sink, const Scale& scale, QDate today, u
     const int per = std::max(0, scale.clinicalPerPatient);
     for (int i = 0; i < scale.patients; ++i)
         writer.patient(sizes.between(per / 2, per + per / 2));
+    if (scale.longHistoryRows > 0)
+        writer.longHistoryPatient(scale.longHistoryRows);
     return writer.lastIds();
 }
 

@@ -22,6 +22,9 @@ using LastIds = QMap<QString, int>;
 struct Scale {
     int patients = 120;
     int clinicalPerPatient = 6; // average, follow-up rows included
+    // One patient more, after the others, with this many clinical rows over the seven kinds
+    // (a practice's oldest regular); 0: none.
+    int longHistoryRows = 0;
 };
 
 // The catalogue tables with IDs 1..n. The same every time.

@@ -259,6 +259,10 @@ void TFRMANAFORM::buildCentre() {
     grid_->setColumns(patientListColumns());
     grid_->setFooterCount(QStringLiteral("HASTA_ADI"));
     connect(grid_, &DataGrid::rowDoubleClicked, this, &TFRMANAFORM::degistir);
+    connect(&clinic_.Tbl_Hasta_Liste, &data::Dataset::afterScroll, this, [this] {
+        if (onSavedPatient_)
+            showListRow();
+    });
     layout->addWidget(grid_, 1);
     pages_->addTab(page, QStringLiteral("Hasta Listesi"));
     setCentralWidget(pages_);
@@ -287,6 +291,7 @@ void TFRMANAFORM::firstShow() {
 }
 
 void TFRMANAFORM::sorgula() {
+    onSavedPatient_ = false;
     grid_->clearFilters();
     sorgu_->post();
     data::Dataset& list = clinic_.Tbl_Hasta_Liste;
@@ -324,14 +329,16 @@ void TFRMANAFORM::incele() {
 
 void TFRMANAFORM::openPatientCard(CardMode mode) {
     data::Dataset& card = clinic_.Tbl_Hasta_Karti;
+    data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+    const int row = currentListRow();
+    if (row >= 0)
+        list.setCurrentRow(row); // the save's refresh of the list returns to this row's patient
     if (mode == CardNew) {
         patients::beginNewPatient(clinic_);
         session::PatientCardMode = CardNew;
     } else {
-        const int row = currentListRow();
         if (row < 0)
             return;
-        data::Dataset& list = clinic_.Tbl_Hasta_Liste;
         const QVariant id = list.value(row, list.fieldIndex(kId));
         if (!patients::openPatient(clinic_, id)) {
             msg::info(this, QStringLiteral("Hasta kaydı bulunamadı !")); // deleted elsewhere meanwhile
@@ -348,7 +355,18 @@ void TFRMANAFORM::openPatientCard(CardMode mode) {
 void TFRMANAFORM::showPatientCard() {
     emit patientCardRequested();
     TFrm_Hasta_Karti card(this);
-    modal::run(card);
+    if (modal::run(card) != QDialog::Accepted)
+        return;
+    // The save's refresh of the list has returned to the saved patient; the grid was reset with it,
+    // and may be again when the list's rows, fetched anew behind it, take over.
+    onSavedPatient_ = true;
+    showListRow();
+}
+
+void TFRMANAFORM::showListRow() {
+    data::Dataset& list = clinic_.Tbl_Hasta_Liste;
+    if (list.isOpen() && list.currentRow() >= 0 && grid_->currentSourceRow() != list.currentRow())
+        grid_->setCurrentSourceRow(list.currentRow());
 }
 
 void TFRMANAFORM::kayitSil() {

@@ -70,6 +70,7 @@ class TFRMANAFORM : public QMainWindow {
     void firstShow();
     void openPatientCard(CardMode mode);
     int currentListRow(); // -1 when the list has no rows
+    void showListRow();   // the grid's current row made the list's
     void chooseReport(int selector);
 
     TFrm_DataModule& clinic_;
@@ -79,4 +80,5 @@ class TFRMANAFORM : public QMainWindow {
     QuickSearchPanel* search_ = nullptr;
     DataGrid* grid_ = nullptr;
     bool shown_ = false;
+    bool onSavedPatient_ = false; // the grid follows the list back to the patient a card saved
 };

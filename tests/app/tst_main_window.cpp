@@ -116,6 +116,7 @@ class TestMainWindow : public QObject {
     void refusedRightDoesNothingElse();
     void patientCardSteps_data();
     void patientCardSteps();
+    void savedCardLeavesItsPatientCurrent();
     void deleteAsksDeletesCommits();
     void exportEqualsGrid();
     void toolbarAndMenus();
@@ -466,6 +467,18 @@ void TestMainWindow::patientCardSteps() {
     QVERIFY(!card.isOpen()); // the card closes its dataset as it goes
     QCOMPARE(session::PatientCardMode, 0);
     QCOMPARE(patientCount(*folder_), 9);
+}
+
+void TestMainWindow::savedCardLeavesItsPatientCurrent() {
+    Run r(*folder_);
+    r.click("Sorgula");
+    r.window->grid()->setCurrentSourceRow(2); // Duman
+    gui_->onNextWindow([&](QDialog* window) { gui_->click(window, "btnKaydet"); });
+    r.click("Degistir");
+    QCOMPARE(gui_->pendingWindows(), 0);
+    const int row = r.window->grid()->currentSourceRow();
+    QVERIFY(row >= 0);
+    QCOMPARE(r.list().value(row, r.list().fieldIndex("ID")).toInt(), 9);
 }
 
 void TestMainWindow::deleteAsksDeletesCommits() {
