@@ -1,0 +1,179 @@
+// Two workstations on the same patient's card, through a real server on loopback.
+#include "app/application.h"
+#include "data/clinic_module.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include "fixture/data_folder_fixture.h"
+#include "fixture/gui_driver.h"
+#include "fixture/temp_db.h"
+#include "patients/hasta_karti.h"
+#include "patients/patient_records.h"
+#include "session/session.h"
+#include "widgets/bound_editors.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using fixture::GuiDriver;
+
+namespace {
+
+// One workstation: signed in, with the patient's card shown on it. The card belongs to the
+// workstation signed in last, so each is built whole before the next.
+struct Workstation {
+    Workstation(const fixture::DataFolder& folder, int patient) : session(folder) {
+        if (!patients::editPatient(session.clinic(), patient))
+            return;
+        card = std::make_unique<TFrm_Hasta_Karti>();
+        card->show();
+    }
+    ~Workstation() {
+        card.reset();
+        session::PatientCardMode = 0;
+    }
+    TFrm_DataModule& clinic() { return session.clinic(); }
+
+    fixture::SignedIn session;
+    std::unique_ptr<TFrm_Hasta_Karti> card;
+};
+
+} // namespace
+
+class TestCardWorkstations : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void secondSaveRefusedWhileTheFirstHoldsThePatient_data();
+    void secondSaveRefusedWhileTheFirstHoldsThePatient();
+
+  private:
+    QString committed(const QString& column);
+    std::unique_ptr<fixture::DataFolder> folder_;
+    std::unique_ptr<GuiDriver> gui_;
+};
+
+void TestCardWorkstations::initTestCase() {
+    const QString server = fixture::serverFolder();
+    if (server.isEmpty()) {
+        if (qEnvironmentVariableIsSet("MOLVENA_SERVER_DATA"))
+            QFAIL("MOLVENA_SERVER_DATA is set but its folder does not exist: start the server first");
+        QSKIP("no test server (run scripts/start-firebird-server and set MOLVENA_SERVER_DATA)");
+    }
+    folder_ = std::make_unique<fixture::DataFolder>(server);
+    folder_->exec({"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+                   "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')", "SET GENERATOR GEN_HASTA_ID TO 10"});
+}
+
+void TestCardWorkstations::init() {
+    gui_ = std::make_unique<GuiDriver>();
+    folder_->exec(
+        {"DELETE FROM HASTA",
+         "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HS_GSM) VALUES (1, 'Boncuk', 1, '0532 000 00 00')"});
+}
+
+// What a third workstation reads. (Not a signed-in module set: the cards use the last one made.)
+QString TestCardWorkstations::committed(const QString& column) {
+    fb::Connection c;
+    c.open(folder_->created().companyDatabase, fixture::account());
+    fb::Transaction tr(c);
+    fb::Statement s(tr, QStringLiteral("SELECT %1 FROM HASTA WHERE ID = 1").arg(column));
+    return s.scalar().toString();
+}
+
+void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient_data() {
+    QTest::addColumn<bool>("firstSaves");
+    QTest::addColumn<QString>("secondThen"); // after the first has left its card
+    QTest::newRow("first saves, second cancels") << true << "cancel";
+    QTest::newRow("first saves, second opens the card again") << true << "reopen";
+    QTest::newRow("first cancels, second saves what was typed") << false << "save";
+}
+
+void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient() {
+    QFETCH(bool, firstSaves);
+    QFETCH(QString, secondThen);
+    const QString typed = QStringLiteral("0555 111 22 33");
+
+    // A chooses another species: the card writes the patient at once, inside A's open card.
+    Workstation a(*folder_, 1);
+    QVERIFY(a.card);
+    auto* species = GuiDriver::find<bound::LookupEdit>(a.card.get(), "TUR_ID_lookup");
+    emit species->combo()->activated(species->combo()->findText("Köpek"));
+    fb::Statement posted(a.clinic().Tr_Kayit, "SELECT TUR_ID FROM HASTA WHERE ID = 1");
+    QTRY_COMPARE(posted.scalar().toInt(), 2);
+    QCOMPARE(committed("TUR_ID"), QStringLiteral("1"));
+
+    // B types the owner's mobile and saves: refused at once with the server's lock message.
+    Workstation b(*folder_, 1);
+    QVERIFY(b.card);
+    auto* gsm = GuiDriver::find<QLineEdit>(b.card.get(), "HS_GSM");
+    gsm->selectAll();
+    GuiDriver::type(b.card.get(), "HS_GSM", typed);
+    QElapsedTimer clock;
+    clock.start();
+    GuiDriver::click(b.card.get(), "btnKaydet");
+    QVERIFY2(clock.elapsed() < 3000, "the save waited for the other workstation");
+    QCOMPARE(gui_->shown().size(), 1);
+    QVERIFY2(gui_->shown()[0].text.contains("update conflicts with concurrent update"),
+             qPrintable(gui_->shown()[0].text));
+    QCOMPARE(gui_->shown()[0].icon, QMessageBox::Critical);
+    QVERIFY(b.card->isVisible());
+    QCOMPARE(gsm->text(), typed);
+    QCOMPARE(b.clinic().Tbl_Hasta_Karti.state(), data::Dataset::State::Edit);
+    QCOMPARE(b.clinic().Tbl_Hasta_Karti.value("HS_GSM").toString(), typed);
+    gui_->clearMessages();
+
+    if (firstSaves) {
+        GuiDriver::click(a.card.get(), "btnKaydet");
+    } else {
+        gui_->answer(QMessageBox::Yes);
+        GuiDriver::click(a.card.get(), "btnIptal");
+    }
+    QVERIFY(!a.card->isVisible());
+    QCOMPARE(committed("TUR_ID"), firstSaves ? QStringLiteral("2") : QStringLiteral("1"));
+
+    if (firstSaves) {
+        // B's copy is out of date now: told so, its typing kept, A's species not undone.
+        GuiDriver::click(b.card.get(), "btnKaydet");
+        QCOMPARE(gui_->shown().size(), 1);
+        QVERIFY2(gui_->shown()[0].text.contains("başka bir kullanıcı tarafından değiştirilmiş"),
+                 qPrintable(gui_->shown()[0].text));
+        QVERIFY(b.card->isVisible());
+        QCOMPARE(gsm->text(), typed);
+        QCOMPARE(committed("TUR_ID"), QStringLiteral("2"));
+        QCOMPARE(committed("HS_GSM"), QStringLiteral("0532 000 00 00"));
+        gui_->clearMessages();
+    }
+
+    if (secondThen == "save") {
+        GuiDriver::click(b.card.get(), "btnKaydet");
+        QVERIFY(!b.card->isVisible());
+    } else {
+        gui_->answer(QMessageBox::Yes);
+        GuiDriver::click(b.card.get(), "btnIptal");
+        QVERIFY(!b.card->isVisible());
+        b.card.reset();
+        if (secondThen == "reopen") {
+            // Opened again, the card shows A's species, and B's change goes on top of it.
+            QVERIFY(patients::editPatient(b.clinic(), 1));
+            b.card = std::make_unique<TFrm_Hasta_Karti>();
+            b.card->show();
+            QCOMPARE(b.clinic().Tbl_Hasta_Karti.value("TUR_ID").toInt(), 2);
+            gsm = GuiDriver::find<QLineEdit>(b.card.get(), "HS_GSM");
+            gsm->selectAll();
+            GuiDriver::type(b.card.get(), "HS_GSM", typed);
+            GuiDriver::click(b.card.get(), "btnKaydet");
+            QVERIFY(!b.card->isVisible());
+        }
+    }
+    QCOMPARE(gui_->shown().size(), secondThen == "cancel" ? 1 : 0); // only the cancel question
+    QCOMPARE(committed("HS_GSM"), secondThen == "cancel" ? QStringLiteral("0532 000 00 00") : typed);
+    QCOMPARE(committed("TUR_ID"), firstSaves ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestCardWorkstations test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_card_workstations_server.moc"
