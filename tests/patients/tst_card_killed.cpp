@@ -68,7 +68,7 @@ void TestCardKilled::killedBetweenPostAndCommit() {
     fixture::DataFolder folder;
     folder.exec({"INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (1, 'Boncuk', 'K1')",
                  "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC) VALUES (1, 1, '01.01.2026', 'YAPILDI')",
-                 "SET GENERATOR GEN_HASTA_ID TO 10"});
+                 "SET GENERATOR GEN_HASTA_ID TO 10", "SET GENERATOR GEN_ASI_KARTI_ID TO 10"});
     const QString before = [&] {
         fixture::SignedIn s(folder);
         return patientState(s.clinic().Tr_Liste, 1);
@@ -105,13 +105,14 @@ void TestCardKilled::killedBetweenPostAndCommit() {
     QCOMPARE(scalar(m.Tr_Liste, "SELECT COUNT(*) FROM HASTA WHERE KULAK_NO = 'K9'"), 0);
 
     // And the next card works: the dead save holds no lock on the patient, and a new patient's
-    // number does not fall back onto one already committed.
+    // number does not fall back onto one already committed. (The killed card's own number may come
+    // again: it was never committed, and what it left in the file is dead.)
     QVERIFY(patients::editPatient(m, 1));
     m.Tbl_Hasta_Karti.setValue("KULAK_NO", "K9");
     QCOMPARE(patients::saveCard(m), patients::CardSave::Saved);
     patients::beginNewPatient(m);
     const int next = m.Tbl_Hasta_Karti.value("ID").toInt();
-    QVERIFY2(next > qMax(saved, posted), qPrintable(QString::number(next)));
+    QVERIFY2(next > saved, qPrintable(QString::number(next)));
     m.Tbl_Hasta_Karti.setValue("HASTA_ADI", "Sonraki");
     QCOMPARE(patients::saveCard(m), patients::CardSave::Saved);
     m.Tbl_Hasta_Karti.close();

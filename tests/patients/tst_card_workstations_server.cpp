@@ -44,6 +44,7 @@ class TestCardWorkstations : public QObject {
   private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void secondSaveRefusedWhileTheFirstHoldsThePatient_data();
     void secondSaveRefusedWhileTheFirstHoldsThePatient();
 
@@ -73,6 +74,10 @@ void TestCardWorkstations::init() {
 }
 
 // What a third workstation reads. (Not a signed-in module set: the cards use the last one made.)
+void TestCardWorkstations::cleanup() {
+    gui_.reset(); // before the next one: its end leaves the boxes' test mode
+}
+
 QString TestCardWorkstations::committed(const QString& column) {
     fb::Connection c;
     c.open(folder_->created().companyDatabase, fixture::account());
@@ -131,6 +136,7 @@ void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient() {
     }
     QVERIFY(!a.card->isVisible());
     QCOMPARE(committed("TUR_ID"), firstSaves ? QStringLiteral("2") : QStringLiteral("1"));
+    gui_->clearMessages();
 
     if (firstSaves) {
         // B's copy is out of date now: told so, its typing kept, A's species not undone.
@@ -166,7 +172,10 @@ void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient() {
             QVERIFY(!b.card->isVisible());
         }
     }
-    QCOMPARE(gui_->shown().size(), secondThen == "cancel" ? 1 : 0); // only the cancel question
+    // No error on the way out: at most the cancel's own question.
+    QCOMPARE(gui_->shownTexts(), secondThen == "save"
+                                     ? QStringList()
+                                     : QStringList{"İşlemleri kaydetmeden çıkmak istiyor musunuz?"});
     QCOMPARE(committed("HS_GSM"), secondThen == "cancel" ? QStringLiteral("0532 000 00 00") : typed);
     QCOMPARE(committed("TUR_ID"), firstSaves ? QStringLiteral("2") : QStringLiteral("1"));
 }
