@@ -87,21 +87,32 @@ QString TestCardWorkstations::committed(const QString& column) {
 }
 
 void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient_data() {
+    QTest::addColumn<QString>("firstGsm"); // what the first types into the same field, if anything
     QTest::addColumn<bool>("firstSaves");
-    QTest::addColumn<QString>("secondThen"); // after the first has left its card
-    QTest::newRow("first saves, second cancels") << true << "cancel";
-    QTest::newRow("first saves, second opens the card again") << true << "reopen";
-    QTest::newRow("first cancels, second saves what was typed") << false << "save";
+    QTest::addColumn<bool>("secondSaves"); // after the first has left its card; or it cancels
+    QTest::addColumn<QString>("savedGsm");
+    const QString typed = QStringLiteral("0555 111 22 33"), before = QStringLiteral("0532 000 00 00");
+    QTest::newRow("first saves, second cancels") << QString() << true << false << before;
+    QTest::newRow("first saves, second saves again on top") << QString() << true << true << typed;
+    QTest::newRow("both typed the mobile: the saved one is shown, not overwritten")
+        << "0544 999 88 77" << true << true << "0544 999 88 77";
+    QTest::newRow("first cancels, second saves what was typed") << QString() << false << true << typed;
 }
 
 void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient() {
+    QFETCH(QString, firstGsm);
     QFETCH(bool, firstSaves);
-    QFETCH(QString, secondThen);
-    const QString typed = QStringLiteral("0555 111 22 33");
+    QFETCH(bool, secondSaves);
+    QFETCH(QString, savedGsm);
+    const QString typed = QStringLiteral("0555 111 22 33"), before = QStringLiteral("0532 000 00 00");
 
     // A chooses another species: the card writes the patient at once, inside A's open card.
     Workstation a(*folder_, 1);
     QVERIFY(a.card);
+    if (!firstGsm.isEmpty()) {
+        GuiDriver::find<QLineEdit>(a.card.get(), "HS_GSM")->selectAll();
+        GuiDriver::type(a.card.get(), "HS_GSM", firstGsm);
+    }
     auto* species = GuiDriver::find<bound::LookupEdit>(a.card.get(), "TUR_ID_lookup");
     emit species->combo()->activated(species->combo()->findText("Köpek"));
     fb::Statement posted(a.clinic().Tr_Kayit, "SELECT TUR_ID FROM HASTA WHERE ID = 1");
@@ -139,44 +150,29 @@ void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient() {
     gui_->clearMessages();
 
     if (firstSaves) {
-        // B's copy is out of date now: told so, its typing kept, A's species not undone.
+        // B's copy is out of date now: the card is brought up to date and stays open, keeping what
+        // B typed unless A saved that field too; nothing is written yet.
         GuiDriver::click(b.card.get(), "btnKaydet");
         QCOMPARE(gui_->shown().size(), 1);
-        QVERIFY2(gui_->shown()[0].text.contains("başka bir kullanıcı tarafından değiştirilmiş"),
-                 qPrintable(gui_->shown()[0].text));
+        const QString told = gui_->shown()[0].text;
+        QVERIFY2(told.contains("başka bir kullanıcı tarafından değiştirilip kaydedildi"), qPrintable(told));
+        QCOMPARE(told.contains("değer gösteriliyor: Cep Tel"), !firstGsm.isEmpty());
         QVERIFY(b.card->isVisible());
-        QCOMPARE(gsm->text(), typed);
-        QCOMPARE(committed("TUR_ID"), QStringLiteral("2"));
-        QCOMPARE(committed("HS_GSM"), QStringLiteral("0532 000 00 00"));
+        QCOMPARE(gsm->text(), firstGsm.isEmpty() ? typed : firstGsm);
+        QCOMPARE(b.clinic().Tbl_Hasta_Karti.value("TUR_ID").toInt(), 2); // A's species, shown
+        QCOMPARE(committed("HS_GSM"), firstGsm.isEmpty() ? before : firstGsm);
         gui_->clearMessages();
     }
 
-    if (secondThen == "save") {
+    if (secondSaves) {
         GuiDriver::click(b.card.get(), "btnKaydet");
-        QVERIFY(!b.card->isVisible());
+        QVERIFY(gui_->shown().isEmpty());
     } else {
         gui_->answer(QMessageBox::Yes);
         GuiDriver::click(b.card.get(), "btnIptal");
-        QVERIFY(!b.card->isVisible());
-        b.card.reset();
-        if (secondThen == "reopen") {
-            // Opened again, the card shows A's species, and B's change goes on top of it.
-            QVERIFY(patients::editPatient(b.clinic(), 1));
-            b.card = std::make_unique<TFrm_Hasta_Karti>();
-            b.card->show();
-            QCOMPARE(b.clinic().Tbl_Hasta_Karti.value("TUR_ID").toInt(), 2);
-            gsm = GuiDriver::find<QLineEdit>(b.card.get(), "HS_GSM");
-            gsm->selectAll();
-            GuiDriver::type(b.card.get(), "HS_GSM", typed);
-            GuiDriver::click(b.card.get(), "btnKaydet");
-            QVERIFY(!b.card->isVisible());
-        }
     }
-    // No error on the way out: at most the cancel's own question.
-    QCOMPARE(gui_->shownTexts(), secondThen == "save"
-                                     ? QStringList()
-                                     : QStringList{"İşlemleri kaydetmeden çıkmak istiyor musunuz?"});
-    QCOMPARE(committed("HS_GSM"), secondThen == "cancel" ? QStringLiteral("0532 000 00 00") : typed);
+    QVERIFY(!b.card->isVisible());
+    QCOMPARE(committed("HS_GSM"), savedGsm);
     QCOMPARE(committed("TUR_ID"), firstSaves ? QStringLiteral("2") : QStringLiteral("1"));
 }
 
