@@ -47,6 +47,7 @@ class TestCardWorkstations : public QObject {
     void cleanup();
     void secondSaveRefusedWhileTheFirstHoldsThePatient_data();
     void secondSaveRefusedWhileTheFirstHoldsThePatient();
+    void speciesChosenOnACardSavedElsewhere();
 
   private:
     QString committed(const QString& column);
@@ -174,6 +175,31 @@ void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient() {
     QVERIFY(!b.card->isVisible());
     QCOMPARE(committed("HS_GSM"), savedGsm);
     QCOMPARE(committed("TUR_ID"), firstSaves ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+// B's species change is written at once; when A saved the patient since B opened it, B's card
+// catches up instead, and the species goes with B's next "Kaydet".
+void TestCardWorkstations::speciesChosenOnACardSavedElsewhere() {
+    Workstation a(*folder_, 1);
+    Workstation b(*folder_, 1);
+    QVERIFY(a.card && b.card);
+    auto* name = GuiDriver::find<QLineEdit>(a.card.get(), "HASTA_ADI");
+    name->selectAll();
+    GuiDriver::type(a.card.get(), "HASTA_ADI", "Boncuk Hanım");
+    GuiDriver::click(a.card.get(), "btnKaydet");
+    QVERIFY(!a.card->isVisible());
+
+    auto* species = GuiDriver::find<bound::LookupEdit>(b.card.get(), "TUR_ID_lookup");
+    emit species->combo()->activated(species->combo()->findText("Köpek"));
+    QTRY_COMPARE(gui_->shown().size(), 1);
+    QVERIFY2(gui_->shown()[0].text.contains("değiştirilip kaydedildi"), qPrintable(gui_->shown()[0].text));
+    QCOMPARE(GuiDriver::find<QLineEdit>(b.card.get(), "HASTA_ADI")->text(), QStringLiteral("Boncuk Hanım"));
+    QCOMPARE(b.clinic().Tbl_Hasta_Karti.value("TUR_ID").toInt(), 2);
+    gui_->clearMessages();
+    GuiDriver::click(b.card.get(), "btnKaydet");
+    QVERIFY(gui_->shown().isEmpty());
+    QVERIFY(!b.card->isVisible());
+    QCOMPARE(committed("HASTA_ADI || '|' || TUR_ID"), QStringLiteral("Boncuk Hanım|2"));
 }
 
 int main(int argc, char** argv) {
