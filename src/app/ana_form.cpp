@@ -333,8 +333,10 @@ void TFRMANAFORM::openPatientCard(CardMode mode) {
             return;
         data::Dataset& list = clinic_.Tbl_Hasta_Liste;
         const QVariant id = list.value(row, list.fieldIndex(kId));
-        if (!patients::openPatient(clinic_, id))
+        if (!patients::openPatient(clinic_, id)) {
+            msg::info(this, QStringLiteral("Hasta kaydı bulunamadı !")); // deleted elsewhere meanwhile
             return;
+        }
         if (mode == CardChange)
             card.edit();
         else
@@ -399,8 +401,7 @@ void TFRMANAFORM::openMonthlyReport() {
 }
 
 void TFRMANAFORM::programdanCikis() {
-    if (!msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?"),
-                       QMessageBox::Information))
+    if (!msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?")))
         return;
     Tbl_Tur.close();
     Tbl_Hasta_Tipi.close();

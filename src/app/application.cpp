@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/signal_quit.h"
 #include "fb/db_error.h"
 #include "settings/ini_file.h"
 #include "widgets/formats.h"
@@ -13,6 +14,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     if (qtTurkish->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTurkish);
     formats::apply(); // Turkish locale
+    signal_quit::install(this);
 }
 
 Application::~Application() = default;
@@ -22,9 +24,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const fb::DbError& e) {
-        showError(e.text());
+        msg::dbError(errorParent(), e);
     } catch (const msg::Refusal& e) {
-        msg::info(activeModalWidget() ? activeModalWidget() : activeWindow(), e.text());
+        msg::info(errorParent(), e.text());
     } catch (const settings::WriteError& e) {
         showError(e.message());
     } catch (const std::exception& e) {
@@ -33,6 +35,14 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+bool Application::quitRequested() const {
+    return signal_quit::requested();
+}
+
+QWidget* Application::errorParent() {
+    return activeModalWidget() ? activeModalWidget() : activeWindow();
+}
+
 void Application::showError(const QString& text) {
-    msg::error(activeModalWidget() ? activeModalWidget() : activeWindow(), text);
+    msg::error(errorParent(), text);
 }

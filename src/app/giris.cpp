@@ -3,6 +3,7 @@
 #include "session/session.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
+#include "data/error_text.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
 #include "fb/statement.h"
@@ -211,12 +212,18 @@ int TFrm_Giris::run() {
 }
 
 bool TFrm_Giris::prepareShow() {
+    const settings::AppSettings s = session::appSettings();
+    // Without the setting there is no data folder to look in: say so, not "/FIRMA.FDB is missing".
+    if (const QString problem = data::dataFolderSettingProblem(s); !problem.isEmpty()) {
+        msg::error(this, problem);
+        return false;
+    }
     try {
-        session::DataFolder = session::appSettings().dataFolder();
+        session::DataFolder = s.dataFolder();
         TFrm_DataModule_Firma::instance()->connect(session::DataFolder, session::account());
         fillCompanyList();
     } catch (const fb::DbError& e) {
-        msg::error(this, e.text());
+        msg::dbError(this, e);
         return false;
     }
     applyRememberedLogin();
@@ -268,13 +275,13 @@ void TFrm_Giris::signIn() {
     if (user_->text().isEmpty() || password_->text().isEmpty())
         return;
     if (!registry->Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), user_->text())) {
-        msg::error(this, QStringLiteral("Yanlış Kullanıcı Adı"));
+        msg::warning(this, QStringLiteral("Yanlış Kullanıcı Adı"));
         user_->setFocus();
         return;
     }
     const QString stored = registry->Tbl_Kullanicilar.field(QStringLiteral("SIFRE")).asString();
     if (!settings::verifyPassword(stored, password_->text())) {
-        msg::error(this, QStringLiteral("Yanlış Şifre"));
+        msg::warning(this, QStringLiteral("Yanlış Şifre"));
         password_->setFocus();
         return;
     }
@@ -284,7 +291,7 @@ void TFrm_Giris::signIn() {
         TFrm_DataModule::instance()->connect(data::companyDatabasePath(session::DataFolder, dataYol),
                                              session::account());
     } catch (const fb::DbError& e) {
-        msg::error(this, e.text());
+        msg::dbError(this, e);
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "fb/db_error.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,6 +45,7 @@ DataSource::DataSource(Dataset& dataset, QObject* parent) : QAbstractTableModel(
     setObjectName(dataset.objectName().replace(QLatin1String("Tbl_"), QLatin1String("Ds_")));
     connect(&dataset_, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
     connect(&dataset_, &Dataset::reset, this, [this] {
+        readFailed_ = false;
         rows_ = dataset_.fetchedCount();
         cols_ = dataset_.isOpen() ? dataset_.fieldCount() : 0;
         endResetModel();
@@ -85,7 +87,20 @@ int DataSource::columnCount(const QModelIndex& parent) const {
 QVariant DataSource::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return dataset_.value(index.row(), index.column());
+    try {
+        return dataset_.value(index.row(), index.column());
+    } catch (const fb::DbError&) {
+        readFailed(std::current_exception());
+        return {};
+    }
+}
+
+void DataSource::readFailed(const std::exception_ptr& error) const {
+    if (readFailed_)
+        return;
+    readFailed_ = true;
+    QMetaObject::invokeMethod(
+        const_cast<DataSource*>(this), [error] { std::rethrow_exception(error); }, Qt::QueuedConnection);
 }
 
 bool DataSource::setData(const QModelIndex& index, const QVariant& value, int role) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <exception>
 
 namespace data {
 
@@ -30,7 +31,13 @@ class DataSource : public QAbstractTableModel {
     int fieldColumn(const QString& field) const;
 
   private:
+    // A read that fails while a view paints (a damaged page, a lost connection) must not be thrown
+    // through the view's painting: the cell stays empty and the failure is raised again from the
+    // event loop, once until the dataset is opened again.
+    void readFailed(const std::exception_ptr& error) const;
+
     Dataset& dataset_;
+    mutable bool readFailed_ = false;
     int rows_ = 0;
     int cols_ = 0;
 };

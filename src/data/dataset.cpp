@@ -363,7 +363,7 @@ Field Dataset::field(const QString& name) {
 }
 
 QVariant Dataset::value(int row, int col) {
-    if (row < 0 || row >= fetchedCount())
+    if (row < 0 || row >= fetchedCount() || col < 0 || col >= fieldCount())
         return {};
     if (row == current_ && isEditing())
         return buffer_[size_t(col)];

@@ -36,24 +36,24 @@ void raise(Firebird::IStatus* status) {
     const unsigned n = util()->formatStatus(buf.data(), unsigned(buf.size()), status);
     buf.truncate(int(qMin<unsigned>(n, unsigned(buf.size()))));
     QList<qint64> codes;
+    int osError = 0;
     const intptr_t* v = status->getErrors();
     const int sqlCode = v ? int(isc_sqlcode(v)) : 0;
     while (v && *v != isc_arg_end) {
         const intptr_t tag = v[0];
         if (tag == isc_arg_gds)
             codes.append(qint64(v[1]));
+        else if (tag == isc_arg_unix)
+            osError = int(v[1]);
         v += (tag == isc_arg_cstring) ? 3 : 2;
     }
     // Engine texts are ASCII; names and values quoted in them come in the connection's code page.
     QString text = QString::fromUtf8(buf).trimmed();
     if (text.contains(QChar::ReplacementCharacter))
         text = win1254::decode(buf).trimmed();
-    if (text.contains("Database already opened with engine instance"))
-        text += QStringLiteral(
-            "\nBu veri tabanı başka bir program tarafından kullanılıyor. Birden fazla program aynı "
-            "veri tabanında çalışacaksa veri klasörü bir Firebird sunucusu üzerinden "
-            "(sunucu:/klasör) tanımlanmalıdır.");
-    throw DbError(text, codes, sqlCode);
+    DbError error(text, codes, sqlCode);
+    error.setOsError(osError);
+    throw error;
 }
 
 } // namespace fb::api

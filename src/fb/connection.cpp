@@ -2,15 +2,20 @@
 #include "fb/api.h"
 #include "fb/db_error.h"
 #include "fb/transaction.h"
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
 #include <exception>
+#include <ibase.h>
 
 using namespace Firebird;
 
 namespace fb {
 
 namespace {
+
+int g_connectTimeout = 15;
+void (*g_attachedHook)() = nullptr;
 
 IXpbBuilder* makeDpb(api::Status& st, const Account& account, const QString& database) {
     IXpbBuilder* dpb = api::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -19,6 +24,7 @@ IXpbBuilder* makeDpb(api::Status& st, const Account& account, const QString& dat
     dpb->insertString(&st, isc_dpb_password, account.password.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "WIN1254"); // the columns' own code page: nothing to convert
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+    dpb->insertInt(&st, isc_dpb_connect_timeout, g_connectTimeout);
     // A local path is always opened in this process, never through a local server by accident.
     if (!Connection::isServerPath(database))
         dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
@@ -26,7 +32,32 @@ IXpbBuilder* makeDpb(api::Status& st, const Account& account, const QString& dat
     return dpb;
 }
 
+// Names the database in a failed attach and tells a server that never answered from one that refused.
+[[noreturn]] void raiseAttachError(api::Status& st, const QString& database, const QElapsedTimer& waited) {
+    try {
+        st.check();
+    } catch (DbError& e) {
+        e.setDatabase(database);
+        if (e.hasCode(isc_connect_reject) && waited.elapsed() >= g_connectTimeout * 1000 - 500)
+            e.setTimeoutSeconds(g_connectTimeout);
+        throw;
+    }
+    throw DbError(QStringLiteral("Veri tabanı açılamadı: %1").arg(database));
+}
+
 } // namespace
+
+int Connection::connectTimeout() {
+    return g_connectTimeout;
+}
+
+void Connection::setConnectTimeout(int seconds) {
+    g_connectTimeout = seconds;
+}
+
+void Connection::setAttachedHook(void (*hook)()) {
+    g_attachedHook = hook;
+}
 
 Connection::Connection() = default;
 
@@ -49,10 +80,15 @@ void Connection::open(const QString& database, const Account& account) {
     api::Status st;
     IXpbBuilder* dpb = makeDpb(st, account, database);
     const QByteArray name = database.toUtf8();
+    QElapsedTimer waited;
+    waited.start();
     IAttachment* att = api::provider()->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st),
                                                        dpb->getBuffer(&st));
     dpb->dispose();
-    st.check();
+    if (g_attachedHook)
+        g_attachedHook();
+    if (st.failed())
+        raiseAttachError(st, database, waited);
     attachment_ = att;
     database_ = database;
 }
@@ -63,10 +99,15 @@ void Connection::create(const QString& database, const Account& account, const Q
     dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
     dpb->insertInt(&st, isc_dpb_page_size, 16384);
     const QByteArray name = database.toUtf8();
+    QElapsedTimer waited;
+    waited.start();
     IAttachment* att = api::provider()->createDatabase(&st, name.constData(), dpb->getBufferLength(&st),
                                                        dpb->getBuffer(&st));
     dpb->dispose();
-    st.check();
+    if (g_attachedHook)
+        g_attachedHook();
+    if (st.failed())
+        raiseAttachError(st, database, waited);
     att->detach(&st);
     st.check();
 }

@@ -36,6 +36,13 @@ class Connection {
     static void create(const QString& database, const Account& account, const QString& charset = "WIN1254");
     static bool isServerPath(const QString& database);
 
+    // A server that accepts the connection but never answers is given up after this many seconds.
+    static int connectTimeout();
+    static void setConnectTimeout(int seconds);
+    // Called after every attach: the embedded engine installs signal handlers of its own on its first
+    // attach, and the program needs its own back.
+    static void setAttachedHook(void (*hook)());
+
     Firebird::IAttachment* attachment() const;
     // Changes whenever the attachment goes away: statements prepared before must be prepared again.
     unsigned generation() const { return generation_; }

@@ -54,7 +54,8 @@ QList<ClinicalKind> clinicalKinds() {
          RecordKind::Asi,
          &session::Asi_Kart_Modu,
          "SONUC",
-         "ONCEKI_ASI_ID"},
+         "ONCEKI_ASI_ID",
+         true},
         {"Parazit",
          "Parazit",
          m.Ds_Parazit_Karti,
@@ -73,8 +74,8 @@ QList<ClinicalKind> clinicalKinds() {
          m.Ds_Tahlil_Karti,
          {{"TARIH", "Tarih"},
           {"TANIM", "Tahlil Adı"},
-          {"TAHLIL_DEGER_SAYISAL", "Değer(Sayısal)"},
-          {"TAHLIL_DEGER_KAREKTER", "Değer(Karekter)"},
+          {.field = "TAHLIL_DEGER_SAYISAL", .caption = "Değer(Sayısal)", .alignment = Qt::AlignLeft},
+          {.field = "TAHLIL_DEGER_KAREKTER", .caption = "Değer(Karekter)", .alignment = Qt::AlignLeft},
           {"BIRIM", "Birim"},
           {"SONUC", "Sonuç"}},
          "ID",
@@ -132,6 +133,15 @@ ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
     buttons->addStretch(1);
     page->addLayout(buttons);
     grid_ = makeListGrid(kind.source, kind.columns, kind.order, this);
+    if (kind.overdueInRed) {
+        grid_->setRowColor([this](int row) {
+            const QDate when = dataset_.value(row, dataset_.fieldIndex(QStringLiteral("TARIH"))).toDate();
+            const bool overdue = when.isValid() && when < QDate::currentDate() &&
+                                 dataset_.value(row, dataset_.fieldIndex(kind_.statusField)).toString() !=
+                                     QStringLiteral("YAPILDI");
+            return overdue ? QColor(Qt::red) : QColor();
+        });
+    }
     page->addWidget(grid_, 1);
 }
 

@@ -27,6 +27,7 @@ struct ClinicalKind {
     int* modeFlag = nullptr;
     QString statusField = {};
     QString previousField = {};
+    bool overdueInRed = false; // a row dated before today and not done is drawn red
 };
 
 // The card's clinical kinds in tab order.

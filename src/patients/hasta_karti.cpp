@@ -3,6 +3,7 @@
 #include "catalogues/catalogue_grid_window.h"
 #include "data/clinic_module.h"
 #include "patients/clinical_tab.h"
+#include "patients/documents_tab.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
 #include "session/rights.h"
@@ -239,6 +240,7 @@ TFrm_Hasta_Karti::TFrm_Hasta_Karti(QWidget* parent) : QDialog(parent), m_(*TFrm_
     pages_->addTab(buildPatientPage(), QStringLiteral("Hasta Bilgileri"));
     for (const patients::ClinicalKind& kind : patients::clinicalKinds())
         pages_->addTab(new patients::ClinicalTab(kind, pages_), kind.caption);
+    pages_->addTab(new patients::DocumentsTab(pages_), QStringLiteral("Dosyalar"));
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (pages_->widget(index)->objectName() == QStringLiteral("tabLaboratuvar"))
             patients::restrictLabTestsToSpecies(m_);
@@ -428,8 +430,7 @@ void TFrm_Hasta_Karti::tellChangedElsewhere(const QStringList& changedByBoth) {
 
 void TFrm_Hasta_Karti::reject() {
     if (!msg::askYesNo(this, QStringLiteral("Uyarı"),
-                       QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?"),
-                       QMessageBox::Information))
+                       QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?")))
         return;
     patients::cancelCard(m_);
     QDialog::reject();
@@ -442,3 +443,17 @@ void TFrm_Hasta_Karti::closeDatasets() {
           &m_.Tbl_Smlz_Karti, &m_.Tbl_Dosyalar, &m_.Tbl_Hasta_Karti})
         ds->close();
 }
+
+namespace patients {
+
+bool goToPatientCard(QWidget* parent, const QVariant& patientId) {
+    if (!editPatient(*TFrm_DataModule::instance(), patientId)) {
+        msg::info(parent, QStringLiteral("Hasta kaydı bulunamadı !"));
+        return false;
+    }
+    TFrm_Hasta_Karti card(parent);
+    modal::run(card);
+    return true;
+}
+
+} // namespace patients

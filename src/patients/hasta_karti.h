@@ -38,3 +38,11 @@ class TFrm_Hasta_Karti : public QDialog {
     QTabWidget* details_ = nullptr;
     QPushButton* save_ = nullptr;
 };
+
+namespace patients {
+
+// Going to a patient card from a list: the row's patient is opened in edit and its card shown; false,
+// after "Hasta kaydı bulunamadı !", when the patient no longer exists. The caller re-runs its list.
+bool goToPatientCard(QWidget* parent, const QVariant& patientId);
+
+} // namespace patients

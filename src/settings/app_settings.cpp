@@ -54,6 +54,12 @@ QString AppSettings::defaultValue(Setting setting) const {
     return QString::fromLatin1(entryOf(setting).fallback);
 }
 
+QString AppSettings::describe(Setting setting) {
+    const Entry& e = entryOf(setting);
+    return QStringLiteral("Ayarlar/%1 dosyasının [%2] bölümündeki \"%3\" anahtarı")
+        .arg(QString::fromLatin1(e.file), QString::fromLatin1(e.section), QString::fromLatin1(e.key));
+}
+
 QString AppSettings::value(Setting setting) const {
     const Entry& e = entryOf(setting);
     return IniFile(filePath(setting))

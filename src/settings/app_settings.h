@@ -27,6 +27,8 @@ class AppSettings {
     QString folder() const { return m_folder; }
     QString filePath(Setting setting) const;
     QString defaultValue(Setting setting) const;
+    // Where a setting is kept, in words a user can follow: the file under "Ayarlar", section and key.
+    static QString describe(Setting setting);
 
     QString value(Setting setting) const;
     // Throws WriteError when the file cannot be written.

@@ -68,7 +68,15 @@ DataGrid::DataGrid(QWidget* parent)
     connectViews();
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    // The bands, bars and models are deleted by ~QWidget, when this object is no longer a DataGrid:
+    // their last signals (selection, ranges, resets) and events must not reach it.
+    filterTimer_->stop();
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+        child->removeEventFilter(this);
+    }
+}
 
 void DataGrid::buildViews() {
     for (size_t band = 0; band < views_.size(); ++band) {
@@ -237,6 +245,7 @@ void DataGrid::applyColumns() {
             continue;
         proxy_->setCaption(index, column.caption);
         proxy_->setDecimals(index, column.decimals);
+        proxy_->setAlignment(index, column.alignment);
     }
     for (int band = Left; band <= Right; ++band)
         applyBand(Band(band));
@@ -382,6 +391,18 @@ void DataGrid::placePrompt() {
     const int top = views_[Middle]->y() + FilterHeader::kCaptionHeight;
     prompt_->setGeometry(left, top, qMax(0, right - left), header->filterRowHeight() - 1);
     prompt_->raise();
+}
+
+void DataGrid::setColumnDelegate(const QString& field, QAbstractItemDelegate* delegate) {
+    const int column = columnOf(field);
+    for (QTableView* view : views_)
+        view->setItemDelegateForColumn(column, delegate);
+}
+
+void DataGrid::setRowColor(std::function<QColor(int sourceRow)> color) {
+    proxy_->setRowColor(std::move(color));
+    for (QTableView* view : views_)
+        view->viewport()->update();
 }
 
 void DataGrid::setEditable(bool on) {

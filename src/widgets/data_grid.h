@@ -2,6 +2,7 @@
 
 #include "widgets/grid_column.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QHash>
 #include <QList>
@@ -14,6 +15,7 @@ class FilterHeader;
 class GridDelegate;
 class GridFilterModel;
 class GridFooter;
+class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QItemSelectionModel;
 class QLabel;
@@ -47,6 +49,11 @@ class DataGrid : public QFrame {
     int columnOf(const QString& field) const; // model column, -1 if absent
 
     void setEditable(bool on);
+    // Rows drawn in a colour of their own (an invalid colour: the usual one). In the selected row only
+    // the focused cell shows it; the others keep the selection colours.
+    void setRowColor(std::function<QColor(int sourceRow)> color);
+    // A column of its own kind of cell (a path with a "..." button); the grid keeps its painter elsewhere.
+    void setColumnDelegate(const QString& field, QAbstractItemDelegate* delegate);
     void setAlternatingRows(bool on);
     void setHorizontalLines(bool on);
     void setVerticalLines(bool on);

@@ -1,6 +1,7 @@
 #include "widgets/desktop.h"
 
 #include <QDesktopServices>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 namespace desktop {
@@ -43,6 +44,12 @@ bool open(const QUrl& url) {
         return true;
     }
     return QDesktopServices::openUrl(url);
+}
+
+QString typeDescription(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    return QMimeDatabase().mimeTypeForFile(path).comment();
 }
 
 namespace testing {

@@ -16,6 +16,10 @@ QUrl linkUrl(const QString& text);
 // Opens the URL with the desktop; false when the desktop refused it.
 bool open(const QUrl& url);
 
+// What the desktop calls a file's or a folder's type, in the user's language where it has a name
+// for it ("PDF belgesi", "klasör").
+QString typeDescription(const QString& path);
+
 namespace testing {
 
 // In test mode nothing is started; every URL is logged and taken as opened.

@@ -1,6 +1,9 @@
 #include "widgets/file_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QQueue>
 #include <QStringList>
 
@@ -13,7 +16,7 @@ using testing::Kind;
 
 struct TestState {
     bool enabled = false;
-    std::array<QQueue<QString>, 3> answers;
+    std::array<QQueue<QString>, 4> answers;
     QList<testing::Asked> asked;
 };
 
@@ -98,7 +101,33 @@ QString folderName(QWidget* parent, const QString& caption, const QString& start
     return chosen(dialog);
 }
 
+QString pathName(QWidget* parent, const QString& caption) {
+    QString answer;
+    if (answered(Kind::Path, caption, {}, {}, &answer))
+        return answer;
+    // The platform's dialogs choose either files or folders; ours gets a button for the folder.
+    QFileDialog dialog(parent, caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QString folder;
+    auto* pickFolder = new QPushButton(QStringLiteral("Klasörü Seç"), &dialog);
+    QObject::connect(pickFolder, &QPushButton::clicked, &dialog, [&dialog, &folder] {
+        const QStringList selected = dialog.selectedFiles();
+        const QFileInfo chosen(selected.isEmpty() ? QString() : selected.constFirst());
+        folder = chosen.isDir() ? chosen.absoluteFilePath() : dialog.directory().absolutePath();
+        static_cast<QDialog&>(dialog).done(QDialog::Accepted); // accept() would step into the folder
+    });
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(pickFolder, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    const QString file = chosen(dialog);
+    return folder.isEmpty() ? file : folder;
+}
+
 namespace testing {
+
+void setNextPath(const QString& path) {
+    prime(Kind::Path, path);
+}
 
 void setNextSaveFile(const QString& path) {
     prime(Kind::Save, path);

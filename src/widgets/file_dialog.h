@@ -14,13 +14,15 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& fil
                      const QString& defaultSuffix);
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
 QString folderName(QWidget* parent, const QString& caption, const QString& startFolder = {});
+// A file or a folder: the dialog lists both, and a folder is taken with "Klasörü Seç".
+QString pathName(QWidget* parent, const QString& caption);
 
 // "Desc (*.a)|*.a|Other|*.b;*.c" -> "Desc (*.a);;Other (*.b *.c)"
 QString qtFilter(const QString& systemFilter);
 
 namespace testing {
 
-enum class Kind { Save, Open, Folder };
+enum class Kind { Save, Open, Folder, Path };
 
 struct Asked {
     Kind kind;
@@ -34,6 +36,7 @@ struct Asked {
 void setNextSaveFile(const QString& path); // "" = cancelled
 void setNextOpenFile(const QString& path);
 void setNextFolder(const QString& path);
+void setNextPath(const QString& path);
 void setEnabled(bool on);
 bool enabled();
 

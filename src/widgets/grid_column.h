@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 // One column of a DataGrid. band: 0 = fixed left, 1 = scrolling middle,
 // 2 = fixed right. width in pixels. decimals: fixed decimals for numbers
@@ -11,4 +12,5 @@ struct GridColumn {
     int band = 1;
     int width = 100;
     int decimals = -1;
+    Qt::Alignment alignment = {}; // none: numbers right, the rest left
 };

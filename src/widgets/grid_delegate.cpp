@@ -13,6 +13,11 @@ void GridDelegate::setLines(bool horizontal, bool vertical) {
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
+    if ((opt.state & QStyle::State_Selected) && (opt.state & QStyle::State_HasFocus)) {
+        // The focused cell of a coloured row keeps its colour inside the selection.
+        if (const QVariant color = index.data(Qt::ForegroundRole); color.canConvert<QColor>())
+            opt.palette.setColor(QPalette::HighlightedText, color.value<QColor>());
+    }
     opt.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, opt, index);
     if (!horizontal_ && !vertical_)

@@ -67,9 +67,21 @@ void GridFilterModel::setDecimals(int sourceColumn, int decimals) {
         emit dataChanged(index(0, sourceColumn), index(rowCount() - 1, sourceColumn), {Qt::DisplayRole});
 }
 
+void GridFilterModel::setAlignment(int sourceColumn, Qt::Alignment alignment) {
+    if (alignment)
+        alignments_.insert(sourceColumn, int(alignment));
+    else
+        alignments_.remove(sourceColumn);
+}
+
+void GridFilterModel::setRowColor(std::function<QColor(int sourceRow)> color) {
+    rowColor_ = std::move(color);
+}
+
 void GridFilterModel::clearColumnInfo() {
     captions_.clear();
     decimals_.clear();
+    alignments_.clear();
     caches_.clear();
     if (columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -147,7 +159,13 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return formats::displayText(source.data(Qt::DisplayRole), decimals(index.column()));
+    if (role == Qt::ForegroundRole && rowColor_) {
+        const QColor color = rowColor_(source.row());
+        return color.isValid() ? QVariant(color) : source.data(role);
+    }
     if (role == Qt::TextAlignmentRole) {
+        if (alignments_.contains(index.column()))
+            return QVariant(Qt::Alignment(alignments_.value(index.column())) | Qt::AlignVCenter);
         const QVariant own = source.data(role);
         if (own.isValid() || !formats::isNumber(source.data(Qt::DisplayRole)))
             return own;

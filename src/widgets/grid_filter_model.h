@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QColor>
+#include <functional>
+
 #include "widgets/column_text_cache.h"
 
 #include <QAbstractProxyModel>
@@ -22,6 +25,9 @@ class GridFilterModel : public QAbstractProxyModel {
 
     void setCaption(int sourceColumn, const QString& caption);
     void setDecimals(int sourceColumn, int decimals);
+    void setAlignment(int sourceColumn, Qt::Alignment alignment);
+    // The text colour of a whole row (an invalid colour: the palette's).
+    void setRowColor(std::function<QColor(int sourceRow)> color);
     void clearColumnInfo();
 
     // Replaces every condition: source column -> typed text ("" = none).
@@ -79,6 +85,8 @@ class GridFilterModel : public QAbstractProxyModel {
     std::vector<Condition> conditions_;
     QHash<int, QString> captions_;
     QHash<int, int> decimals_;
+    QHash<int, int> alignments_;
+    std::function<QColor(int)> rowColor_;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     mutable std::unordered_map<int, ColumnTextCache> caches_;

@@ -91,6 +91,8 @@ class TestLogin : public QObject {
     void emptyCompanyListSignsNobodyIn();
     void unwritableAcilisIsReported();
     void registryErrorEndsBeforeShowing();
+    void dataFolderSettingMissing_data();
+    void dataFolderSettingMissing();
     void reminderSettingReadByMainWindow_data();
     void reminderSettingReadByMainWindow();
     void exitAsksThenDisconnects();
@@ -353,7 +355,7 @@ void TestLogin::refusedAttempts() {
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
         QCOMPARE(shown[0].text, message);
-        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
     }
     QVERIFY(w->focusWidget());
     QTEST(w->focusWidget()->objectName(), "focus");
@@ -498,8 +500,13 @@ void TestLogin::missingCompanyDatabaseKeepsWindowOpen() {
     fill(*w, "ALFA", "admin", "gizli", true);
     QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
 
-    QCOMPARE(gui_->shownTexts(), QStringList{expected});
-    QCOMPARE(gui_->shown().at(0).icon, QMessageBox::Critical);
+    QCOMPARE(gui_->shown().size(), 1);
+    const msg::testing::Shown shown = gui_->shown().at(0);
+    QCOMPARE(shown.detail, expected);
+    QVERIFY2(shown.text.startsWith("Veri tabanı dosyası bulunamadı: " +
+                                   data::companyDatabasePath(folder_->folder(), "YOK")),
+             qPrintable(shown.text));
+    QCOMPARE(shown.icon, QMessageBox::Critical);
     QVERIFY(w->isVisible());
     QVERIFY(!session::mainWindow());
     QVERIFY(!clinicOpen());
@@ -554,9 +561,39 @@ void TestLogin::registryErrorEndsBeforeShowing() {
     TFrm_Giris w;
     QCOMPARE(w.run(), int(QDialog::Rejected));
     QVERIFY(!shown);
-    QCOMPARE(gui_->shownTexts(), QStringList{expected});
-    QCOMPARE(gui_->shown().at(0).icon, QMessageBox::Critical);
+    QCOMPARE(gui_->shown().size(), 1);
+    const msg::testing::Shown box = gui_->shown().at(0);
+    QCOMPARE(box.detail, expected);
+    QVERIFY2(box.text.startsWith("Veri klasörü bulunamadı: " + missingFolder + " yok."),
+             qPrintable(box.text));
+    QVERIFY(box.text.contains("Ayarlar/Db_Ayar.ini dosyasının [DB_YOL] bölümündeki \"Veri Tabani Yol\""));
+    QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(!session::mainWindow());
+}
+
+void TestLogin::dataFolderSettingMissing_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no Db_Ayar.ini") << false << "Ayar dosyası bulunamadı: ";
+    QTest::newRow("empty key") << true << "Veri klasörü yazılmamış: ";
+}
+
+void TestLogin::dataFolderSettingMissing() {
+    QFETCH(bool, fileThere);
+    QFETCH(QString, says);
+    const QString ini = settingsDir_->filePath("Db_Ayar.ini");
+    QFile::remove(ini);
+    if (fileThere)
+        settings::IniFile(ini).writeString("DB_YOL", "Veri Tabani Yol", "");
+    TFrm_Giris w;
+    QCOMPARE(w.run(), int(QDialog::Rejected));
+    QCOMPARE(gui_->shown().size(), 1);
+    const QString text = gui_->shown().at(0).text;
+    QVERIFY2(text.startsWith(says), qPrintable(text));
+    QVERIFY2(text.contains(ini), qPrintable(text));
+    QVERIFY(text.contains("[DB_YOL] bölümündeki \"Veri Tabani Yol\" anahtarı"));
+    QVERIFY2(!text.contains("FIRMA.FDB"), qPrintable(text)); // no database is looked for
+    QVERIFY(!TFrm_DataModule_Firma::instance()->IBDatabase.isOpen());
 }
 
 void TestLogin::reminderSettingReadByMainWindow_data() {
@@ -599,7 +636,7 @@ void TestLogin::exitAsksThenDisconnects() {
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Uyarı"));
     QCOMPARE(asked[0].text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
-    QCOMPARE(asked[0].icon, QMessageBox::Information);
+    QCOMPARE(asked[0].icon, QMessageBox::Warning);
     QVERIFY(main->isVisible());
     QVERIFY(clinicOpen());
 
@@ -656,7 +693,7 @@ void TestLogin::errorDisplay() {
     const auto shown = gui_->shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].text, text);
-    QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
+    QCOMPARE(shown[0].title, QStringLiteral("Hata"));
     // The application speaks Turkish too.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Evet"));
 }

@@ -628,7 +628,7 @@ void TestMainWindow::startSettingAndExit() {
     QVERIFY(r.window->isVisible());
     QVERIFY(r.signedIn.clinic().Database.isOpen());
     QCOMPARE(gui_->shown()[0].title, QStringLiteral("Uyarı"));
-    QCOMPARE(gui_->shown()[0].icon, QMessageBox::Information);
+    QCOMPARE(gui_->shown()[0].icon, QMessageBox::Warning);
     gui_->answer(QMessageBox::Yes);
     exit->trigger();
     QVERIFY(!r.window->isVisible());

@@ -1,8 +1,10 @@
 #include "app/application.h"
 #include "data/clinic_module.h"
+#include "data/data_folder.h"
 #include "fb/statement.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
+#include "fixture/temp_db.h"
 #include "patients/hasta_karti.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
@@ -12,6 +14,7 @@
 #include "widgets/property_list.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,6 +34,8 @@ class TestPatientCard : public QObject {
     void speciesChangeWrittenAtOnceAndCancelLeavesNoPatient();
     void recordInformationShowsTheStamps();
     void enterMovesOnFromMemosAndButtons();
+    void goingToACardFromAList();
+    void printCommandsNeedTheAdministratorRight();
     void screenshots();
 
   private:
@@ -203,6 +208,43 @@ void TestPatientCard::enterMovesOnFromMemosAndButtons() {
         QCOMPARE(modal::testing::pending(), 0); // nothing opened
         QVERIFY(!info->hasFocus());
     });
+}
+
+void TestPatientCard::goingToACardFromAList() {
+    QString title;
+    gui_->onNextWindow([&](QDialog* card) {
+        title = card->windowTitle();
+        QCOMPARE(session_->clinic().Tbl_Hasta_Karti.state(), data::Dataset::State::Edit);
+        QCOMPARE(session_->clinic().Tbl_Hasta_Karti.value("ID").toInt(), 2);
+        gui_->answer(QMessageBox::Yes);
+        GuiDriver::click(card, "btnIptal");
+    });
+    QVERIFY(patients::goToPatientCard(nullptr, 2));
+    QCOMPARE(title, QStringLiteral("Hasta Kartı"));
+    QVERIFY(!patients::goToPatientCard(nullptr, 999)); // gone meanwhile: no card on another row
+    QCOMPARE(gui_->shown().last().text, QStringLiteral("Hasta kaydı bulunamadı !"));
+    QCOMPARE(gui_->shown().last().title, QStringLiteral("Bilgi"));
+    QCOMPARE(gui_->pendingWindows(), 0);
+}
+
+void TestPatientCard::printCommandsNeedTheAdministratorRight() {
+    data::addUser(folder_->registry(), fixture::account(), "hekim", "pw", "Hekim",
+                  {"True", "True", "True", "True", "False"});
+    session_.reset();
+    session_ = std::make_unique<fixture::SignedIn>(*folder_, "hekim");
+    QVERIFY(patients::editPatient(session_->clinic(), 1));
+    QStringList items;
+    runCard([&](QDialog* card) {
+        auto* menu = GuiDriver::find<QMenu>(card, "YazdirMenu");
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator()) {
+                items << item->text();
+                item->trigger();
+            }
+    });
+    QCOMPARE(items, (QStringList{"Hasta Tanıtım Kartı", "Hasta Özgeçmiş Raporu", "Hasta Aşı Kartı",
+                                 "Tıbbi Ve Cerrahi Tedavi İçin İzin  Formu", "Ötenazi İzin Formu"}));
+    QCOMPARE(gui_->shownTexts().mid(0, 5), QStringList(5, "Giriş Yetkiniz Yok !"));
 }
 
 // Every tab of the card, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb.

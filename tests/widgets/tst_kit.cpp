@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,8 @@ class TestKit : public QObject {
     Q_OBJECT
   private slots:
     void cleanup();
+    void messageBoxOnScreen_data();
+    void messageBoxOnScreen();
 
     void displayText_data();
     void displayText();
@@ -199,7 +202,7 @@ void TestKit::messageBoxesAreLogged() {
     QCOMPARE(shown[0].title, QStringLiteral("Uyarı"));
     QCOMPARE(shown[0].text, QStringLiteral("Giriş Yetkiniz Yok !"));
     QCOMPARE(shown[0].icon, QMessageBox::Warning);
-    QCOMPARE(shown[1].title, QStringLiteral("Uyarı"));
+    QCOMPARE(shown[1].title, QStringLiteral("Hata"));
     QCOMPARE(shown[1].icon, QMessageBox::Critical);
     QCOMPARE(shown[2].title, QStringLiteral("Bilgi"));
     QCOMPARE(shown[2].icon, QMessageBox::Information);
@@ -211,7 +214,7 @@ void TestKit::questionsTakeQueuedAnswers() {
     QVERIFY(msg::askYesNo(nullptr, QStringLiteral("Dikkat"),
                           QStringLiteral("Seçili kaydı silmek istiyor musunuz?")));
     QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Uyarı"),
-                           QStringLiteral("Programdan çıkmak istiyor musunuz?"), QMessageBox::Information));
+                           QStringLiteral("Programdan çıkmak istiyor musunuz?")));
     // An unanswered question in test mode is refused, never left hanging.
     QVERIFY(!msg::askYesNo(nullptr, QStringLiteral("Dikkat"), QStringLiteral("?")));
     const auto shown = msg::testing::shown();
@@ -219,7 +222,68 @@ void TestKit::questionsTakeQueuedAnswers() {
     QCOMPARE(shown[0].title, QStringLiteral("Dikkat"));
     QCOMPARE(shown[0].icon, QMessageBox::Warning);
     QCOMPARE(shown[1].title, QStringLiteral("Uyarı"));
-    QCOMPARE(shown[1].icon, QMessageBox::Information);
+    QCOMPARE(shown[1].icon, QMessageBox::Warning); // the icon follows the title
+}
+
+void TestKit::messageBoxOnScreen_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("withWindow");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("error over its window") << "Hata"
+                                           << "Kayıt" << true << int(QMessageBox::Critical);
+    QTest::newRow("warning, no window yet") << "Uyarı"
+                                            << "Yok" << false << int(QMessageBox::Warning);
+    QTest::newRow("long title, short text") << "Dikkat - Seçili kayıtların tamamı kalıcı olarak silinecek"
+                                            << "?" << true << int(QMessageBox::Warning);
+    QTest::newRow("information") << "Bilgi"
+                                 << "Kaydedildi" << false << int(QMessageBox::Information);
+}
+
+void TestKit::messageBoxOnScreen() {
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(bool, withWindow);
+    QFETCH(int, icon);
+    QWidget window;
+    window.setGeometry(60, 80, 700, 500);
+    if (withWindow) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QRect box;
+    QString shownTitle;
+    int shownIcon = -1;
+    msg::testing::setEnabled(true); // the real box opens all the same
+    msg::testing::onNextBox([&](QMessageBox* b) {
+        box = b->frameGeometry();
+        shownTitle = b->windowTitle();
+        shownIcon = int(b->icon());
+        b->done(QMessageBox::Ok);
+    });
+    QWidget* parent = withWindow ? &window : nullptr;
+    if (title == "Hata")
+        msg::error(parent, text, QStringLiteral("sunucunun metni"));
+    else if (title == "Bilgi")
+        msg::info(parent, text);
+    else if (title == "Uyarı")
+        msg::warning(parent, text);
+    else
+        msg::askYesNo(parent, title, text);
+    QVERIFY(box.isValid());
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownIcon, icon);
+    QVERIFY(msg::testing::shown().isEmpty()); // shown for real, not logged
+    QVERIFY2(box.width() >= QFontMetrics(QApplication::font()).horizontalAdvance(title),
+             qPrintable(QString::number(box.width())));
+    const QRect anchor =
+        withWindow ? window.frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2((box.center() - anchor.center()).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("box %1,%2 anchor %3,%4")
+                            .arg(box.center().x())
+                            .arg(box.center().y())
+                            .arg(anchor.center().x())
+                            .arg(anchor.center().y())));
 }
 
 void TestKit::fileDialogsTakeAnswersOfTheirKind() {

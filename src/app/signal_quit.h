@@ -1,0 +1,17 @@
+#pragma once
+
+class QCoreApplication;
+
+// SIGTERM, SIGINT and SIGHUP end the program the way closing it does: the signal only wakes the
+// event loop (a self-pipe), which quits, and the normal shutdown rolls back unsaved work and
+// closes the connections on the user-interface thread. A second signal ends the program at once.
+namespace signal_quit {
+
+void install(QCoreApplication* app);
+// True once a signal asked the program to end.
+bool requested();
+// Puts the handlers back after the database engine has installed its own (it does so on its
+// first attach, and would swallow SIGTERM by shutting down every connection instead).
+void reassert();
+
+} // namespace signal_quit

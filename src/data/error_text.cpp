@@ -1,0 +1,164 @@
+#include "data/error_text.h"
+#include "fb/connection.h"
+#include "fb/db_error.h"
+#include "settings/app_settings.h"
+#include <QFileInfo>
+#include <cerrno>
+
+namespace data {
+
+namespace {
+
+using settings::AppSettings;
+using settings::Setting;
+
+// Engine status codes (ibase.h); only this list decides which sentence a failure gets.
+constexpr qint64 kBadDbFormat = 335544323;
+constexpr qint64 kDeadlock = 335544336;
+constexpr qint64 kIoError = 335544344;
+constexpr qint64 kLockConflict = 335544345;
+constexpr qint64 kNoPriv = 335544352;
+constexpr qint64 kUnavailable = 335544375;
+constexpr qint64 kWrongOds = 335544379;
+constexpr qint64 kConnectReject = 335544421;
+constexpr qint64 kUpdateConflict = 335544451;
+constexpr qint64 kLogin = 335544472;
+constexpr qint64 kShutdown = 335544528;
+constexpr qint64 kConnLost = 335544648;
+constexpr qint64 kNetworkError = 335544721;
+constexpr qint64 kNetConnectErr = 335544722;
+constexpr qint64 kNetConnectListenErr = 335544723;
+constexpr qint64 kNetReadErr = 335544726;
+constexpr qint64 kNetWriteErr = 335544727;
+constexpr qint64 kIoOpenErr = 335544734;
+constexpr qint64 kIoAccessErr = 335544739;
+constexpr qint64 kLostDbConnection = 335544741;
+constexpr qint64 kAttShutdown = 335544856;
+constexpr qint64 kConcurrentTransaction = 335544878;
+constexpr qint64 kInstanceConflict = 335544984;
+
+bool hasAny(const fb::DbError& e, std::initializer_list<qint64> codes) {
+    for (qint64 c : codes)
+        if (e.hasCode(c))
+            return true;
+    return false;
+}
+
+QString dataFolderKey() {
+    return AppSettings::describe(Setting::DataFolder);
+}
+
+QString accountKeys() {
+    return QStringLiteral("%1 ve %2")
+        .arg(AppSettings::describe(Setting::DbUser), AppSettings::describe(Setting::DbPassword));
+}
+
+// The file the engine tried: the name the program asked for, else the one in the server's text.
+QString fileOf(const fb::DbError& e) {
+    if (!e.database().isEmpty())
+        return e.database();
+    const qsizetype open = e.text().indexOf(QLatin1String("for file \""));
+    if (open < 0)
+        return {};
+    const qsizetype from = open + 10;
+    return e.text().mid(from, e.text().indexOf(u'"', from) - from);
+}
+
+QString localFolderOf(const QString& file) {
+    if (file.isEmpty() || fb::Connection::isServerPath(file))
+        return {};
+    return QFileInfo(file).absolutePath();
+}
+
+bool permissionDenied(const fb::DbError& e) {
+    return e.osError() == EACCES || e.osError() == EPERM || e.hasCode(kIoAccessErr) ||
+           e.text().contains(QLatin1String("Permission denied"));
+}
+
+bool missingFile(const fb::DbError& e) {
+    return e.osError() == ENOENT || e.osError() == ENOTDIR ||
+           e.text().contains(QLatin1String("No such file or directory"));
+}
+
+QString ioText(const fb::DbError& e) {
+    const QString file = fileOf(e);
+    if (permissionDenied(e))
+        return QStringLiteral("Veri tabanı dosyası okunamıyor: %1 için izin yok. Dosyanın ve klasörünün "
+                              "izinlerini denetleyin (sunucuda Firebird sunucusunun kullanıcısı da "
+                              "okuyup yazabilmelidir). Veri klasörü %2 ile belirlenir.")
+            .arg(file, dataFolderKey());
+    if (missingFile(e)) {
+        const QString folder = localFolderOf(file);
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+            return QStringLiteral("Veri klasörü bulunamadı: %1 yok. %2 doğru klasörü göstermeli; "
+                                  "klasör taşındıysa bu anahtarı düzeltin.")
+                .arg(folder, dataFolderKey());
+        return QStringLiteral("Veri tabanı dosyası bulunamadı: %1. Dosyanın veri klasöründe olduğunu ve "
+                              "%2 ile doğru klasörün yazıldığını denetleyin.")
+            .arg(file, dataFolderKey());
+    }
+    if (e.hasCode(kIoOpenErr) || e.osError() != 0)
+        return QStringLiteral("Veri tabanı dosyası açılamıyor: %1. Dosyanın bir klasör değil, okunabilir "
+                              "bir veri tabanı dosyası olduğunu denetleyin; veri klasörü %2 ile "
+                              "belirlenir.")
+            .arg(file, dataFolderKey());
+    // A short read: the file is shorter than its own header says, so it is no database (or damaged).
+    return QStringLiteral("%1 geçerli bir veri tabanı dosyası değil ya da bozuk. %2 doğru klasörü "
+                          "göstermeli; dosya bozulduysa yedekten geri yükleyin.")
+        .arg(file, dataFolderKey());
+}
+
+} // namespace
+
+QString explain(const fb::DbError& e) {
+    if (hasAny(e, {kLockConflict, kDeadlock, kUpdateConflict, kConcurrentTransaction}))
+        return QStringLiteral("Kayıt başka bir kullanıcı tarafından kullanılıyor. Diğer kullanıcı "
+                              "kaydı bırakınca yeniden deneyin.");
+    if (e.timeoutSeconds() > 0)
+        return QStringLiteral("Veri tabanı sunucusu %1 saniye içinde yanıt vermedi. Sunucunun çalıştığını "
+                              "ve ağ bağlantısını denetleyip yeniden deneyin.")
+            .arg(e.timeoutSeconds());
+    if (hasAny(e, {kNetConnectErr, kNetConnectListenErr, kConnectReject, kUnavailable}))
+        return QStringLiteral("Veri tabanı sunucusuna bağlanılamadı. Sunucunun açık olduğunu, veri "
+                              "klasöründeki sunucu adını (%1) ve ağ bağlantısını denetleyin.")
+            .arg(dataFolderKey());
+    if (hasAny(e, {kNetReadErr, kNetWriteErr, kNetworkError, kConnLost, kLostDbConnection, kAttShutdown,
+                   kShutdown}))
+        return QStringLiteral("Veri tabanı bağlantısı koptu. Son işlem kaydedilmemiş olabilir: programı "
+                              "kapatıp yeniden açın; sorun sürerse sunucuyu ve ağ bağlantısını denetleyin.");
+    if (e.hasCode(kLogin))
+        return QStringLiteral("Veri tabanı hesabı kabul edilmedi: kullanıcı adı ya da şifresi yanlış. "
+                              "%1 denetlenmeli.")
+            .arg(accountKeys());
+    if (e.hasCode(kNoPriv))
+        return QStringLiteral("Veri tabanı hesabının bu işlem için yetkisi yok. %1 veri tabanlarının sahibi "
+                              "olan hesabı göstermeli; sistem yöneticinize başvurun.")
+            .arg(AppSettings::describe(Setting::DbUser));
+    if (e.hasCode(kInstanceConflict))
+        return QStringLiteral("Bu veri tabanı başka bir program tarafından kullanılıyor. Birden fazla "
+                              "program aynı veri tabanında çalışacaksa veri klasörü bir Firebird sunucusu "
+                              "üzerinden (sunucu:/klasör) tanımlanmalıdır: %1.")
+            .arg(dataFolderKey());
+    if (hasAny(e, {kBadDbFormat, kWrongOds}))
+        return QStringLiteral("%1 geçerli bir veri tabanı dosyası değil. %2 doğru klasörü göstermeli; "
+                              "dosya bozulduysa yedekten geri yükleyin.")
+            .arg(fileOf(e), dataFolderKey());
+    if (e.hasCode(kIoError))
+        return ioText(e);
+    return {};
+}
+
+QString dataFolderSettingProblem(const AppSettings& s) {
+    const QString file = s.filePath(Setting::DataFolder);
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("Ayar dosyası bulunamadı: %1. Veri klasörü bu dosyada, %2 olarak "
+                              "yazılmalıdır (örnek: Veri Tabani Yol=/srv/molvena/veri).")
+            .arg(file, dataFolderKey());
+    if (s.dataFolder().trimmed().isEmpty())
+        return QStringLiteral("Veri klasörü yazılmamış: %1 boş. Veri klasörünü bu anahtara yazın "
+                              "(ayar dosyası: %2).")
+            .arg(dataFolderKey(), file);
+    return {};
+}
+
+} // namespace data

@@ -1,0 +1,115 @@
+#include "patients/documents_tab.h"
+
+#include "catalogues/catalogue_grid.h"
+#include "data/clinic_module.h"
+#include "session/rights.h"
+#include "widgets/data_grid.h"
+#include "widgets/desktop.h"
+#include "widgets/file_dialog.h"
+#include "widgets/list_grid.h"
+#include "widgets/message_box.h"
+#include "widgets/path_cell.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace patients {
+
+namespace {
+
+const QString kChooserTitle = QStringLiteral("Eklemek istediğiniz dosyayı seçiniz: ");
+
+TFrm_DataModule& dm() {
+    return *TFrm_DataModule::instance();
+}
+
+} // namespace
+
+DocumentsTab::DocumentsTab(QWidget* parent) : QWidget(parent), dataset_(dm().Tbl_Dosyalar) {
+    setObjectName(QStringLiteral("tabDosyalar"));
+    auto* page = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    const struct {
+        const char* caption;
+        const char* name;
+        void (DocumentsTab::*action)();
+    } actions[] = {{"Dosya Ekle", "btnDosyaEkle", &DocumentsTab::addDocument},
+                   {"Dosyayı Aç", "btnDosyaAc", &DocumentsTab::openDocument},
+                   {"Listeden Sil", "btnListedenSil", &DocumentsTab::removeDocument}};
+    for (const auto& a : actions) {
+        QPushButton* b = catalogue::makeButton(QString::fromUtf8(a.caption), QLatin1String(a.name), this);
+        connect(b, &QPushButton::clicked, this, a.action);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    page->addLayout(buttons);
+    grid_ = makeListGrid(dm().Ds_Dosyalar,
+                         {{"TARIH", "Yükleme Tarihi"},
+                          {"DOSYA_TIPI", "Dosya Tipi"},
+                          {"ACIKLAMA", "Açıklama"},
+                          {"DOSYA_YOLU", "Dosya Yolu"}},
+                         QStringLiteral("ID"), this);
+    grid_->setEditable(true); // the description is typed in the list
+    grid_->setColumnDelegate(QStringLiteral("DOSYA_YOLU"),
+                             new PathCellDelegate([this] { choosePath(); }, grid_));
+    page->addWidget(grid_, 1);
+}
+
+void DocumentsTab::addDocument() {
+    if (!session::checkRight(this, QStringLiteral("EKLE")))
+        return;
+    dataset_.append();
+    dataset_.setValue(QStringLiteral("HASTA_ID"), dm().Tbl_Hasta_Karti.value(QStringLiteral("ID")));
+    dataset_.setValue(QStringLiteral("TARIH"), QDate::currentDate());
+    setPath(filedlg::pathName(this, kChooserTitle)); // cancelled: the row stays, without a path
+    QTableView* view = grid_->bandView(DataGrid::Middle);
+    view->setFocus();
+    view->setCurrentIndex(
+        view->model()->index(view->currentIndex().row(), grid_->columnOf(QStringLiteral("TARIH"))));
+}
+
+void DocumentsTab::openDocument() {
+    if (!session::checkRight(this, QStringLiteral("DEGISTIR")))
+        return;
+    const QString path = dataset_.value(QStringLiteral("DOSYA_YOLU")).toString();
+    if (path.isEmpty()) {
+        msg::info(this, QStringLiteral("Dosya Bulunamadı !"));
+        return;
+    }
+    desktop::open(QUrl::fromLocalFile(path)); // a moved or deleted file: nothing happens, as asked
+}
+
+void DocumentsTab::removeDocument() {
+    if (!session::checkRight(this, QStringLiteral("SIL")))
+        return;
+    if (dataset_.isEmpty()) {
+        msg::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        return;
+    }
+    if (!msg::askYesNo(this, QStringLiteral("Dikkat"), QStringLiteral("Bu satırı silmek istiyor musunuz?")))
+        return;
+    if (grid_->currentSourceRow() >= 0)
+        dataset_.setCurrentRow(grid_->currentSourceRow());
+    dataset_.remove();
+    dataset_.fullRefresh();
+}
+
+void DocumentsTab::choosePath() {
+    if (dataset_.isEmpty())
+        return;
+    dataset_.edit();
+    setPath(filedlg::pathName(this, kChooserTitle));
+}
+
+void DocumentsTab::setPath(const QString& path) {
+    dataset_.setValue(QStringLiteral("DOSYA_YOLU"), path.isEmpty() ? QVariant() : QVariant(path));
+    const QString type = desktop::typeDescription(path);
+    dataset_.setValue(QStringLiteral("DOSYA_TIPI"), type.isEmpty() ? QVariant() : QVariant(type));
+    dataset_.post();
+}
+
+} // namespace patients

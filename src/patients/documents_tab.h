@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class DataGrid;
+
+namespace data {
+class Dataset;
+}
+
+namespace patients {
+
+// The card's "Dosyalar" tab: paths of documents attached to the patient, with a description typed
+// in the list. The files themselves are never touched.
+class DocumentsTab : public QWidget {
+    Q_OBJECT
+  public:
+    explicit DocumentsTab(QWidget* parent = nullptr);
+    DataGrid* grid() const { return grid_; }
+
+    void addDocument();    // "Dosya Ekle"
+    void openDocument();   // "Dosyayı Aç"
+    void removeDocument(); // "Listeden Sil"
+    void choosePath();     // "..." in the path cell
+
+  private:
+    void setPath(const QString& path);
+
+    data::Dataset& dataset_;
+    DataGrid* grid_;
+};
+
+} // namespace patients
