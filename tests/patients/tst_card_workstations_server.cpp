@@ -131,9 +131,10 @@ void TestCardWorkstations::secondSaveRefusedWhileTheFirstHoldsThePatient() {
     GuiDriver::click(b.card.get(), "btnKaydet");
     QVERIFY2(clock.elapsed() < 3000, "the save waited for the other workstation");
     QCOMPARE(gui_->shown().size(), 1);
-    QVERIFY2(gui_->shown()[0].text.contains("update conflicts with concurrent update"),
-             qPrintable(gui_->shown()[0].text));
-    QCOMPARE(gui_->shown()[0].icon, QMessageBox::Critical);
+    const auto lock = gui_->shown()[0];
+    QVERIFY2((lock.text + lock.detail).contains("update conflicts with concurrent update"),
+             qPrintable(lock.text + '\n' + lock.detail));
+    QCOMPARE(lock.icon, QMessageBox::Critical);
     QVERIFY(b.card->isVisible());
     QCOMPARE(gsm->text(), typed);
     QCOMPARE(b.clinic().Tbl_Hasta_Karti.state(), data::Dataset::State::Edit);
