@@ -525,7 +525,7 @@ void Dataset::executeWrite(const QString& sql, Write kind) {
     if (exists.scalar().isNull())
         throw DbError(QStringLiteral(
             "Kayıt başka bir kullanıcı tarafından silinmiş; değişiklikleriniz kaydedilemedi."));
-    throw DbError(
+    throw ChangedElsewhere(
         QStringLiteral("Kayıt, siz açtıktan sonra başka bir kullanıcı tarafından değiştirilmiş; "
                        "değişiklikleriniz kaydedilmedi. Kaydı kapatıp yeniden açarak tekrar deneyin."));
 }
@@ -587,6 +587,34 @@ void Dataset::remove() {
     emit rowRemoved(row);
     emit afterDelete();
     emit afterScroll();
+}
+
+QStringList Dataset::editAgainOnStored() {
+    if (state_ != State::Edit)
+        return {};
+    const QVariant key = value(keyField_);
+    std::vector<std::pair<int, QVariant>> mine; // column, own value
+    std::vector<QVariant> read(columns_.size());
+    for (int c = 0; c < fieldCount(); ++c) {
+        read[size_t(c)] = oldValue(names_[c]);
+        if (!sameValue(buffer_[size_t(c)], read[size_t(c)]))
+            mine.emplace_back(c, buffer_[size_t(c)]);
+    }
+    cancel();
+    refresh();
+    if (current_ < 0 || !sameValue(value(keyField_), key))
+        throw DbError(QStringLiteral(
+            "Kayıt başka bir kullanıcı tarafından silinmiş; değişiklikleriniz kaydedilemedi."));
+    edit(); // stamps the edit anew
+    QStringList both;
+    for (const auto& [c, own] : mine) {
+        const QVariant stored = oldValue(names_[c]);
+        if (sameValue(stored, read[size_t(c)]))
+            setCurrentValue(c, own);
+        else if (!sameValue(stored, own) && sameValue(buffer_[size_t(c)], stored)) // not a stamp set anew
+            both << names_[c];
+    }
+    return both;
 }
 
 void Dataset::refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/row_store.h"
 #include "fb/column.h"
+#include "fb/db_error.h"
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,12 @@ class Transaction;
 namespace data {
 
 class Dataset;
+
+// An update refused because another workstation saved the row after this one read it.
+class ChangedElsewhere : public fb::DbError {
+  public:
+    using fb::DbError::DbError;
+};
 
 // A handle on one column of a dataset's current row.
 class Field {
@@ -127,6 +134,11 @@ class Dataset : public QObject {
         if (isEditing())
             cancel();
     }
+    // After ChangedElsewhere: re-reads the row as now stored and puts it into edit again, with this
+    // edit's own changes on top wherever the other save left that column as it was read. Returns the
+    // columns both changed: they show the stored value, so nothing saved elsewhere is overwritten
+    // unseen. Throws when the row is gone.
+    QStringList editAgainOnStored();
     void refresh();     // re-reads the current row
     void fullRefresh(); // re-runs the select and returns to the same key
 

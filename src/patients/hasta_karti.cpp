@@ -186,6 +186,19 @@ const struct {
                   {"Tıbbi Ve Cerrahi Tedavi İçin İzin  Formu", "cerrahi_izin"},
                   {"Ötenazi İzin Formu", "otenazi_izin"}};
 
+// What the card calls a field, for telling the user about it; empty for fields it does not show.
+QString captionOf(TFrm_DataModule& m, const QString& field) {
+    for (const QList<Row>& rows : {topLeft(m), topRight(), generalLeft(m), generalRight(), ownerLeft(),
+                                   ownerRight(), death(), previousVet()})
+        for (const Row& row : rows)
+            if (row.field == field || row.besideField == field)
+                return QString(row.caption).remove(u':').trimmed();
+    for (const auto& history : kHistories)
+        if (field == QLatin1String(history.field))
+            return QString::fromUtf8(history.caption);
+    return field == QLatin1String("RESIM") ? QStringLiteral("Hasta Resmi") : QString();
+}
+
 QWidget* fieldGrid(data::Dataset& ds, const QList<Row>& rows, QWidget* parent) {
     auto* holder = new QWidget(parent);
     auto* grid = new QGridLayout(holder);
@@ -368,7 +381,13 @@ void TFrm_Hasta_Karti::watchSpecies() {
     auto* species = findChild<bound::LookupEdit*>(QStringLiteral("TUR_ID_lookup"));
     const auto changed = [this] {
         QMetaObject::invokeMethod(
-            this, [this] { patients::postSpeciesChange(m_); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                QStringList both;
+                if (!patients::postSpeciesChange(m_, &both))
+                    tellChangedElsewhere(both);
+            },
+            Qt::QueuedConnection);
     };
     connect(species->link(), &bound::FieldLink::written, this, changed);
 }
@@ -376,7 +395,13 @@ void TFrm_Hasta_Karti::watchSpecies() {
 void TFrm_Hasta_Karti::save() {
     if (session::PatientCardMode == kViewMode)
         return;
-    if (patients::saveCard(m_) == patients::CardSave::EarNumberInUse) {
+    QStringList both;
+    const patients::CardSave saved = patients::saveCard(m_, &both);
+    if (saved == patients::CardSave::ChangedElsewhere) {
+        tellChangedElsewhere(both);
+        return;
+    }
+    if (saved == patients::CardSave::EarNumberInUse) {
         msg::info(this, QStringLiteral("Kulak No Kullanımda ! "));
         if (QWidget* ear = findChild<QWidget*>(QStringLiteral("KULAK_NO"))) {
             pages_->setCurrentIndex(0);
@@ -385,6 +410,22 @@ void TFrm_Hasta_Karti::save() {
         return;
     }
     QDialog::accept();
+}
+
+void TFrm_Hasta_Karti::tellChangedElsewhere(const QStringList& changedByBoth) {
+    QString text = QStringLiteral(
+        "Bu hasta, siz kartı açtıktan sonra başka bir kullanıcı tarafından değiştirilip kaydedildi. Kart "
+        "kayıtlı hâliyle yenilendi; sizin değiştirdiğiniz alanlar ve kartta yaptığınız diğer işlemler "
+        "duruyor. Kontrol edip yeniden Kaydet'e basın.");
+    QStringList captions;
+    for (const QString& field : changedByBoth)
+        if (const QString caption = captionOf(m_, field); !caption.isEmpty())
+            captions << caption;
+    if (!captions.isEmpty())
+        text += QStringLiteral("\n\nİkinizin de değiştirdiği bu alanlarda diğer kullanıcının kaydettiği "
+                               "değer gösteriliyor: ") +
+                captions.join(QStringLiteral(", "));
+    msg::info(this, text);
 }
 
 void TFrm_Hasta_Karti::reject() {

@@ -30,6 +30,8 @@ class TFrm_Hasta_Karti : public QDialog {
     void connectCatalogueButtons();
     void watchSpecies();
     void closeDatasets();
+    // The patient was saved elsewhere since the card read it, and the card has been brought up to date.
+    void tellChangedElsewhere(const QStringList& changedByBoth);
 
     TFrm_DataModule& m_;
     QTabWidget* pages_ = nullptr;

@@ -16,6 +16,20 @@ QList<data::Dataset*> cardLists(TFrm_DataModule& m) {
             &m.Tbl_Ilac_Karti, &m.Tbl_Operasyon_Karti, &m.Tbl_Smlz_Karti,    &m.Tbl_Dosyalar};
 }
 
+// Posts the patient; when it was saved elsewhere since it was read, brings it up to date under the
+// user's changes instead: cancelling would throw the whole card (clinical records too) away.
+bool postOrCatchUp(data::Dataset& card, QStringList* changedByBoth) {
+    try {
+        card.post();
+        return true;
+    } catch (const data::ChangedElsewhere&) {
+        const QStringList both = card.editAgainOnStored();
+        if (changedByBoth)
+            *changedByBoth = both;
+        return false;
+    }
+}
+
 } // namespace
 
 void deleteWithFollowUp(data::Dataset& records, const QString& previousColumn) {
@@ -66,12 +80,13 @@ void beginNewPatient(TFrm_DataModule& clinic) {
     card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
 }
 
-CardSave saveCard(TFrm_DataModule& clinic) {
+CardSave saveCard(TFrm_DataModule& clinic, QStringList* changedByBoth) {
     data::Dataset& card = clinic.Tbl_Hasta_Karti;
     card.edit();
     if (card.value(QStringLiteral("KULAK_NO")).toString().isEmpty())
         card.setValue(QStringLiteral("KULAK_NO"), QVariant()); // patients without one never collide
-    card.post();
+    if (!postOrCatchUp(card, changedByBoth))
+        return CardSave::ChangedElsewhere;
     card.fullRefresh();
     if (earNumberInUse(clinic))
         return CardSave::EarNumberInUse;
@@ -93,13 +108,15 @@ void cancelCard(TFrm_DataModule& clinic) {
         clinic.Tbl_Hasta_Karti.fullRefresh();
 }
 
-void postSpeciesChange(TFrm_DataModule& clinic) {
+bool postSpeciesChange(TFrm_DataModule& clinic, QStringList* changedByBoth) {
     data::Dataset& card = clinic.Tbl_Hasta_Karti;
     if (!card.isOpen())
-        return;
+        return true;
     card.edit();
-    card.post();
+    if (!postOrCatchUp(card, changedByBoth))
+        return false;
     card.edit();
+    return true;
 }
 
 void restrictLabTestsToSpecies(TFrm_DataModule& clinic) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class TFrm_DataModule;
@@ -33,15 +34,21 @@ void beginNewPatient(TFrm_DataModule& clinic);
 // stored as null), re-reads it, checks the ear number, posts whatever row of the card's lists is
 // still open, commits the card's transaction and refreshes the patient list when it is open.
 // A duplicate ear number stops before anything is committed; so does any refused statement.
-enum class CardSave { Saved, EarNumberInUse };
-CardSave saveCard(TFrm_DataModule& clinic);
+// A patient saved on another workstation since the card read it stops there too, with the card
+// brought up to date and kept in edit: the user's own changes stay, except in the columns the other
+// save changed as well, which are listed in `changedByBoth` and show what was saved; everything else
+// done on the card stays in its open transaction, so pressing "Kaydet" again saves it.
+enum class CardSave { Saved, EarNumberInUse, ChangedElsewhere };
+CardSave saveCard(TFrm_DataModule& clinic, QStringList* changedByBoth = nullptr);
 
 // The card's "İptal": every row begun or changed on the card is dropped and its transaction rolled
 // back.
 void cancelCard(TFrm_DataModule& clinic);
 
 // A new species is written at once (inside the card's transaction), and the row stays in edit.
-void postSpeciesChange(TFrm_DataModule& clinic);
+// False when the patient had been saved elsewhere: the card is then brought up to date as by
+// saveCard, and the species is written with the next "Kaydet" (unless the other save changed it too).
+bool postSpeciesChange(TFrm_DataModule& clinic, QStringList* changedByBoth = nullptr);
 
 // The lab tests offered for the patient: those of its species; none without one.
 void restrictLabTestsToSpecies(TFrm_DataModule& clinic);

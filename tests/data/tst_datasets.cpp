@@ -26,6 +26,7 @@ class TestDatasets : public QObject {
     void rightsReadExactlyTrue();
     void writeThatFindsNoRowIsRefused_data();
     void writeThatFindsNoRowIsRefused();
+    void staleEditCatchesUpWithoutOverwriting();
     void saveWritesOnlyChangedColumns();
     void patientDeleteTakesItsRecordsAlong();
 
@@ -360,6 +361,43 @@ void TestDatasets::writeThatFindsNoRowIsRefused() {
     fb::Statement stored(s.clinic().Tr_Liste,
                          QStringLiteral("select HASTA_ADI from HASTA where ID = %1").arg(id));
     QVERIFY(stored.scalar().toString() != QStringLiteral("Yazılan")); // nothing was overwritten
+}
+
+// After a save refused as out of date, the edit starts again on the stored row: own changes stay
+// where the other save left the column alone; where both changed it, the stored value is shown.
+void TestDatasets::staleEditCatchesUpWithoutOverwriting() {
+    folder_->exec({"INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO, HS_GSM, CHIPID) VALUES (40, 'Tarçın', 'K30', "
+                   "'0532', 'C1')"});
+    fixture::SignedIn s(*folder_);
+    auto& card = s.clinic().Tbl_Hasta_Karti;
+    card.setParam("KART_ID", 40);
+    card.open();
+    card.edit();
+    card.setValue("HASTA_ADI", "Tarçın Bey"); // only here
+    card.setValue("HS_GSM", "0555");          // here and elsewhere, differently
+    card.setValue("CHIPID", "C2");            // here and elsewhere, the same
+    folder_->exec(
+        {"UPDATE HASTA SET KULAK_NO = 'K31', HS_GSM = '0544', CHIPID = 'C2', DUZENLEYEN = 'Başkası', "
+         "DUZENLEME_TARIH = CURRENT_TIMESTAMP WHERE ID = 40"});
+    QVERIFY_THROWS_EXCEPTION(data::ChangedElsewhere, card.post());
+    QCOMPARE(card.editAgainOnStored(), QStringList{"HS_GSM"});
+    QCOMPARE(card.state(), data::Dataset::State::Edit);
+    QCOMPARE(card.value("HASTA_ADI").toString(), QStringLiteral("Tarçın Bey"));
+    QCOMPARE(card.value("KULAK_NO").toString(), QStringLiteral("K31"));
+    QCOMPARE(card.value("HS_GSM").toString(), QStringLiteral("0544"));
+    QCOMPARE(card.value("DUZENLEYEN").toString(), QStringLiteral("Ayşe Yılmaz")); // stamped anew
+    card.post();
+    s.clinic().Tr_Kayit.commitRetaining();
+    fb::Statement stored(
+        s.clinic().Tr_Liste,
+        "SELECT HASTA_ADI || '|' || KULAK_NO || '|' || HS_GSM || '|' || CHIPID FROM HASTA WHERE ID = 40");
+    QCOMPARE(stored.scalar().toString(), QStringLiteral("Tarçın Bey|K31|0544|C2"));
+    // Gone meanwhile: nothing to catch up with.
+    card.edit();
+    card.setValue("HASTA_ADI", "Yok");
+    folder_->exec({"DELETE FROM HASTA WHERE ID = 40"});
+    QVERIFY_THROWS_EXCEPTION(fb::DbError, card.post());
+    QVERIFY_THROWS_EXCEPTION(fb::DbError, card.editAgainOnStored());
 }
 
 void TestDatasets::saveWritesOnlyChangedColumns() {
