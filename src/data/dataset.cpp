@@ -5,6 +5,7 @@
 #include "fb/win1254.h"
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 
 namespace data {
@@ -74,6 +75,16 @@ bool sameLayout(const std::vector<fb::ColumnInfo>& a, const std::vector<fb::Colu
 }
 
 } // namespace
+
+// The select run again behind the rows shown (fullRefresh): its cursor, the rows it has fetched, and
+// the key of the row it returns to, with that row once among them.
+struct Dataset::Rerun {
+    std::unique_ptr<fb::Statement> select;
+    RowStore store;
+    std::vector<int> order;
+    QVariant key;
+    int found = -1;
+};
 
 // ---- Field ----
 
@@ -228,6 +239,7 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
+    rerun_.reset();
     if (!isOpen())
         return;
     if (select_)
@@ -242,11 +254,14 @@ void Dataset::close() {
     emit afterClose();
 }
 
+// The rows held while a re-run goes on behind them are complete: nothing pulls the re-run, it runs
+// between events by itself.
 bool Dataset::isFetchComplete() const {
     return !select_ || !select_->isCursorOpen();
 }
 
 void Dataset::fetchMore(int atLeast) {
+    finishRerun();
     if (isFetchComplete())
         return;
     const int first = fetchedCount();
@@ -332,6 +347,7 @@ void Dataset::next() {
 }
 
 bool Dataset::locate(const QString& field, const QVariant& value) {
+    finishRerun();
     const int col = fieldIndex(field);
     if (col < 0 || !isOpen())
         return false;
@@ -393,6 +409,7 @@ void Dataset::setState(State s) {
 }
 
 void Dataset::beginRow(int at) {
+    finishRerun();
     if (!isOpen())
         throw DbError(QStringLiteral("%1: veri kümesi açık değil.").arg(objectName()));
     if (isEditing())
@@ -428,6 +445,7 @@ void Dataset::append() {
 void Dataset::edit() {
     if (isEditing())
         return;
+    finishRerun();
     if (!isOpen() || current_ < 0)
         throw DbError(QStringLiteral("%1: düzenlenecek kayıt yok.").arg(objectName()));
     buffer_.resize(columns_.size());
@@ -576,6 +594,7 @@ void Dataset::remove() {
     }
     if (state_ == State::Edit)
         cancel();
+    finishRerun();
     if (!isOpen() || current_ < 0)
         return;
     if (table_.isEmpty())
@@ -645,12 +664,88 @@ void Dataset::refresh() {
 }
 
 void Dataset::fullRefresh() {
+    rerun_.reset();
     const QVariant key =
         isOpen() && current_ >= 0 && fieldIndex(keyField_) >= 0 ? value(keyField_) : QVariant();
-    close();
-    open();
-    if (!key.isNull())
+    // Fetching every row up to a key far down a long list would keep the window waiting for them.
+    if (key.isNull() || isEditing() || current_ < sliceRows_ || !isFetchComplete() || !select_) {
+        close();
+        open();
+        if (!key.isNull())
+            locate(keyField_, key);
+        return;
+    }
+    auto rerun = std::make_unique<Rerun>();
+    rerun->select = std::make_unique<fb::Statement>(transaction_, selectSql_);
+    for (const auto& [name, v] : params_)
+        if (rerun->select->hasParam(name))
+            rerun->select->setParam(name, v);
+    rerun->select->execute();
+    if (!sameLayout(rerun->select->columns(), columns_)) { // not expected from the same statement
+        rerun->select->closeCursor();
+        close();
+        open();
         locate(keyField_, key);
+        return;
+    }
+    rerun->store.reset(rerun->select->columns());
+    rerun->key = key;
+    rerun_ = std::move(rerun);
+    refresh(); // the row itself as it is now, at once; the rest between events
+    QTimer::singleShot(0, this, &Dataset::rerunSlice);
+}
+
+void Dataset::rerunSlice() {
+    if (rerun_ && !advanceRerun(false))
+        QTimer::singleShot(0, this, &Dataset::rerunSlice);
+}
+
+void Dataset::finishRerun() {
+    if (rerun_)
+        advanceRerun(true);
+}
+
+// Fetches the rerun's rows for a slice of time (or until it is done) and lets them take over once
+// they hold the current row's key, or all of them when that row is gone. True once taken over.
+bool Dataset::advanceRerun(bool wholly) {
+    Rerun& r = *rerun_;
+    const int keyCol = fieldIndex(keyField_);
+    const QVariant key = current_ >= 0 ? value(current_, keyCol) : r.key;
+    if (!sameValue(key, r.key)) { // the current row moved meanwhile: return to that one instead
+        r.key = key;
+        r.found = -1;
+        for (size_t row = 0; row < r.order.size() && r.found < 0; ++row)
+            if (sameValue(r.store.get(r.order[row], keyCol), key))
+                r.found = int(row);
+    }
+    QElapsedTimer t;
+    t.start();
+    try {
+        for (int got = 1; r.found < 0 && r.select->fetch(); ++got) {
+            r.order.push_back(r.store.appendFetched(*r.select));
+            if (sameValue(r.store.get(r.order.back(), keyCol), key))
+                r.found = int(r.order.size()) - 1;
+            else if (!wholly && (got & 63) == 0 && t.elapsed() >= kSliceMs)
+                return false;
+        }
+    } catch (...) {
+        rerun_.reset(); // the rows shown stay
+        throw;
+    }
+    const std::unique_ptr<Rerun> done = std::move(rerun_);
+    emit aboutToReset();
+    if (select_)
+        select_->closeCursor();
+    select_ = std::move(done->select);
+    store_ = std::move(done->store);
+    order_ = std::move(done->order);
+    if (!select_->isCursorOpen())
+        store_.squeeze();
+    current_ = done->found >= 0 ? done->found : (order_.empty() ? -1 : 0);
+    eof_ = false;
+    emit reset();
+    emit afterScroll();
+    return true;
 }
 
 } // namespace data

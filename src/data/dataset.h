@@ -139,8 +139,12 @@ class Dataset : public QObject {
     // columns both changed: they show the stored value, so nothing saved elsewhere is overwritten
     // unseen. Throws when the row is gone.
     QStringList editAgainOnStored();
-    void refresh();     // re-reads the current row
-    void fullRefresh(); // re-runs the select and returns to the same key
+    void refresh(); // re-reads the current row
+    // Re-runs the select and returns to the same key. On a row beyond the first slice of a list
+    // fetched whole, the rows stay as they are, the current row re-read, while the select runs
+    // again behind them between events; its rows take over once they reach that key (at once when
+    // something needs rows the list does not hold: locate, counting, changing a row).
+    void fullRefresh();
 
     qint64 dataBytes() const { return store_.dataBytes(); }
     qint64 memoryBytes() const { return store_.memoryBytes(); }
@@ -179,6 +183,10 @@ class Dataset : public QObject {
     void setState(State s);
     void readBlobIfNeeded(int slot, int col);
     void followMaster();
+    struct Rerun;
+    void rerunSlice();
+    bool advanceRerun(bool wholly);
+    void finishRerun();
 
     QString selectSql_, refreshSql_;
     QString table_, changeStamp_;
@@ -201,6 +209,7 @@ class Dataset : public QObject {
     QString masterField_, masterParam_;
     QMetaObject::Connection masterLink_;
     QMetaObject::Connection masterCloseLink_;
+    std::unique_ptr<Rerun> rerun_;
 };
 
 } // namespace data

@@ -19,6 +19,7 @@ class TestDatasets : public QObject {
     void retainingCommitKeepsOpenAndRollbackUndoes();
     void detailsFollowThePatient();
     void fullRefreshReturnsToSameKey();
+    void fullRefreshFarDownKeepsTheRowsUntilTheNewOnesReachIt();
     void rowsArriveInSlices();
     void failedOpenLeavesItClosed();
     void reconnectPreparesAgain();
@@ -218,6 +219,42 @@ void TestDatasets::fullRefreshReturnsToSameKey() {
     ds.fullRefresh();
     QCOMPARE(ds.value("ID").toInt(), 17);
     QCOMPARE(ds.value("HASTA_ADI").toString(), QStringLiteral("Değişti"));
+}
+
+void TestDatasets::fullRefreshFarDownKeepsTheRowsUntilTheNewOnesReachIt() {
+    fixture::SignedIn s(*folder_);
+    auto& ds = s.clinic().Tbl_Hasta_Liste;
+    ds.setSliceRows(5);
+    ds.open();
+    const int listed = ds.recordCount();
+    QVERIFY(ds.locate("ID", 22));
+    const int row = ds.currentRow();
+    QVERIFY(row >= 5);
+    folder_->exec({"UPDATE HASTA SET HASTA_ADI = 'Yeni Ad' WHERE ID = 22",
+                   "INSERT INTO HASTA (ID, HASTA_ADI) VALUES (31, 'Sonradan')"});
+    QSignalSpy resets(&ds, &data::Dataset::reset);
+    ds.fullRefresh();
+    // At once: the rows as they were, the patient re-read in its place.
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(ds.currentRow(), row);
+    QCOMPARE(ds.value("HASTA_ADI").toString(), QStringLiteral("Yeni Ad"));
+    QCOMPARE(ds.fetchedCount(), listed);
+    QVERIFY(!s.clinic().Ds_Hasta_Liste.canFetchMore({})); // nothing for a grid to pull and wait for
+    // Between events the rows run again take over, on the same patient.
+    QTRY_COMPARE(resets.count(), 1);
+    QCOMPARE(ds.value("ID").toInt(), 22);
+    QCOMPARE(ds.value("HASTA_ADI").toString(), QStringLiteral("Yeni Ad"));
+    QCOMPARE(ds.recordCount(), listed + 1); // the patient added elsewhere is listed now
+    QCOMPARE(ds.value("ID").toInt(), 22);
+
+    // What needs the rows does not wait: a locate right away answers from the new ones.
+    folder_->exec(
+        {"DELETE FROM HASTA WHERE ID = 31", "UPDATE HASTA SET HASTA_ADI = 'Hasta 22' WHERE ID = 22"});
+    ds.fullRefresh();
+    QVERIFY(!ds.locate("ID", 31));
+    QCOMPARE(ds.value("ID").toInt(), 22);
+    QCOMPARE(ds.value("HASTA_ADI").toString(), QStringLiteral("Hasta 22"));
+    QCOMPARE(ds.recordCount(), listed);
 }
 
 void TestDatasets::rowsArriveInSlices() {
