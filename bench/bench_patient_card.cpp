@@ -145,7 +145,7 @@ double listUpTo(Prepared& prepared, const QString& sql, const QVariant& id) {
 }
 
 void untilFetched(data::Dataset& ds) {
-    while (!ds.isFetchComplete())
+    while (!ds.isFetchComplete() || ds.isRefreshing())
         QCoreApplication::processEvents();
 }
 

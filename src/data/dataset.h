@@ -145,6 +145,7 @@ class Dataset : public QObject {
     // again behind them between events; its rows take over once they reach that key (at once when
     // something needs rows the list does not hold: locate, counting, changing a row).
     void fullRefresh();
+    bool isRefreshing() const { return rerun_ != nullptr; } // a full refresh still running behind the rows
 
     qint64 dataBytes() const { return store_.dataBytes(); }
     qint64 memoryBytes() const { return store_.memoryBytes(); }
