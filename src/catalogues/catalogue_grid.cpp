@@ -36,11 +36,4 @@ bool confirmDelete(QWidget* parent, data::Dataset& dataset) {
                          QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
 }
 
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace catalogue

@@ -25,7 +25,4 @@ DataGrid* makeGrid(data::DataSource& source, const QList<GridColumn>& columns, Q
 // delete, then the question. True when the row may go.
 bool confirmDelete(QWidget* parent, data::Dataset& dataset);
 
-// A push button named for tests, which Enter does not press by default.
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent);
-
 } // namespace catalogue

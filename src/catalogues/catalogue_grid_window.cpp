@@ -1,8 +1,9 @@
 #include "catalogues/catalogue_grid_window.h"
 
-#include "session/rights.h"
 #include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
+#include "session/rights.h"
+#include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_delegate.h"
 #include "widgets/message_box.h"
@@ -99,12 +100,10 @@ CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* 
     auto* page = new QVBoxLayout(this);
     page->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
-    QPushButton* add =
-        catalogue::makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
-    QPushButton* remove =
-        catalogue::makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
-    QPushButton* save = catalogue::makeButton(QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), this);
-    QPushButton* cancel = catalogue::makeButton(QStringLiteral("İptal"), QStringLiteral("btnIptal"), this);
+    QPushButton* add = makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
+    QPushButton* remove = makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
+    QPushButton* save = makeButton(QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), this);
+    QPushButton* cancel = makeButton(QStringLiteral("İptal"), QStringLiteral("btnIptal"), this);
     buttons->addWidget(add);
     buttons->addWidget(remove);
     buttons->addStretch(1);

@@ -1,9 +1,10 @@
 #include "catalogues/catalogue_list_window.h"
 
-#include "session/rights.h"
 #include "catalogues/catalogue_entry_form.h"
 #include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
+#include "session/rights.h"
+#include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -56,13 +57,10 @@ CatalogueListWindow::CatalogueListWindow(const Definition& definition, QWidget* 
     auto* page = new QVBoxLayout(this);
     page->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
-    QPushButton* add =
-        catalogue::makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
-    QPushButton* change =
-        catalogue::makeButton(QStringLiteral("Değiştir"), QStringLiteral("btnDegistir"), this);
-    QPushButton* remove =
-        catalogue::makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
-    QPushButton* close = catalogue::makeButton(QStringLiteral("Kapat"), QStringLiteral("btnKapat"), this);
+    QPushButton* add = makeButton(QStringLiteral("Kayıt Ekle"), QStringLiteral("btnKayitEkle"), this);
+    QPushButton* change = makeButton(QStringLiteral("Değiştir"), QStringLiteral("btnDegistir"), this);
+    QPushButton* remove = makeButton(QStringLiteral("Kayıt Sil"), QStringLiteral("btnKayitSil"), this);
+    QPushButton* close = makeButton(QStringLiteral("Kapat"), QStringLiteral("btnKapat"), this);
     buttons->addWidget(add);
     buttons->addWidget(change);
     buttons->addWidget(remove);

@@ -1,10 +1,10 @@
 #include "patients/clinical_tab.h"
 
-#include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
 #include "patients/patient_records.h"
 #include "session/rights.h"
 #include "session/session.h"
+#include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/list_grid.h"
 #include "widgets/message_box.h"
@@ -117,20 +117,9 @@ ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
     : QWidget(parent), kind_(kind), dataset_(kind.source.dataset()) {
     setObjectName(QStringLiteral("tab") + QLatin1String(kind.name));
     auto* page = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    const struct {
-        const char* caption;
-        const char* name;
-        void (ClinicalTab::*action)();
-    } actions[] = {{"Kayıt Ekle", "btnKayitEkle", &ClinicalTab::addRecord},
-                   {"Değiştir", "btnDegistir", &ClinicalTab::changeRecord},
-                   {"Kayıt Sil", "btnKayitSil", &ClinicalTab::removeRecord}};
-    for (const auto& a : actions) {
-        QPushButton* b = catalogue::makeButton(QString::fromUtf8(a.caption), QLatin1String(a.name), this);
-        connect(b, &QPushButton::clicked, this, a.action);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
+    QHBoxLayout* buttons = makeButtonRow(this, {{"Kayıt Ekle", "btnKayitEkle", [this] { addRecord(); }},
+                                                {"Değiştir", "btnDegistir", [this] { changeRecord(); }},
+                                                {"Kayıt Sil", "btnKayitSil", [this] { removeRecord(); }}});
     page->addLayout(buttons);
     grid_ = makeListGrid(kind.source, kind.columns, kind.order, this);
     if (kind.overdueInRed) {

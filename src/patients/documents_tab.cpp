@@ -1,8 +1,8 @@
 #include "patients/documents_tab.h"
 
-#include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
 #include "session/rights.h"
+#include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/desktop.h"
 #include "widgets/file_dialog.h"
@@ -32,20 +32,10 @@ TFrm_DataModule& dm() {
 DocumentsTab::DocumentsTab(QWidget* parent) : QWidget(parent), dataset_(dm().Tbl_Dosyalar) {
     setObjectName(QStringLiteral("tabDosyalar"));
     auto* page = new QVBoxLayout(this);
-    auto* buttons = new QHBoxLayout;
-    const struct {
-        const char* caption;
-        const char* name;
-        void (DocumentsTab::*action)();
-    } actions[] = {{"Dosya Ekle", "btnDosyaEkle", &DocumentsTab::addDocument},
-                   {"Dosyayı Aç", "btnDosyaAc", &DocumentsTab::openDocument},
-                   {"Listeden Sil", "btnListedenSil", &DocumentsTab::removeDocument}};
-    for (const auto& a : actions) {
-        QPushButton* b = catalogue::makeButton(QString::fromUtf8(a.caption), QLatin1String(a.name), this);
-        connect(b, &QPushButton::clicked, this, a.action);
-        buttons->addWidget(b);
-    }
-    buttons->addStretch(1);
+    QHBoxLayout* buttons =
+        makeButtonRow(this, {{"Dosya Ekle", "btnDosyaEkle", [this] { addDocument(); }},
+                             {"Dosyayı Aç", "btnDosyaAc", [this] { openDocument(); }},
+                             {"Listeden Sil", "btnListedenSil", [this] { removeDocument(); }}});
     page->addLayout(buttons);
     grid_ = makeListGrid(dm().Ds_Dosyalar,
                          {{"TARIH", "Yükleme Tarihi"},

@@ -9,6 +9,7 @@
 #include "session/rights.h"
 #include "session/session.h"
 #include "widgets/bound_editors.h"
+#include "widgets/buttons.h"
 #include "widgets/enter_as_tab.h"
 #include "widgets/form_builder.h"
 #include "widgets/message_box.h"
@@ -217,13 +218,6 @@ QWidget* sideBySide(QWidget* parent, std::initializer_list<QWidget*> parts) {
     return holder;
 }
 
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TFrm_Hasta_Karti::TFrm_Hasta_Karti(QWidget* parent) : QDialog(parent), m_(*TFrm_DataModule::instance()) {
@@ -327,7 +321,7 @@ QWidget* TFrm_Hasta_Karti::buildBottomBar() {
     auto* bar = new QWidget(this);
     auto* line = new QHBoxLayout(bar);
     line->setContentsMargins(0, 0, 0, 0);
-    QPushButton* print = button(QStringLiteral("Yazdır"), QStringLiteral("btnYazdir"), bar);
+    QPushButton* print = makeButton(QStringLiteral("Yazdır"), QStringLiteral("btnYazdir"), bar);
     auto* menu = new QMenu(print);
     menu->setObjectName(QStringLiteral("YazdirMenu"));
     for (const auto& document : kDocuments) {
@@ -343,14 +337,14 @@ QWidget* TFrm_Hasta_Karti::buildBottomBar() {
         });
     }
     print->setMenu(menu);
-    QPushButton* info = button(QStringLiteral("Kayıt Bilgisi"), QStringLiteral("btnKayitBilgisi"), bar);
+    QPushButton* info = makeButton(QStringLiteral("Kayıt Bilgisi"), QStringLiteral("btnKayitBilgisi"), bar);
     connect(info, &QPushButton::clicked, this, [this] {
         session::Kayit_Bilgisi_Kaynagi = 1;
         TFrm_Kayit_Bilgisi window(this);
         modal::run(window);
     });
-    save_ = button(QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), bar);
-    QPushButton* cancel = button(QStringLiteral("İptal"), QStringLiteral("btnIptal"), bar);
+    save_ = makeButton(QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), bar);
+    QPushButton* cancel = makeButton(QStringLiteral("İptal"), QStringLiteral("btnIptal"), bar);
     connect(save_, &QPushButton::clicked, this, &TFrm_Hasta_Karti::save);
     connect(cancel, &QPushButton::clicked, this, &TFrm_Hasta_Karti::reject);
     line->addWidget(print);

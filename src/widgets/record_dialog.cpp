@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "fb/transaction.h"
+#include "widgets/buttons.h"
 #include "widgets/enter_as_tab.h"
 #include "widgets/modal.h"
 
@@ -9,18 +10,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Enter moves on between fields instead of pressing a button.
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 RecordDialog::RecordDialog(const Setup& setup, QWidget* parent)
     : QDialog(parent), dataset_(*setup.dataset), policy_(setup.policy) {
