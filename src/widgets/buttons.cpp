@@ -12,9 +12,9 @@ QPushButton* makeButton(const QString& caption, const QString& name, QWidget* pa
 
 QHBoxLayout* makeButtonRow(QWidget* parent, const QList<ButtonSpec>& buttons) {
     auto* row = new QHBoxLayout;
-    for (const ButtonSpec& spec : buttons) {
-        QPushButton* button = makeButton(spec.caption, spec.name, parent);
-        QObject::connect(button, &QPushButton::clicked, parent, spec.action);
+    for (const ButtonSpec& entry : buttons) {
+        QPushButton* button = makeButton(entry.caption, entry.name, parent);
+        QObject::connect(button, &QPushButton::clicked, parent, entry.action);
         row->addWidget(button);
     }
     row->addStretch(1);

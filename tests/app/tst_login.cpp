@@ -732,12 +732,7 @@ int main(int argc, char** argv) {
 }
 
 void TestLogin::signsInThroughServer() {
-    const QString server = fixture::serverFolder();
-    if (server.isEmpty()) {
-        if (qEnvironmentVariableIsSet("MOLVENA_SERVER_DATA"))
-            QFAIL("MOLVENA_SERVER_DATA is set but its folder does not exist: start the server first");
-        QSKIP("no test server");
-    }
+    MOLVENA_REQUIRE_SERVER_FOLDER(server)
     fixture::DataFolder onServer(server);
     writeDbAyar(onServer.folder());
     fixture::SignedIn otherWorkstation(onServer); // a second client on the same databases

@@ -20,12 +20,7 @@ class TestWorkstations : public QObject {
 };
 
 void TestWorkstations::initTestCase() {
-    const QString server = fixture::serverFolder();
-    if (server.isEmpty()) {
-        if (qEnvironmentVariableIsSet("MOLVENA_SERVER_DATA"))
-            QFAIL("MOLVENA_SERVER_DATA is set but its folder does not exist: start the server first");
-        QSKIP("no test server (run scripts/start-firebird-server and set MOLVENA_SERVER_DATA)");
-    }
+    MOLVENA_REQUIRE_SERVER_FOLDER(server)
     folder_ = std::make_unique<fixture::DataFolder>(server);
     QVERIFY(fb::Connection::isServerPath(folder_->created().companyDatabase));
     folder_->exec(

@@ -56,12 +56,7 @@ class TestCardWorkstations : public QObject {
 };
 
 void TestCardWorkstations::initTestCase() {
-    const QString server = fixture::serverFolder();
-    if (server.isEmpty()) {
-        if (qEnvironmentVariableIsSet("MOLVENA_SERVER_DATA"))
-            QFAIL("MOLVENA_SERVER_DATA is set but its folder does not exist: start the server first");
-        QSKIP("no test server (run scripts/start-firebird-server and set MOLVENA_SERVER_DATA)");
-    }
+    MOLVENA_REQUIRE_SERVER_FOLDER(server)
     folder_ = std::make_unique<fixture::DataFolder>(server);
     folder_->exec({"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
                    "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')", "SET GENERATOR GEN_HASTA_ID TO 10"});
