@@ -558,9 +558,10 @@ void Dataset::post() {
         executeWrite(insertSql(), Write::Insert);
     else if (const QString sql = updateSql(); !sql.isEmpty())
         executeWrite(sql, Write::Update);
-    const int slot = slotOf(current_);
+    const int slot = store_.appendEmpty(); // the row as read stays for a snapshot that names it
     for (int c = 0; c < fieldCount(); ++c)
         store_.set(slot, c, buffer_[size_t(c)]);
+    order_[size_t(current_)] = slot;
     buffer_.clear();
     setState(State::Browse);
     refresh();
@@ -634,6 +635,24 @@ QStringList Dataset::editAgainOnStored() {
             both << names_[c];
     }
     return both;
+}
+
+Dataset::Snapshot Dataset::snapshot() {
+    finishRerun();
+    return {order_, buffer_, current_, state_, eof_};
+}
+
+void Dataset::restore(const Snapshot& snapshot) {
+    rerun_.reset();
+    emit aboutToReset();
+    order_ = snapshot.order;
+    buffer_ = snapshot.buffer;
+    current_ = snapshot.current;
+    eof_ = snapshot.eof;
+    state_ = snapshot.state;
+    emit reset();
+    emit stateChanged();
+    emit afterScroll();
 }
 
 void Dataset::refresh() {

@@ -147,6 +147,19 @@ class Dataset : public QObject {
     void fullRefresh();
     bool isRefreshing() const { return rerun_ != nullptr; } // a full refresh still running behind the rows
 
+    // Where the rows and the current row stand, for going back there when the writes since then
+    // are undone together (the transaction rolled back to a savepoint taken at the same time).
+    // A written row takes a new slot in the store, so the slots a snapshot names never change.
+    struct Snapshot {
+        std::vector<int> order;
+        std::vector<QVariant> buffer;
+        int current = -1;
+        State state = State::Inactive;
+        bool eof = false;
+    };
+    Snapshot snapshot();
+    void restore(const Snapshot& snapshot);
+
     qint64 dataBytes() const { return store_.dataBytes(); }
     qint64 memoryBytes() const { return store_.memoryBytes(); }
     // Rows fetched by open(), and by locate() at a time while it searches.

@@ -76,8 +76,8 @@ QList<Row> generalLeft(TFrm_DataModule& m) {
         {.caption = "Safkan :", .field = "SAFKAN", .editor = Editor::Choice, .choices = kYesNo},
         {.caption = "Doğum Tarihi /Yeri :",
          .field = "DOGUM_TARIHI",
-         .editor = Editor::Date,
-         .besideField = "DOGUM_YERI"},
+         .editor = Editor::Date},
+        {.caption = {}, .field = "DOGUM_YERI", .sameLine = true},
         {.caption = "Doğum Şekli :",
          .field = "DOGUM_SEKLI",
          .editor = Editor::Choice,
@@ -142,7 +142,8 @@ QList<Row> ownerRight() {
             {.caption = "Faks No :", .field = "HS_FAKS"},
             {.caption = "Fatura Ünvanı :", .field = "HS_FATURA_UNVAN"},
             {.caption = "Fatura Adresi :", .field = "HS_FATURA_ADRES", .editor = Editor::Memo},
-            {.caption = "V.D./ No :", .field = "HS_FATURA_VD", .besideField = "HS_FATURA_VN"}};
+            {.caption = "V.D./ No :", .field = "HS_FATURA_VD"},
+            {.caption = {}, .field = "HS_FATURA_VN", .sameLine = true}};
 }
 
 QList<Row> death() {
@@ -191,9 +192,13 @@ const struct {
 QString captionOf(TFrm_DataModule& m, const QString& field) {
     for (const QList<Row>& rows : {topLeft(m), topRight(), generalLeft(m), generalRight(), ownerLeft(),
                                    ownerRight(), death(), previousVet()})
-        for (const Row& row : rows)
-            if (row.field == field || row.besideField == field)
-                return QString(row.caption).remove(u':').trimmed();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows[i].field == field) {
+                qsizetype captioned = i; // a row on another's line goes by that line's caption
+                while (captioned > 0 && rows[captioned].sameLine)
+                    --captioned;
+                return QString(rows[captioned].caption).remove(u':').trimmed();
+            }
     for (const auto& history : kHistories)
         if (field == QLatin1String(history.field))
             return QString::fromUtf8(history.caption);

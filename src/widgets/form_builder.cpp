@@ -8,6 +8,7 @@
 #include "widgets/picture_edit.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -71,36 +72,96 @@ QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
     return editor;
 }
 
+namespace {
+
+QLabel* makeLabel(const QString& text, const QString& name, bool bold, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+// The editor of a row with its "after" label; the caption is placed by the caller.
+QList<QWidget*> lineParts(data::Dataset& dataset, const Row& row, QWidget* parent, QWidget** editor) {
+    *editor = makeEditor(dataset, row, parent);
+    (*editor)->setEnabled(row.enabled);
+    if (row.bold) {
+        QFont font = (*editor)->font();
+        font.setBold(true);
+        (*editor)->setFont(font);
+    }
+    QList<QWidget*> parts{*editor};
+    if (!row.after.isEmpty())
+        parts << makeLabel(row.after, QStringLiteral("lblAfter") + row.field, false, parent);
+    return parts;
+}
+
+} // namespace
+
 QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row>& rows, int firstRow) {
     QList<QWidget*> editors;
     QWidget* parent = grid->parentWidget();
-    int at = firstRow;
-    for (const Row& row : rows) {
+    int at = firstRow - 1;
+    const auto follow = [&editors](QWidget* editor) {
+        if (!editors.isEmpty())
+            QWidget::setTabOrder(editors.last(), editor);
+        editors.append(editor);
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        Q_ASSERT(i > 0 || !row.sameLine);
+        if (!row.group.isEmpty()) {
+            qsizetype end = i;
+            while (end < rows.size() && rows[end].group == row.group)
+                ++end;
+            QList<Row> members = rows.mid(i, end - i);
+            for (Row& member : members)
+                member.group.clear();
+            auto* box = new QGroupBox(row.group, parent);
+            box->setObjectName(QStringLiteral("grp") + row.field);
+            grid->addWidget(box, ++at, 0, 1, 2);
+            for (QWidget* editor : build(new QGridLayout(box), dataset, members))
+                follow(editor);
+            i = end - 1;
+            continue;
+        }
         // A check box and a picture carry their caption themselves.
         const bool ownCaption = row.editor == Editor::Check || row.editor == Editor::Picture;
-        auto* label = new QLabel(ownCaption ? QString() : row.caption, parent);
-        label->setObjectName(QStringLiteral("lbl") + row.field);
-        QWidget* editor = makeEditor(dataset, row, parent);
-        label->setBuddy(editor);
         const bool tall = row.editor == Editor::Memo || row.editor == Editor::Picture;
-        grid->addWidget(label, at, 0, tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
-        QList<QWidget*> line{editor};
-        if (row.besideField.isEmpty()) {
-            grid->addWidget(editor, at, 1);
-        } else {
-            auto* both = new QHBoxLayout;
-            both->setContentsMargins(0, 0, 0, 0);
-            line << makeEditor(dataset, Row{row.caption, row.besideField, row.besideEditor}, parent);
-            for (QWidget* w : line)
-                both->addWidget(w, 1);
-            grid->addLayout(both, at, 1);
+        QLabel* label = nullptr;
+        if (!row.sameLine) {
+            ++at;
+            label = makeLabel(ownCaption ? QString() : row.caption, QStringLiteral("lbl") + row.field,
+                              row.boldCaption, parent);
+            grid->addWidget(label, at, 0,
+                            tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
+        } else if (!row.caption.isEmpty()) {
+            label = makeLabel(row.caption, QStringLiteral("lbl") + row.field, row.boldCaption, parent);
         }
-        for (QWidget* w : line) {
-            if (!editors.isEmpty())
-                QWidget::setTabOrder(editors.last(), w);
-            editors.append(w);
+        QWidget* editor = nullptr;
+        QList<QWidget*> parts = lineParts(dataset, row, parent, &editor);
+        if (label)
+            label->setBuddy(editor);
+        if (row.sameLine && label)
+            parts.prepend(label);
+        // The line's layout: made by its first row, filled by the rest.
+        auto* line = qobject_cast<QHBoxLayout*>(row.sameLine ? grid->itemAtPosition(at, 1)->layout() : nullptr);
+        if (!line) {
+            line = new QHBoxLayout;
+            line->setContentsMargins(0, 0, 0, 0);
+            grid->addLayout(line, at, 1);
         }
-        ++at;
+        // Editors share the width, unless a label follows one: then each keeps its own size.
+        const bool fixedWidths = !row.after.isEmpty();
+        for (QWidget* w : parts)
+            line->addWidget(w, w == editor && !fixedWidths ? 1 : 0);
+        if (fixedWidths)
+            line->addStretch(1);
+        follow(editor);
     }
     grid->setColumnStretch(1, 1);
     return editors;

@@ -41,22 +41,29 @@ struct Lookup {
 };
 
 struct Row {
-    QString caption;
+    QString caption = {};
     QString field;
     Editor editor = Editor::Text;
     Lookup lookup = {};
     std::optional<double> minimum = {}; // number editors refuse anything below it
     QStringList choices = {};           // Choice
-    // A second field on the same line, after the first (a date and a place, a tax office and number).
-    QString besideField = {};
-    Editor besideEditor = Editor::Text;
+    // On the line of the row before it, after that row's editor, with its caption (if any) in front
+    // (a date and a place, a value and its unit).
+    bool sameLine = false;
+    QString after = {};      // a label after the editor ("Gün Sonra Olacak.")
+    bool bold = false;       // the editor's text
+    bool boldCaption = false;
+    bool enabled = true;     // false: shows the field, takes no input
+    // Rows in a row with the same group are framed together under that caption.
+    QString group = {};
 };
 
 // One data-aware editor for a row, named after its field.
 QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent);
 
 // Caption and editor pairs down the grid from `firstRow`, in the given order, which is also the
-// tab order. Returns the editors in that order. Each caption is named "lbl" + its field.
+// tab order; a line holds a row and the same-line rows after it. Returns the editors in that
+// order. Each caption is named "lbl" + its field.
 QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row>& rows, int firstRow = 0);
 
 } // namespace form

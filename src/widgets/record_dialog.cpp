@@ -58,13 +58,20 @@ QWidget* RecordDialog::editor(const QString& field) const {
     return nullptr;
 }
 
+void RecordDialog::writeRow() {
+    dataset_.applyUpdates();
+}
+
 void RecordDialog::save() {
     if (viewOnly_)
         return;
-    dataset_.applyUpdates();
-    if (policy_ == TransactionPolicy::CommitsOwn)
+    writeRow();
+    if (policy_ == TransactionPolicy::CommitsOwn) {
         dataset_.transaction().commitRetaining();
-    dataset_.refresh();
+        dataset_.refresh();
+    } else {
+        dataset_.fullRefresh();
+    }
     afterSave();
     QDialog::accept();
 }
@@ -72,10 +79,9 @@ void RecordDialog::save() {
 void RecordDialog::reject() {
     if (!viewOnly_) {
         dataset_.cancelUpdates();
-        if (policy_ == TransactionPolicy::CommitsOwn) {
+        if (policy_ == TransactionPolicy::CommitsOwn)
             dataset_.transaction().rollbackRetaining(); // also drops a row the opener wrote for filling in
-            dataset_.fullRefresh();
-        }
+        dataset_.fullRefresh();
     }
     QDialog::reject();
 }

@@ -52,10 +52,12 @@ class RecordDialog : public QDialog {
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* recordInfoButton() const { return recordInfo_; } // null without one
 
-    // "Kaydet": writes the row, commits when the window owns the transaction, re-reads it, closes.
+    // "Kaydet": writes the row, commits when the window owns the transaction and re-reads the row;
+    // left to the caller, re-reads the whole list instead (the caller's list shows what was written).
+    // Closes. A refused write leaves the window open with the row as typed.
     void save();
     // "İptal": drops the row's changes (a begun row disappears); rolls back when the window owns the
-    // transaction, then re-reads the dataset; closes.
+    // transaction; re-reads the list; closes.
     void reject() override;
 
   signals:
@@ -63,6 +65,7 @@ class RecordDialog : public QDialog {
     void recordInfoRequested();
 
   protected:
+    virtual void writeRow(); // posts the row; a window that writes more with it says so here
     virtual void afterSave() {}
 
   private:

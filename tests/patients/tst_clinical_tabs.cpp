@@ -11,6 +11,7 @@
 #include "widgets/desktop.h"
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
+#include "widgets/modal.h"
 #include <QMap>
 #include <QPushButton>
 #include <QTableView>
@@ -41,7 +42,7 @@ class TestClinicalTabs : public QObject {
     void initTestCase();
     void init();
     void cleanup();
-    void addWithoutItsEditorSavesNothing();
+    void addOpensTheEditorOnAPresetRow();
     void deleteAsksAndTakesTheFollowUp();
     void emptyListChangeAndDeleteDoNothing();
     void rightsGuardEveryButton();
@@ -92,16 +93,27 @@ std::unique_ptr<patients::ClinicalTab> TestClinicalTabs::vaccinations() {
     return std::make_unique<patients::ClinicalTab>(patients::clinicalKinds().at(1));
 }
 
-void TestClinicalTabs::addWithoutItsEditorSavesNothing() {
+void TestClinicalTabs::addOpensTheEditorOnAPresetRow() {
     auto tab = vaccinations();
     data::Dataset& ds = session_->clinic().Tbl_Asi_Karti;
     const int rows = ds.recordCount();
+    QString window;
+    int mode = -1;
+    QVariantList preset;
+    modal::testing::onNextShown([&](QDialog* editor) {
+        window = editor->objectName();
+        mode = session::Asi_Kart_Modu;
+        preset = {ds.state() == data::Dataset::State::Insert, ds.value(QStringLiteral("HASTA_ID")),
+                  ds.value(QStringLiteral("TARIH")), ds.value(QStringLiteral("SONUC"))};
+        click(editor, "btnIptal");
+    });
     click(tab.get(), "btnKayitEkle");
-    QCOMPARE(ds.state(), data::Dataset::State::Browse);
-    QCOMPARE(ds.recordCount(), rows);
+    QCOMPARE(window, QStringLiteral("TFrm_Asi_Kart"));
+    QCOMPARE(mode, 1);
+    QCOMPARE(preset, QVariantList({true, 1, QDate::currentDate(), QStringLiteral("YAPILDI")}));
     QCOMPARE(session::Asi_Kart_Modu, 0);
-    QCOMPARE(msg::testing::shown().size(), 1); // says so, instead of a silent nothing
-    QCOMPARE(msg::testing::shown().first().title, QStringLiteral("Bilgi"));
+    QCOMPARE(ds.state(), data::Dataset::State::Browse);
+    QCOMPARE(ds.recordCount(), rows); // "İptal" leaves no row
 }
 
 void TestClinicalTabs::deleteAsksAndTakesTheFollowUp() {

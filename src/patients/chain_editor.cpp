@@ -1,0 +1,36 @@
+#include "patients/chain_editor.h"
+
+#include "data/dataset.h"
+#include "widgets/bound_editors.h"
+
+namespace patients {
+
+ChainEditor::ChainEditor(const Setup& setup, const ChainRule& rule, int* modeFlag, QWidget* parent)
+    : ClinicalEditor(setup, parent),
+      rule_(rule),
+      modeFlag_(modeFlag),
+      mode_(*modeFlag),
+      daysAtOpening_(daysOf(rule.dataset->value(rule.daysField))) {}
+
+ChainEditor::~ChainEditor() {
+    *modeFlag_ = 0;
+}
+
+void ChainEditor::writeRow() {
+    saveWithFollowUp(rule_, mode_, daysAtOpening_);
+}
+
+void ChainEditor::fillDaysFromCatalogue(data::Dataset& catalogue) {
+    auto* pick = qobject_cast<bound::LookupEdit*>(editor(rule_.catalogueField));
+    Q_ASSERT(pick);
+    connect(pick->link(), &bound::FieldLink::written, this, [this, &catalogue] {
+        data::Dataset& ds = *rule_.dataset;
+        const QVariant chosen = ds.value(rule_.catalogueField);
+        if (!ds.isOpen() || chosen.isNull() || !catalogue.locate(QStringLiteral("ID"), chosen))
+            return;
+        ds.edit();
+        ds.setValue(rule_.daysField, daysOf(catalogue.value(QStringLiteral("TEKRAR_GUN"))));
+    });
+}
+
+} // namespace patients

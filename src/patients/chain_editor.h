@@ -1,0 +1,31 @@
+#pragma once
+
+#include "patients/clinical_editor.h"
+#include "patients/next_due_chain.h"
+
+namespace patients {
+
+// The editors of chained records (examination, vaccination, parasite treatment): "Kaydet" writes
+// the row with its follow-up as the opening mode and the days at opening require.
+class ChainEditor : public ClinicalEditor {
+    Q_OBJECT
+  public:
+    ChainEditor(const Setup& setup, const ChainRule& rule, int* modeFlag, QWidget* parent = nullptr);
+    ~ChainEditor() override; // the opening mode goes back to 0
+
+    int mode() const { return mode_; }
+    int daysAtOpening() const { return daysAtOpening_; }
+
+  protected:
+    void writeRow() override;
+    // Picking a catalogue entry fills the days with its repeat days (empty: 0), over what was typed.
+    void fillDaysFromCatalogue(data::Dataset& catalogue);
+
+  private:
+    ChainRule rule_;
+    int* modeFlag_;
+    int mode_;
+    int daysAtOpening_;
+};
+
+} // namespace patients

@@ -1,0 +1,61 @@
+#include "patients/clinical_editor.h"
+
+#include "catalogues/catalogue_entry_form.h"
+#include "data/clinic_module.h"
+#include "data/dataset.h"
+#include "patients/kayit_bilgisi.h"
+#include "session/session.h"
+#include "widgets/bound_editors.h"
+
+namespace patients {
+
+namespace {
+
+RecordDialog::Setup leftToCaller(RecordDialog::Setup setup) {
+    setup.policy = RecordDialog::TransactionPolicy::LeftToCaller;
+    setup.recordInfo = true;
+    return setup;
+}
+
+} // namespace
+
+ClinicalEditor::ClinicalEditor(Setup setup, QWidget* parent) : RecordDialog(leftToCaller(setup.dialog), parent) {
+    // A list another window already has open stays open for it.
+    for (data::Dataset* list : std::as_const(setup.lists)) {
+        if (!list->isOpen()) {
+            list->open();
+            opened_ << list;
+        }
+    }
+    connect(this, &RecordDialog::recordInfoRequested, this, [this, source = setup.recordInfoSource] {
+        session::Kayit_Bilgisi_Kaynagi = source;
+        TFrm_Kayit_Bilgisi window(this);
+        modal::run(window);
+    });
+    if (QWidget* date = editor(QStringLiteral("TARIH")))
+        date->setFocus();
+}
+
+ClinicalEditor::~ClinicalEditor() {
+    for (data::Dataset* list : std::as_const(opened_))
+        list->close();
+}
+
+void ClinicalEditor::onButton(const QString& field, std::function<void()> action) {
+    auto* lookup = qobject_cast<bound::LookupEdit*>(editor(field));
+    Q_ASSERT(lookup && lookup->button());
+    connect(lookup, &bound::LookupEdit::buttonClicked, this, std::move(action));
+}
+
+void ClinicalEditor::beginEntry(data::Dataset& catalogue) {
+    if (!catalogue.isOpen())
+        catalogue.open();
+    catalogue.append();
+}
+
+void addStaffMember(ClinicalEditor* editor) {
+    TFrm_DataModule& m = *TFrm_DataModule::instance();
+    editor->addCatalogueEntry<TFrm_Personel_Tanim>(m.Tbl_Personel);
+}
+
+} // namespace patients

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "widgets/record_dialog.h"
+#include "widgets/modal.h"
+
+#include <QList>
+#include <functional>
+
+namespace data {
+class Dataset;
+} // namespace data
+
+namespace patients {
+
+// The window of one clinical record, on the row the patient card has begun or put into edit. It
+// writes into the card's transaction (the card's "Kaydet" commits it), re-reads the patient's list
+// on "Kaydet" and "İptal", and shows the row's stamps on "Kayıt Bilgisi".
+class ClinicalEditor : public RecordDialog {
+    Q_OBJECT
+  public:
+    struct Setup {
+        RecordDialog::Setup dialog;     // its policy is left to the caller
+        int recordInfoSource = 0;       // what "Kayıt Bilgisi" shows (the record-information selector)
+        QList<data::Dataset*> lists;    // opened while the window lives
+    };
+
+    ClinicalEditor(Setup setup, QWidget* parent = nullptr);
+    ~ClinicalEditor() override; // closes the lists it opened
+
+    // Opens `catalogue` when needed, begins a new entry in it and shows its entry window. The entry
+    // is listed once saved, not chosen for the record.
+    template <class Window> void addCatalogueEntry(data::Dataset& catalogue);
+
+  protected:
+    // "..." beside a lookup field runs `action`.
+    void onButton(const QString& field, std::function<void()> action);
+
+  private:
+    static void beginEntry(data::Dataset& catalogue);
+    QList<data::Dataset*> opened_;
+};
+
+template <class Window> void ClinicalEditor::addCatalogueEntry(data::Dataset& catalogue) {
+    beginEntry(catalogue);
+    Window window(this);
+    modal::run(window);
+}
+
+// "..." beside the staff field: a new staff member through TFrm_Personel_Tanim.
+void addStaffMember(ClinicalEditor* editor);
+
+} // namespace patients

@@ -1,0 +1,75 @@
+#include "patients/muayene.h"
+
+#include "catalogues/catalogue_grid_window.h"
+#include "data/clinic_module.h"
+#include "session/session.h"
+
+namespace {
+
+using form::Editor;
+using form::Row;
+
+TFrm_DataModule& dm() {
+    return *TFrm_DataModule::instance();
+}
+
+const QString kVitals = QStringLiteral(" Fiziki Detavi Sonuçları ");
+
+// The vital signs side by side in their frame.
+Row vital(const char* caption, const char* field, bool first = false) {
+    return {.caption = caption, .field = field, .editor = Editor::Decimal2, .sameLine = !first, .group = kVitals};
+}
+
+patients::ClinicalEditor::Setup setup() {
+    TFrm_DataModule& m = dm();
+    return {{.name = "TFrm_Muayene",
+             .caption = "Muayene Bilgileri",
+             .dataset = &m.Tbl_Muayene,
+             .fields = {{"Muayene Tarihi :", "TARIH", Editor::Date},
+                        {.caption = "Veteriner Hekim :",
+                         .field = "PERSONEL_ID",
+                         .editor = Editor::Lookup,
+                         .lookup = {&m.Ds_Lkp_Personel, "ADI_SOYADI", "ID", true},
+                         .sameLine = true},
+                        vital("Boy :", "BOY", true),
+                        vital("Kilo :", "KILO"),
+                        vital("Ateş :", "ATES"),
+                        vital("Nabız :", "NABIZ"),
+                        vital("Solunum :", "SOLUNUM"),
+                        vital("Gövde Genişliği :", "GOVDE_GENISLIGI"),
+                        {"Muayene Şekli :",
+                         "MUAYENE_SEKLI",
+                         Editor::Lookup,
+                         {&m.Ds_Muayene_Sekli, "MUAYENE_SEKLI", "ID", true}},
+                        {"Muayene Nedeni :", "MUAYENE_NEDENI", Editor::Memo},
+                        {"Teşhis :", "TESHIS", Editor::Memo},
+                        {"Uygulanan Tedavi :", "UYGULANAN_TEDAVI", Editor::Memo},
+                        {.caption = "Bir Sonraki Muayene ",
+                         .field = "SONRAKI_MUAYENE",
+                         .editor = Editor::GroupedInteger,
+                         .minimum = 0,
+                         .after = "Gün Sonra Olacak.",
+                         .bold = true},
+                        {.caption = "Gerçekleşme :",
+                         .field = "GERCEKLESME",
+                         .editor = Editor::Choice,
+                         .choices = {"YAPILDI", "BEKLİYOR"}}},
+             .width = 760},
+            2,
+            {&m.Tbl_Lkp_Personel, &m.Tbl_Muayene_Sekli}};
+}
+
+// A check-up is planned whatever the examination's status, and names no kind of examination.
+patients::ChainRule rule() {
+    return {&dm().Tbl_Muayene, "SONRAKI_MUAYENE", "ONCEKI_MUAYENE_ID", "GERCEKLESME", {}, false};
+}
+
+} // namespace
+
+TFrm_Muayene::TFrm_Muayene(QWidget* parent) : ChainEditor(setup(), rule(), &session::Muayene_Modu, parent) {
+    onButton(QStringLiteral("PERSONEL_ID"), [this] { patients::addStaffMember(this); });
+    onButton(QStringLiteral("MUAYENE_SEKLI"), [this] {
+        TFrm_Muayene_Sekli window(this);
+        modal::run(window);
+    });
+}
