@@ -6,10 +6,7 @@
 namespace patients {
 
 ChainEditor::ChainEditor(const Setup& setup, const ChainRule& rule, int* modeFlag, QWidget* parent)
-    : ClinicalEditor(setup, parent),
-      rule_(rule),
-      modeFlag_(modeFlag),
-      mode_(*modeFlag),
+    : ClinicalEditor(setup, parent), rule_(rule), modeFlag_(modeFlag), mode_(*modeFlag),
       daysAtOpening_(daysOf(rule.dataset->value(rule.daysField))) {}
 
 ChainEditor::~ChainEditor() {

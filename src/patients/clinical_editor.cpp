@@ -19,7 +19,8 @@ RecordDialog::Setup leftToCaller(RecordDialog::Setup setup) {
 
 } // namespace
 
-ClinicalEditor::ClinicalEditor(Setup setup, QWidget* parent) : RecordDialog(leftToCaller(setup.dialog), parent) {
+ClinicalEditor::ClinicalEditor(Setup setup, QWidget* parent)
+    : RecordDialog(leftToCaller(setup.dialog), parent) {
     // A list another window already has open stays open for it.
     for (data::Dataset* list : std::as_const(setup.lists)) {
         if (!list->isOpen()) {

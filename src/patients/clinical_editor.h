@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/record_dialog.h"
 #include "widgets/modal.h"
+#include "widgets/record_dialog.h"
 
 #include <QList>
 #include <functional>
@@ -19,9 +19,9 @@ class ClinicalEditor : public RecordDialog {
     Q_OBJECT
   public:
     struct Setup {
-        RecordDialog::Setup dialog;     // its policy is left to the caller
-        int recordInfoSource = 0;       // what "Kayıt Bilgisi" shows (the record-information selector)
-        QList<data::Dataset*> lists;    // opened while the window lives
+        RecordDialog::Setup dialog;  // its policy is left to the caller
+        int recordInfoSource = 0;    // what "Kayıt Bilgisi" shows (the record-information selector)
+        QList<data::Dataset*> lists; // opened while the window lives
     };
 
     ClinicalEditor(Setup setup, QWidget* parent = nullptr);

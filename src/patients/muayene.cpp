@@ -17,7 +17,8 @@ const QString kVitals = QStringLiteral(" Fiziki Detavi Sonuçları ");
 
 // The vital signs side by side in their frame.
 Row vital(const char* caption, const char* field, bool first = false) {
-    return {.caption = caption, .field = field, .editor = Editor::Decimal2, .sameLine = !first, .group = kVitals};
+    return {
+        .caption = caption, .field = field, .editor = Editor::Decimal2, .sameLine = !first, .group = kVitals};
 }
 
 patients::ClinicalEditor::Setup setup() {

@@ -37,7 +37,8 @@ Planned plan(const ChainRule& rule, int days) {
 void appendFollowUp(const ChainRule& rule, const Planned& p) {
     data::Dataset& ds = *rule.dataset;
     ds.append(); // writes the row being edited first
-    ds.setValue(QStringLiteral("HASTA_ID"), TFrm_DataModule::instance()->Tbl_Hasta_Karti.value(QStringLiteral("ID")));
+    ds.setValue(QStringLiteral("HASTA_ID"),
+                TFrm_DataModule::instance()->Tbl_Hasta_Karti.value(QStringLiteral("ID")));
     ds.setValue(rule.previousField, p.id);
     if (!rule.catalogueField.isEmpty())
         ds.setValue(rule.catalogueField, p.catalogue);

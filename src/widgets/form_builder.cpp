@@ -149,7 +149,8 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         if (row.sameLine && label)
             parts.prepend(label);
         // The line's layout: made by its first row, filled by the rest.
-        auto* line = qobject_cast<QHBoxLayout*>(row.sameLine ? grid->itemAtPosition(at, 1)->layout() : nullptr);
+        auto* line =
+            qobject_cast<QHBoxLayout*>(row.sameLine ? grid->itemAtPosition(at, 1)->layout() : nullptr);
         if (!line) {
             line = new QHBoxLayout;
             line->setContentsMargins(0, 0, 0, 0);

@@ -50,10 +50,10 @@ struct Row {
     // On the line of the row before it, after that row's editor, with its caption (if any) in front
     // (a date and a place, a value and its unit).
     bool sameLine = false;
-    QString after = {};      // a label after the editor ("Gün Sonra Olacak.")
-    bool bold = false;       // the editor's text
+    QString after = {}; // a label after the editor ("Gün Sonra Olacak.")
+    bool bold = false;  // the editor's text
     bool boldCaption = false;
-    bool enabled = true;     // false: shows the field, takes no input
+    bool enabled = true; // false: shows the field, takes no input
     // Rows in a row with the same group are framed together under that caption.
     QString group = {};
 };
