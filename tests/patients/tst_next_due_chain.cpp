@@ -10,8 +10,12 @@
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
 #include "patients/clinical_tab.h"
+#include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
+#include "session/session.h"
 #include "widgets/data_grid.h"
+#include "widgets/property_list.h"
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QtTest>
@@ -224,6 +228,8 @@ class TestNextDueChain : public QObject {
     void chain();
     void refusedWriteKeepsTheEditorAndSavesOnceLater();
     void noDateNoFollowUp();
+    void buttonsListNewEntriesAndShowTheStamps();
+    void fieldsAndCancel();
     void screenshots();
 
   private:
@@ -245,7 +251,8 @@ void TestNextDueChain::initTestCase() {
                    "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (5, 'Kuduz', 365)",
                    "INSERT INTO ASI_TANIM (ID, ASI_ADI, TEKRAR_GUN) VALUES (6, 'Karma', 30)",
                    "INSERT INTO PARAZIT_TANIM (ID, PARAZIT_ADI, TEKRAR_GUN) VALUES (7, 'İç Parazit', 90)",
-                   "INSERT INTO MUAYENE_SEKLI (ID, MUAYENE_SEKLI) VALUES (3, 'Kontrol')"});
+                   "INSERT INTO MUAYENE_SEKLI (ID, MUAYENE_SEKLI) VALUES (3, 'Kontrol')",
+                   "SET GENERATOR GEN_PERSONEL_ID TO 10", "SET GENERATOR GEN_ASI_TANIM_ID TO 10"});
 }
 
 void TestNextDueChain::init() {
@@ -425,6 +432,88 @@ void TestNextDueChain::noDateNoFollowUp() {
     QCOMPARE(gui_->shownTexts(), QStringList{"Bir sonraki tarih hesaplanamadı: önce tarihi giriniz."});
     QCOMPARE(patients::saveCard(m), patients::CardSave::Saved);
     QCOMPARE(storedRows(), QStringList());
+}
+
+// "..." adds a catalogue entry or a staff member that is listed at once but not chosen; "Kayıt
+// Bilgisi" shows the stamps of the row being edited.
+void TestNextDueChain::buttonsListNewEntriesAndShowTheStamps() {
+    reset({});
+    QStringList vaccines, staff;
+    QVariant chosenVaccine, chosenStaff;
+    int selector = -1;
+    QString addedBy;
+    data::Dataset& ds = session_->clinic().Tbl_Asi_Karti;
+    runEditor("A", 0, [&](QDialog* editor) {
+        gui_->onNextWindow([](QDialog* entry) {
+            QCOMPARE(entry->objectName(), QStringLiteral("TFrm_Asi_Tanim"));
+            GuiDriver::type(entry, "ASI_ADI", "Lepto");
+            GuiDriver::click(entry, "btnKaydet");
+        });
+        GuiDriver::click(editor, "ASI_TANIM_ID_button");
+        gui_->onNextWindow([](QDialog* entry) {
+            QCOMPARE(entry->objectName(), QStringLiteral("TFrm_Personel_Tanim"));
+            GuiDriver::type(entry, "ADI_SOYADI", "Dr. Can");
+            GuiDriver::click(entry, "btnKaydet");
+        });
+        GuiDriver::click(editor, "PERSONEL_ID_button");
+        for (auto [name, items] : {std::pair{"ASI_TANIM_ID", &vaccines}, std::pair{"PERSONEL_ID", &staff}}) {
+            auto* combo = GuiDriver::find<QComboBox>(editor, name);
+            for (int i = 0; i < combo->count(); ++i)
+                *items << combo->itemText(i);
+        }
+        chosenVaccine = ds.value(QStringLiteral("ASI_TANIM_ID"));
+        chosenStaff = ds.value(QStringLiteral("PERSONEL_ID"));
+        gui_->onNextWindow([&](QDialog* info) {
+            selector = session::Kayit_Bilgisi_Kaynagi;
+            addedBy = static_cast<TFrm_Kayit_Bilgisi*>(info)->list()->valueText(1);
+        });
+        GuiDriver::click(editor, "btnKayitBilgisi");
+        GuiDriver::click(editor, "btnIptal");
+    });
+    QVERIFY(vaccines.contains("Lepto"));
+    QVERIFY2(staff.contains("Dr. Can"), qPrintable(staff.join(',')));
+    QVERIFY(chosenVaccine.isNull());
+    QVERIFY(chosenStaff.isNull());
+    QCOMPARE(selector, 3);
+    QCOMPARE(session::Kayit_Bilgisi_Kaynagi, 0);
+    QCOMPARE(addedBy, QStringLiteral("Ayşe Yılmaz")); // the signed-in user, stamped when the row was begun
+}
+
+// Vital signs keep their decimals, the days refuse a negative number, and "İptal" leaves the row as
+// it was when the window opened, without a question.
+void TestNextDueChain::fieldsAndCancel() {
+    reset({rowSql("M", 100, "2024-03-01", "YAPILDI", 3, 7, kNone, 1)});
+    const QStringList stored = storedRows();
+    QStringList refusals;
+    bool refusedOpen = false;
+    runEditor("M", 100, [&](QDialog* editor) {
+        GuiDriver::retype(editor, "KILO", "12,5");
+        GuiDriver::retype(editor, "SONRAKI_MUAYENE", "-3");
+        GuiDriver::click(editor, "btnKaydet");
+        refusedOpen = editor->isVisible();
+        refusals = gui_->shownTexts();
+        GuiDriver::click(editor, "btnIptal");
+    });
+    QVERIFY(refusedOpen);
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first(), QStringLiteral("Bu alana 0 değerinden küçük bir sayı girilemez."));
+    QCOMPARE(session_->clinic().Tbl_Muayene.state(), data::Dataset::State::Browse);
+    QCOMPARE(session_->clinic().Tbl_Muayene.value(QStringLiteral("KILO")), QVariant());
+    QCOMPARE(patients::saveCard(session_->clinic()), patients::CardSave::Saved);
+    QCOMPARE(storedRows(), stored);
+
+    runEditor("M", 100, [&](QDialog* editor) {
+        GuiDriver::retype(editor, "KILO", "1234,5");
+        GuiDriver::click(editor, "btnKaydet");
+    });
+    QString shownWeight, shownDays;
+    runEditor("M", 100, [&](QDialog* editor) {
+        shownWeight = GuiDriver::find<QLineEdit>(editor, "KILO")->text();
+        shownDays = GuiDriver::find<QLineEdit>(editor, "SONRAKI_MUAYENE")->text();
+        GuiDriver::click(editor, "btnIptal");
+    });
+    QCOMPARE(shownWeight, QStringLiteral("1.234,50"));
+    QCOMPARE(shownDays, QStringLiteral("7"));
 }
 
 // The three editors on a filled row, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best
