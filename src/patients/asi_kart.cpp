@@ -14,33 +14,22 @@ TFrm_DataModule& dm() {
 
 patients::ClinicalEditor::Setup setup() {
     TFrm_DataModule& m = dm();
-    return {
-        {.name = "TFrm_Asi_Kart",
-         .caption = "Aşı Kart",
-         .dataset = &m.Tbl_Asi_Karti,
-         .fields = {{"Tarih :", "TARIH", Editor::Date},
-                    {"Aşı Adı :", "ASI_TANIM_ID", Editor::Lookup, {&m.Ds_Asi_Tanim, "ASI_ADI", "ID", true}},
-                    {"Uyg. Personel :",
-                     "PERSONEL_ID",
-                     Editor::Lookup,
-                     {&m.Ds_Lkp_Personel, "ADI_SOYADI", "ID", true}},
-                    {"Aşı Üreticisi :", "ASI_URETICI"},
-                    {"Aşı Ticari Adı :", "ASI_TICARI_ADI"},
-                    {"Aşı Seri No :", "ASI_SERI_NO"},
-                    {"Açıklama :", "ACIKLAMA", Editor::Memo},
-                    {.caption = "Bir Sonraki Aşı",
-                     .field = "SONRAKI_ASI",
-                     .editor = Editor::GroupedInteger,
-                     .minimum = 0,
-                     .after = "Gün Sonra Olacak.",
-                     .bold = true},
-                    {.caption = "Sonuç :",
-                     .field = "SONUC",
-                     .editor = Editor::Choice,
-                     .choices = {"YAPILDI", "BEKLİYOR"}}},
-         .width = 480},
-        3,
-        {&m.Tbl_Lkp_Personel, &m.Tbl_Asi_Tanim}};
+    return {{.name = "TFrm_Asi_Kart",
+             .caption = "Aşı Kart",
+             .dataset = &m.Tbl_Asi_Karti,
+             .fields =
+                 QList<form::Row>{
+                     {"Tarih :", "TARIH", Editor::Date},
+                     {"Aşı Adı :", "ASI_TANIM_ID", Editor::Lookup, {&m.Ds_Asi_Tanim, "ASI_ADI", "ID", true}},
+                     patients::staffRow("Uyg. Personel :"),
+                     {"Aşı Üreticisi :", "ASI_URETICI"},
+                     {"Aşı Ticari Adı :", "ASI_TICARI_ADI"},
+                     {"Aşı Seri No :", "ASI_SERI_NO"},
+                     {"Açıklama :", "ACIKLAMA", Editor::Memo}} +
+                 patients::nextDueRows("Bir Sonraki Aşı", "SONRAKI_ASI", "Sonuç :", "SONUC"),
+             .width = 480},
+            3,
+            {&m.Tbl_Lkp_Personel, &m.Tbl_Asi_Tanim}};
 }
 
 patients::ChainRule rule() {

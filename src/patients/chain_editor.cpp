@@ -5,6 +5,20 @@
 
 namespace patients {
 
+QList<form::Row> nextDueRows(const QString& daysCaption, const QString& daysField,
+                             const QString& statusCaption, const QString& statusField) {
+    return {{.caption = daysCaption,
+             .field = daysField,
+             .editor = form::Editor::GroupedInteger,
+             .minimum = 0,
+             .after = QStringLiteral("Gün Sonra Olacak."),
+             .bold = true},
+            {.caption = statusCaption,
+             .field = statusField,
+             .editor = form::Editor::Choice,
+             .choices = {QStringLiteral("YAPILDI"), QStringLiteral("BEKLİYOR")}}};
+}
+
 ChainEditor::ChainEditor(const Setup& setup, const ChainRule& rule, int* modeFlag, QWidget* parent)
     : ClinicalEditor(setup, parent), rule_(rule), modeFlag_(modeFlag), mode_(*modeFlag),
       daysAtOpening_(daysOf(rule.dataset->value(rule.daysField))) {}

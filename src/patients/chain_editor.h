@@ -5,6 +5,10 @@
 
 namespace patients {
 
+// The two rows a chained record ends with: the days between their labels, and the status.
+QList<form::Row> nextDueRows(const QString& daysCaption, const QString& daysField,
+                             const QString& statusCaption, const QString& statusField);
+
 // The editors of chained records (examination, vaccination, parasite treatment): "Kaydet" writes
 // the row with its follow-up as the opening mode and the days at opening require.
 class ChainEditor : public ClinicalEditor {

@@ -54,6 +54,15 @@ void ClinicalEditor::beginEntry(data::Dataset& catalogue) {
     catalogue.append();
 }
 
+form::Row staffRow(const QString& caption, bool sameLine) {
+    TFrm_DataModule& m = *TFrm_DataModule::instance();
+    return {.caption = caption,
+            .field = QStringLiteral("PERSONEL_ID"),
+            .editor = form::Editor::Lookup,
+            .lookup = {&m.Ds_Lkp_Personel, QStringLiteral("ADI_SOYADI"), QStringLiteral("ID"), true},
+            .sameLine = sameLine};
+}
+
 void addStaffMember(ClinicalEditor* editor) {
     TFrm_DataModule& m = *TFrm_DataModule::instance();
     editor->addCatalogueEntry<TFrm_Personel_Tanim>(m.Tbl_Personel);
