@@ -10,6 +10,7 @@
 #include "data/memory_record.h"
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
+#include "reminders/hatirlatma.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
@@ -399,7 +400,7 @@ void TFRMANAFORM::chooseReport(int selector) {
 }
 
 void TFRMANAFORM::openReminderWindow() {
-    // The reminder window joins here.
+    TFrm_Hatirlatma::open(this);
 }
 
 void TFRMANAFORM::openCompanyWindow() {

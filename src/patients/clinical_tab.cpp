@@ -2,6 +2,7 @@
 
 #include "data/clinic_module.h"
 #include "patients/patient_records.h"
+#include "session/today.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "widgets/buttons.h"
@@ -125,7 +126,7 @@ ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
     if (kind.overdueInRed) {
         grid_->setRowColor([this](int row) {
             const QDate when = dataset_.value(row, dataset_.fieldIndex(QStringLiteral("TARIH"))).toDate();
-            const bool overdue = when.isValid() && when < QDate::currentDate() &&
+            const bool overdue = when.isValid() && when < session::today() &&
                                  dataset_.value(row, dataset_.fieldIndex(kind_.statusField)).toString() !=
                                      QStringLiteral("YAPILDI");
             return overdue ? QColor(Qt::red) : QColor();
@@ -139,7 +140,7 @@ void ClinicalTab::addRecord() {
         return;
     dataset_.append(); // its ID is drawn now
     dataset_.setValue(QStringLiteral("HASTA_ID"), dm().Tbl_Hasta_Karti.value(QStringLiteral("ID")));
-    dataset_.setValue(QStringLiteral("TARIH"), QDate::currentDate());
+    dataset_.setValue(QStringLiteral("TARIH"), session::today());
     if (!kind_.statusField.isEmpty())
         dataset_.setValue(kind_.statusField, QStringLiteral("YAPILDI"));
     runEditor(1);

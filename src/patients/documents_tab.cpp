@@ -1,6 +1,7 @@
 #include "patients/documents_tab.h"
 
 #include "data/clinic_module.h"
+#include "session/today.h"
 #include "session/rights.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
@@ -54,7 +55,7 @@ void DocumentsTab::addDocument() {
         return;
     dataset_.append();
     dataset_.setValue(QStringLiteral("HASTA_ID"), dm().Tbl_Hasta_Karti.value(QStringLiteral("ID")));
-    dataset_.setValue(QStringLiteral("TARIH"), QDate::currentDate());
+    dataset_.setValue(QStringLiteral("TARIH"), session::today());
     setPath(filedlg::pathName(this, kChooserTitle)); // cancelled: the row stays, without a path
     QTableView* view = grid_->bandView(DataGrid::Middle);
     view->setFocus();

@@ -2,6 +2,7 @@
 
 #include "data/clinic_module.h"
 #include "data/dataset.h"
+#include "session/today.h"
 
 #include <QDate>
 #include <QList>
@@ -77,7 +78,7 @@ void beginNewPatient(TFrm_DataModule& clinic) {
     data::Dataset& card = clinic.Tbl_Hasta_Karti;
     openPatient(clinic, QVariant());
     card.insert();
-    card.setValue(QStringLiteral("KAYIT_TARIHI"), QDate::currentDate());
+    card.setValue(QStringLiteral("KAYIT_TARIHI"), session::today());
 }
 
 CardSave saveCard(TFrm_DataModule& clinic, QStringList* changedByBoth) {

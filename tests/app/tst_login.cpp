@@ -95,6 +95,7 @@ class TestLogin : public QObject {
     void dataFolderSettingMissing();
     void reminderSettingReadByMainWindow_data();
     void reminderSettingReadByMainWindow();
+    void remindersOpenOverTheMainWindowWhenAsked();
     void exitAsksThenDisconnects();
     void rightsCheck_data();
     void rightsCheck();
@@ -617,6 +618,23 @@ void TestLogin::reminderSettingReadByMainWindow() {
     fixture::SignedIn signedIn(*folder_); // the main window lives on the signed-in modules
     TFRMANAFORM main;
     QTEST(session::ShowRemindersAtStart, "expected");
+}
+
+void TestLogin::remindersOpenOverTheMainWindowWhenAsked() {
+    settings::IniFile(settingsDir_->filePath("acilis.ini")).writeString("HATIRLATMA", "DURUM", "True");
+    QString opened;
+    bool overMain = false;
+    gui_->onNextWindow([&](QDialog* window) {
+        opened = window->objectName();
+        overMain = session::mainWindow() && window->parentWidget() == session::mainWindow() &&
+                   session::mainWindow()->isVisible();
+    });
+    auto w = openLogin();
+    QVERIFY(w);
+    fill(*w, "TEST", "admin", "gizli");
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("TFrm_Hatirlatma"));
+    QVERIFY(overMain);
 }
 
 void TestLogin::exitAsksThenDisconnects() {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "reminders/reminder_statements.h"
+
+#include <QWidget>
+#include <memory>
+
+class DataGrid;
+
+namespace data {
+class Dataset;
+class DataSource;
+} // namespace data
+
+namespace reminders {
+
+// One tab of the reminder window: the buttons of its three lists, the way to the card and the
+// export over a three-band grid of the kind's pending follow-ups. Its dataset reads through the
+// clinic module's list transaction.
+class ReminderTab : public QWidget {
+    Q_OBJECT
+  public:
+    ReminderTab(Kind kind, const QString& datasetName, QWidget* parent = nullptr);
+    ~ReminderTab() override;
+
+    Kind kind() const { return kind_; }
+    DataGrid* grid() const { return grid_; }
+    data::Dataset& dataset() const { return *dataset_; }
+
+    void load(List list); // "Bugün", "Önceki", "Tüm Bekleyenler"
+    void goToCard();      // "Hasta Kartına Git"
+    void exportToExcel(); // "Excel'e Aktar"
+
+  private:
+    Kind kind_;
+    std::unique_ptr<data::Dataset> dataset_;
+    std::unique_ptr<data::DataSource> source_;
+    DataGrid* grid_;
+};
+
+} // namespace reminders
