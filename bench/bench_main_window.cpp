@@ -1,16 +1,22 @@
-// The main window on 100,000 patients: creation to first rows on screen, "Sorgula" with a name,
-// a filter-row condition and the export, each next to its floor (raw fetch, CSV of the same cells).
+// The main window on 100,000 patients (or the count given first; the second argument: rounds, 3 by
+// default): creation to first rows on screen and to every row, "Sorgula" with a name, a filter-row
+// condition and the export with the memory it takes, each next to its floor (raw fetch, a plain scan of
+// the folded texts, CSV of the same cells) and its goal; then the workbook is read back by an
+// independent reader.
 #include "app/ana_form.h"
-#include "session/session.h"
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
 #include "data/registry_module.h"
 #include "fb/statement.h"
+#include "session/session.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_export.h"
+#include "widgets/turkish_text.h"
 #include "xls/csv_writer.h"
 #include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -63,6 +69,56 @@ double csvOfGrid(DataGrid& grid, const QString& path) {
     return seconds(t);
 }
 
+// The least a filter does: a substring test of the folded text of every row, held as strings.
+double plainScan(DataGrid& grid, const QString& field, const QString& typed, int* matches) {
+    const int column = grid.columnOf(field);
+    std::vector<QString> texts;
+    texts.reserve(size_t(grid.model()->rowCount()));
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        texts.push_back(foldTurkish(grid.model()->index(row, column).data().toString()));
+    const QString needle = foldTurkish(typed);
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
+    for (const QString& s : texts)
+        n += s.contains(needle) ? 1 : 0;
+    *matches = n;
+    return seconds(t);
+}
+
+// Reads every cell of every sheet with python3-xlrd; returns the data rows it saw (captions left
+// out), or -1 with the reader's complaint.
+qint64 readBack(const QString& path, int columns, QString* complaint) {
+    static const char script[] = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], on_demand=True)
+rows = cells = 0
+for i in range(book.nsheets):
+    sheet = book.sheet_by_index(i)
+    if sheet.ncols != int(sys.argv[2]):
+        sys.exit('sheet %d has %d columns' % (i, sheet.ncols))
+    for r in range(1, sheet.nrows):
+        for c in sheet.row(r):
+            cells += c.ctype != xlrd.XL_CELL_EMPTY
+    rows += sheet.nrows - 1
+    book.unload_sheet(i)
+print(rows, cells, book.nsheets)
+)";
+    QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(columns)});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *complaint = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        return -1;
+    }
+    const QList<QByteArray> seen = p.readAllStandardOutput().trimmed().split(' ');
+    *complaint = QStringLiteral("%1 filled cells on %2 sheets")
+                     .arg(QString::fromLatin1(seen.value(1)), QString::fromLatin1(seen.value(2)));
+    return seen.value(0).toLongLong();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +126,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const auto created = bench::practice(patients, 0);
+    const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 3;
+    const auto created = bench::practice(patients, bench::kClinicalPerPatient);
     const QString folder = QFileInfo(created.companyDatabase).absolutePath();
     QTemporaryDir work;
     session::setSettingsFolder(work.path());
@@ -82,20 +139,30 @@ int main(int argc, char** argv) {
     clinic.connect(created.companyDatabase, bench::account());
     const int slice = 500;
     rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice); // warm the page cache
-    const auto [floorFirst, floorAll] =
-        rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice);
 
-    // Creation to the first rows painted.
+    // Creation to the first rows painted and to the last row arrived, each round next to a raw fetch.
+    std::vector<double> floorFirsts, floorAlls, firsts, alls, openRatios;
+    TFRMANAFORM* window = nullptr;
+    int firstRows = 0;
     QElapsedTimer t;
-    t.start();
-    auto* window = new TFRMANAFORM;
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->show();
-    window->grid()->repaint();
-    const double firstOnScreen = seconds(t);
-    const int firstRows = window->grid()->rowCount();
-    untilFetched(clinic.Tbl_Hasta_Liste);
-    const double openAll = seconds(t);
+    for (int round = 0; round < rounds; ++round) {
+        delete window;
+        clinic.Tbl_Hasta_Liste.close();
+        const auto [floorFirst, floorAll] =
+            rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice);
+        t.restart();
+        window = new TFRMANAFORM;
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->grid()->repaint();
+        firsts.push_back(seconds(t));
+        firstRows = window->grid()->rowCount();
+        untilFetched(clinic.Tbl_Hasta_Liste);
+        alls.push_back(seconds(t));
+        floorFirsts.push_back(floorFirst);
+        floorAlls.push_back(floorAll);
+        openRatios.push_back(alls.back() / floorAll);
+    }
 
     // "Sorgula" with a name, every patient's state.
     const QString name = QStringLiteral("a");
@@ -112,36 +179,79 @@ int main(int argc, char** argv) {
     const auto [searchFloorFirst, searchFloorAll] =
         rawFetch(clinic.Tr_Liste, searchSql, QStringLiteral("%A%"), slice);
 
-    // Every patient again for the filter row and the export.
+    // Every patient again for the filter row and the export. The first condition on a column after
+    // the rows arrived is the one a user waits for; each round starts from fresh rows.
+    DataGrid& grid = *window->grid();
+    const QString filterField = QStringLiteral("HS_ADI_UNVANI");
+    const QString typed = QStringLiteral("yıl");
+    std::vector<double> filterRows, nextConditions;
+    int filtered = 0;
     window->Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), QString());
-    window->sorgula();
-    untilFetched(clinic.Tbl_Hasta_Liste);
-    t.restart();
-    window->grid()->setFilterText(QStringLiteral("HS_ADI_UNVANI"), QStringLiteral("yıl"));
-    const double filterRow = seconds(t);
-    const int filtered = window->grid()->rowCount();
-    window->grid()->clearFilters();
+    for (int round = 0; round < rounds; ++round) {
+        window->sorgula();
+        untilFetched(clinic.Tbl_Hasta_Liste);
+        t.restart();
+        grid.setFilterText(filterField, typed);
+        filterRows.push_back(seconds(t));
+        filtered = grid.rowCount();
+        t.restart();
+        grid.setFilterText(filterField, typed + QStringLiteral("d"));
+        nextConditions.push_back(seconds(t));
+        grid.clearFilters();
+    }
+    int scanned = 0;
+    const double scan = plainScan(grid, filterField, typed, &scanned);
 
-    const double csv = csvOfGrid(*window->grid(), work.filePath(QStringLiteral("liste.csv")));
-    t.restart();
-    gridexport::writeWorkbook(*window->grid(), work.filePath(QStringLiteral("liste.xls")));
-    const double xls = seconds(t);
-    const int exported = window->grid()->rowCount();
+    const QString csvPath = work.filePath(QStringLiteral("liste.csv"));
+    const QString xlsPath = work.filePath(QStringLiteral("liste.xls"));
+    std::vector<double> csvs, xlss, ratios;
+    qint64 extraMemory = 0;
+    for (int round = 0; round < rounds; ++round) {
+        csvs.push_back(csvOfGrid(grid, csvPath));
+        QFile::remove(csvPath);
+        QFile::remove(xlsPath);
+        bench::resetPeakMemory();
+        const qint64 before = bench::residentBytes();
+        t.restart();
+        gridexport::writeWorkbook(grid, xlsPath);
+        xlss.push_back(seconds(t));
+        ratios.push_back(xlss.back() / csvs.back());
+        extraMemory = qMax(extraMemory, bench::peakBytes() - before);
+    }
+    const qint64 fileBytes = QFileInfo(xlsPath).size();
+    const int exported = grid.rowCount();
+    const int columns = int(grid.visibleColumns().size());
 
-    std::printf("patients: %d (first slice %d rows)\n", exported, firstRows);
-    std::printf("raw fetch, first %d rows / all (floor):   %.4f s / %.3f s\n", slice, floorFirst, floorAll);
-    std::printf("window created to first rows on screen:   %.4f s  (goal 0.2 s)\n", firstOnScreen);
-    std::printf("  ... every row arrived (window usable):   %.3f s\n", openAll);
+    const auto med = bench::median;
+    std::printf("patients: %d (first slice %d rows), median of %d rounds\n", exported, firstRows, rounds);
+    std::printf("raw fetch, first %d rows / all (floor):   %.4f s / %.3f s\n", slice, med(floorFirsts),
+                med(floorAlls));
+    std::printf("window created to first rows on screen:   %.4f s  (goal 0.2 s)\n", med(firsts));
+    std::printf("  ... every row arrived (window usable):   %.3f s  = %.2f x floor  (goal 1.25 x)\n",
+                med(alls), med(openRatios));
     std::printf("Sorgula name '%s', first rows on screen:   %.4f s  (floor %.4f s for %d rows)\n",
                 qPrintable(name), searchFirst, searchFloorFirst, slice);
     std::printf("  ... every row of %d arrived:          %.3f s  (floor %.3f s)\n", found, searchAll,
                 searchFloorAll);
-    std::printf("filter-row condition over all rows:       %.4f s  -> %d rows  (goal 0.1 s)\n", filterRow,
-                filtered);
-    std::printf("export .xls of %d rows:                %.3f s\n", exported, xls);
-    std::printf("CSV of the same cells (floor):            %.3f s  -> xls = %.2f x CSV  (goal 3 x)\n", csv,
-                xls / csv);
+    std::printf("filter-row condition over all rows:       %.4f s  -> %d rows  (goal 0.1 s; floor, a scan of "
+                "texts folded beforehand: %.4f s -> %d rows)\n",
+                med(filterRows), filtered, scan, scanned);
+    std::printf("  ... a second condition on that column:  %.4f s\n", med(nextConditions));
+    std::printf("export .xls of %d rows:                %.3f s\n", exported, med(xlss));
+    std::printf("CSV of the same cells (floor):            %.3f s  -> xls = %.2f x CSV  (goal 2.0 x)\n",
+                med(csvs), med(ratios));
+    std::printf(
+        "extra memory during the .xls export:      %.1f MB  = %.2f x the file of %.1f MB  (goal 0.5 x)\n",
+        extraMemory / 1e6, double(extraMemory) / double(fileBytes), fileBytes / 1e6);
+    std::fflush(stdout);
     delete window;
     clinic.disconnect();
-    return 0;
+
+    QString complaint;
+    t.restart();
+    const qint64 readRows = readBack(xlsPath, columns, &complaint);
+    std::printf("read back by python3-xlrd:                %lld rows, %s (%.1f s)  -> %s\n",
+                static_cast<long long>(readRows), qPrintable(complaint), seconds(t),
+                readRows == exported ? "every row" : "MISMATCH");
+    return readRows == exported ? 0 : 1;
 }

@@ -1,10 +1,13 @@
-// Opening the patient list on 100,000 patients: time to the first readable slice and to the last
-// row, against a raw fetch of the same statement (the floor), and the memory the rows take.
+// Opening the patient list on 100,000 patients (or the count given first; the second argument:
+// rounds, 5 by default): time to the first readable slice and to the last row, in the dataset and in a
+// grid over it, in source order and sorted by name as catalogue grids are, against a raw fetch of the
+// same statement (the floor), and the memory the rows take.
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
-#include <QCoreApplication>
+#include "widgets/data_grid.h"
+#include <QApplication>
 
 namespace {
 
@@ -44,34 +47,69 @@ DatasetRun datasetOpen(TFrm_DataModule& m) {
     return r;
 }
 
+// Every row of a freshly opened list through a grid, as a window shows it; sortField "" keeps source order.
+double gridOpen(TFrm_DataModule& m, const QString& sortField, int* shown) {
+    auto& ds = m.Tbl_Hasta_Liste;
+    ds.close();
+    DataGrid grid;
+    grid.setColumns({{QStringLiteral("HASTA_ADI"), QStringLiteral("Hasta Adı"), DataGrid::Left, 120},
+                     {QStringLiteral("HS_ADI_UNVANI"), QStringLiteral("Hasta Sahibi"), DataGrid::Middle, 160},
+                     {QStringLiteral("TUR"), QStringLiteral("Tür"), DataGrid::Middle, 80},
+                     {QStringLiteral("IRK"), QStringLiteral("Irk"), DataGrid::Middle, 80}});
+    grid.setSortColumn(sortField);
+    grid.resize(800, 600);
+    grid.show();
+    QElapsedTimer t;
+    t.start();
+    ds.open();
+    grid.setModel(&m.Ds_Hasta_Liste);
+    while (!ds.isFetchComplete())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    *shown = grid.rowCount();
+    return t.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const auto created = bench::practice(patients, 10);
+    const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;
+    const auto created = bench::practice(patients, bench::kClinicalPerPatient);
     TFrm_DataModule m;
     m.connect(created.companyDatabase, bench::account());
 
-    std::vector<double> floor, first, all;
+    std::vector<double> floor, first, all, allRatio, plainRatio, sortedRatio;
     DatasetRun last{};
-    int rows = 0;
+    int rows = 0, plainRows = 0, sortedRows = 0;
     rawFetch(m, &rows); // warm the page cache
-    for (int round = 0; round < 5; ++round) {
-        floor.push_back(rawFetch(m, &rows));
+    for (int round = 0; round < rounds; ++round) {
+        const double f = rawFetch(m, &rows);
+        floor.push_back(f);
         last = datasetOpen(m);
         first.push_back(last.firstSlice);
         all.push_back(last.allRows);
+        allRatio.push_back(last.allRows / f);
+        plainRatio.push_back(gridOpen(m, QString(), &plainRows) / f);
+        sortedRatio.push_back(gridOpen(m, QStringLiteral("HASTA_ADI"), &sortedRows) / f);
     }
     const double f = bench::median(floor), a = bench::median(all);
-    std::printf("patients: %d rows x %d fields (median of 5 rounds)\n", last.rows,
-                m.Tbl_Hasta_Liste.fieldCount());
+    std::printf("patients: %d rows x %d fields (median of %d rounds)\n", last.rows,
+                m.Tbl_Hasta_Liste.fieldCount(), rounds);
     std::printf("raw fetch through src/fb (floor):   %.3f s\n", f);
     std::printf("first slice readable:               %.4f s  (goal 0.05 s)\n", bench::median(first));
-    std::printf("all rows in the dataset:            %.3f s  = %.2f x floor  (goal 1.3 x)\n", a, a / f);
+    std::printf("all rows in the dataset:            %.3f s  = %.2f x floor  (goal 1.3 x)\n", a,
+                bench::median(allRatio));
+    std::printf("all rows in a grid, source order:   %.2f x floor  (goal 1.25 x)\n",
+                bench::median(plainRatio));
+    std::printf("all rows in a grid sorted by name:  %.2f x floor  (goal 1.25 x)\n",
+                bench::median(sortedRatio));
     std::printf("data fetched:                       %.1f MB\n", last.dataBytes / 1e6);
     std::printf("memory held by the dataset:         %.1f MB  = %.2f x data  (goal 2.0 x)\n",
                 last.memoryBytes / 1e6, double(last.memoryBytes) / double(last.dataBytes));
     m.disconnect();
-    return rows == last.rows ? 0 : 1;
+    return rows == last.rows && plainRows == rows && sortedRows == rows ? 0 : 1;
 }

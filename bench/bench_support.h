@@ -20,11 +20,17 @@ inline fb::Account account() {
             defaults.defaultValue(settings::Setting::DbPassword)};
 }
 
-// Made once and kept: generating a million clinical rows takes minutes. A practice with a
-// long-history patient is kept in a folder of its own, so the other benchmarks' lists stay as they are.
+// Clinical rows a patient has in every benchmark's practice, so that each finds the set another made.
+inline constexpr int kClinicalPerPatient = 10;
+
+// Made once and kept: generating a million clinical rows takes minutes. The folder's name carries the
+// size, so practices of different sizes live side by side. A practice with a long-history patient is
+// kept in a folder of its own, so the other benchmarks' lists stay as they are.
 inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, int longHistoryRows = 0) {
     QString folder = qEnvironmentVariable(
-        "MOLVENA_BENCH_DATA", QDir::tempPath() + QStringLiteral("/molvena-bench-%1").arg(patients));
+        "MOLVENA_BENCH_DATA",
+        QDir::tempPath() +
+            QStringLiteral("/molvena-bench-%1-patients-%2-clinical").arg(patients).arg(clinicalPerPatient));
     if (longHistoryRows > 0)
         folder += QStringLiteral("-long%1").arg(longHistoryRows);
     const QString marker = folder + QStringLiteral("/company.txt");
@@ -47,6 +53,29 @@ inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, in
     f.open(QIODevice::WriteOnly);
     f.write(created.dataYol.toUtf8());
     return created;
+}
+
+// Resident memory of this process now, and the most it held since resetPeakMemory(), in bytes.
+inline qint64 statusBytes(const char* key) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+inline qint64 residentBytes() {
+    return statusBytes("VmRSS:");
+}
+inline qint64 peakBytes() {
+    return statusBytes("VmHWM:");
+}
+inline void resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
 }
 
 inline double median(std::vector<double> v) {

@@ -139,6 +139,10 @@ void DataSource::fetchMore(const QModelIndex& parent) {
         dataset_.fetchSlice();
 }
 
+bool DataSource::storedText(int row, int column, QByteArrayView* bytes) const {
+    return row < rows_ && dataset_.storedText(row, column, bytes);
+}
+
 int DataSource::fieldColumn(const QString& field) const {
     return dataset_.fieldIndex(field);
 }

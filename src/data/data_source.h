@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <exception>
 
 namespace data {
@@ -29,6 +30,9 @@ class DataSource : public QAbstractTableModel {
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override; // one slice, about 25 ms of rows
     int fieldColumn(const QString& field) const;
+    // A text cell's stored bytes (WIN1254), for readers of many cells that would rather not build a
+    // string each: see Dataset::storedText.
+    bool storedText(int row, int column, QByteArrayView* bytes) const;
 
   private:
     // A read that fails while a view paints (a damaged page, a lost connection) must not be thrown

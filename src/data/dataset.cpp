@@ -388,6 +388,13 @@ QVariant Dataset::value(int row, int col) {
     return store_.get(slot, col);
 }
 
+bool Dataset::storedText(int row, int col, QByteArrayView* bytes) const {
+    if (row < 0 || row >= fetchedCount() || col < 0 || col >= fieldCount() ||
+        (row == current_ && isEditing()))
+        return false;
+    return store_.text(slotOf(row), col, bytes);
+}
+
 QVariant Dataset::currentValue(int col) {
     if (current_ < 0 || col < 0)
         return {};

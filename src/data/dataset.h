@@ -115,6 +115,10 @@ class Dataset : public QObject {
     Field fieldByIndex(int col) { return Field(this, col); }
 
     QVariant value(int row, int col); // blobs read on first use
+    // The stored bytes (WIN1254) of a text cell, without building a string (a null cell has none):
+    // false when the cell holds no stored text (another type, a blob, the row being edited), whose
+    // value() is then to be read.
+    bool storedText(int row, int col, QByteArrayView* bytes) const;
     QVariant value(const QString& name) { return field(name).value(); }
     QVariant currentValue(int col);
     void setCurrentValue(int col, const QVariant& v);

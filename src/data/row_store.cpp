@@ -184,6 +184,26 @@ quint64 RowStore::blobId(int slot, int col) const {
     return quint64(cols_[size_t(col)].i64[size_t(slot)]);
 }
 
+QByteArrayView RowStore::textAt(const Col& c, int slot) {
+    const char* p = c.arena.data() + c.textAt[size_t(slot)];
+    unsigned len = 0, shift = 0;
+    std::uint8_t b;
+    do {
+        b = std::uint8_t(*p++);
+        len |= unsigned(b & 0x7F) << shift;
+        shift += 7;
+    } while (b & 0x80);
+    return QByteArrayView(p, qsizetype(len));
+}
+
+bool RowStore::text(int slot, int col, QByteArrayView* bytes) const {
+    const Col& c = cols_[size_t(col)];
+    if (!usesText(c.type))
+        return false;
+    *bytes = isNull(slot, col) ? QByteArrayView() : textAt(c, slot);
+    return true;
+}
+
 QVariant RowStore::get(int slot, int col) const {
     const Col& c = cols_[size_t(col)];
     if (isBlob(c.type)) {
@@ -194,15 +214,8 @@ QVariant RowStore::get(int slot, int col) const {
         return QVariant();
     switch (c.type) {
     case ValueType::Text: {
-        const char* p = c.arena.data() + c.textAt[size_t(slot)];
-        unsigned len = 0, shift = 0;
-        std::uint8_t b;
-        do {
-            b = std::uint8_t(*p++);
-            len |= unsigned(b & 0x7F) << shift;
-            shift += 7;
-        } while (b & 0x80);
-        return fb::win1254::decode(p, qsizetype(len));
+        const QByteArrayView bytes = textAt(c, slot);
+        return fb::win1254::decode(bytes.data(), bytes.size());
     }
     case ValueType::Integer:
         return c.i32[size_t(slot)];

@@ -1,6 +1,7 @@
 #pragma once
 #include "fb/column.h"
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QVariant>
 #include <cstdint>
@@ -27,6 +28,8 @@ class RowStore {
     int appendEmpty();
     void set(int slot, int col, const QVariant& value);
     QVariant get(int slot, int col) const;
+    // The bytes of a text cell as stored; false for other columns. A null cell has none.
+    bool text(int slot, int col, QByteArrayView* bytes) const;
     bool isNull(int slot, int col) const;
     // Blob columns not yet read; the dataset reads them through its statement.
     bool needsBlobRead(int slot, int col) const;
@@ -50,6 +53,7 @@ class RowStore {
         std::vector<char> arena;
         QHash<int, QVariant> blobs; // blob values already read or written
     };
+    static QByteArrayView textAt(const Col& c, int slot);
     void setNull(Col& c, int slot, bool null);
     void grow(Col& c);
     void putText(Col& c, int slot, const char* p, unsigned len);

@@ -1,21 +1,33 @@
 #include "widgets/column_text_cache.h"
 
+#include "data/data_source.h"
+#include "fb/win1254.h"
 #include "widgets/formats.h"
 #include "widgets/turkish_text.h"
-#include "xls/cell_kind.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-QString foldedText(const QAbstractItemModel* model, int row, int column, int decimals) {
-    return foldTurkish(formats::displayText(model->index(row, column).data(), decimals));
+// Each code-page byte as it reads folded: a stored text folds without being decoded first.
+const std::array<char16_t, 256>& foldedCodePage() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            t[size_t(b)] = foldTurkish(fb::win1254::decode(&byte, 1).at(0).unicode());
+        }
+        return t;
+    }();
+    return table;
 }
 
 // Dates sort as numbers too.
-bool isNumeric(const QVariant& v) {
-    const xls::CellKind kind = xls::cellKind(v);
+bool isNumeric(xls::CellKind kind) {
     return xls::isNumber(kind) || kind == xls::CellKind::Date || kind == xls::CellKind::DateTime;
 }
 
@@ -29,62 +41,143 @@ double numericKey(const QVariant& v) {
 
 } // namespace
 
+void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int decimals, int first, int last,
+                             std::vector<char16_t>& text, std::vector<quint32>& ends) const {
+    const auto* source = qobject_cast<const data::DataSource*>(model);
+    const auto& table = foldedCodePage();
+    ends.reserve(ends.size() + size_t(qMax(0, last - first + 1)));
+    for (int row = first; row <= last; ++row) {
+        QByteArrayView bytes;
+        if (source && source->storedText(row, column, &bytes)) {
+            for (char b : bytes)
+                text.push_back(table[uchar(b)]);
+        } else {
+            const QString shown = formats::displayText(model->index(row, column).data(), decimals);
+            for (QChar c : shown)
+                text.push_back(foldTurkish(c.unicode()));
+        }
+        ends.push_back(quint32(text.size()));
+    }
+}
+
 void ColumnTextCache::fill(const QAbstractItemModel* model, int column, int decimals, int rowCount) {
-    text_.reserve(size_t(rowCount));
-    for (int row = size(); row < rowCount; ++row)
-        text_.push_back(foldedText(model, row, column, decimals));
+    if (rowCount <= size())
+        return;
+    // Appended to text_ directly, so the ends count from its start already.
+    std::vector<quint32> ends;
+    folded(model, column, decimals, size(), rowCount - 1, text_, ends);
+    starts_.insert(starts_.end(), ends.begin(), ends.end());
+}
+
+// Replaces rows first..last (none when last < first) by the given texts, which count from 0.
+void ColumnTextCache::splice(int first, int last, const std::vector<char16_t>& text,
+                             const std::vector<quint32>& ends) {
+    const quint32 from = starts_[size_t(first)];
+    const quint32 to = starts_[size_t(last + 1)];
+    const qint64 shift = qint64(text.size()) - qint64(to - from);
+    text_.erase(text_.begin() + from, text_.begin() + to);
+    text_.insert(text_.begin() + from, text.begin(), text.end());
+    starts_.erase(starts_.begin() + first + 1, starts_.begin() + last + 2);
+    for (auto it = starts_.begin() + first + 1; it != starts_.end(); ++it)
+        *it = quint32(qint64(*it) + shift);
+    std::vector<quint32> placed(ends.size());
+    std::transform(ends.begin(), ends.end(), placed.begin(), [from](quint32 e) { return from + e; });
+    starts_.insert(starts_.begin() + first + 1, placed.begin(), placed.end());
 }
 
 void ColumnTextCache::refresh(const QAbstractItemModel* model, int column, int decimals, int first,
                               int last) {
-    for (int row = first; row <= last && row < size(); ++row)
-        text_[size_t(row)] = foldedText(model, row, column, decimals);
+    last = qMin(last, size() - 1);
+    if (first > last)
+        return;
+    std::vector<char16_t> text;
+    std::vector<quint32> ends;
+    folded(model, column, decimals, first, last, text, ends);
+    splice(first, last, text, ends);
 }
 
 void ColumnTextCache::insert(const QAbstractItemModel* model, int column, int decimals, int first, int last) {
     if (first > size())
         return;
-    std::vector<QString> rows;
-    for (int row = first; row <= last; ++row)
-        rows.push_back(foldedText(model, row, column, decimals));
-    text_.insert(text_.begin() + first, rows.begin(), rows.end());
+    std::vector<char16_t> text;
+    std::vector<quint32> ends;
+    folded(model, column, decimals, first, last, text, ends);
+    splice(first, first - 1, text, ends);
 }
 
 void ColumnTextCache::erase(int first, int last) {
     if (first >= size())
         return;
-    text_.erase(text_.begin() + first, text_.begin() + qMin(last + 1, size()));
+    splice(first, qMin(last, size() - 1), {}, {});
 }
 
-void SortKeys::fill(const QAbstractItemModel* model, int column, int rowCount) {
+void ColumnTextCache::match(QStringView needle, int first, int last, std::vector<char>& keep) const {
+    last = qMin(last, size() - 1);
+    if (first > last)
+        return;
+    // One search through the rows' texts end to end; a hit that runs over a row's end is no hit.
+    std::vector<char> found(size_t(last - first + 1), 0);
+    const QStringView all(text_.data(), qsizetype(text_.size()));
+    const qsizetype end = starts_[size_t(last) + 1];
+    qsizetype at = starts_[size_t(first)];
+    int row = first;
+    while (at < end) {
+        const qsizetype hit = all.first(end).indexOf(needle, at);
+        if (hit < 0)
+            break;
+        while (starts_[size_t(row) + 1] <= quint32(hit))
+            ++row;
+        if (hit + needle.size() <= qsizetype(starts_[size_t(row) + 1])) {
+            found[size_t(row - first)] = 1;
+            at = starts_[size_t(row) + 1];
+        } else {
+            at = hit + 1;
+        }
+    }
+    for (int r = first; r <= last; ++r) {
+        if (!found[size_t(r - first)])
+            keep[size_t(r - first)] = 0;
+    }
+}
+
+void SortKeys::fill(const QAbstractItemModel* model, int column, xls::CellKind kind, int rowCount) {
     clear();
+    if (kind != xls::CellKind::Empty) {
+        numeric_ = isNumeric(kind);
+        null_.reserve(size_t(rowCount));
+        for (int row = 0; row < rowCount; ++row)
+            append(model->index(row, column).data());
+        return;
+    }
+    // No declared type: the values say, each read once.
+    std::vector<QVariant> values;
+    values.reserve(size_t(rowCount));
     numeric_ = true;
-    for (int row = 0; row < rowCount && numeric_; ++row) {
-        const QVariant v = model->index(row, column).data();
-        numeric_ = v.isNull() || isNumeric(v);
+    for (int row = 0; row < rowCount; ++row) {
+        values.push_back(model->index(row, column).data());
+        numeric_ = numeric_ && (values.back().isNull() || isNumeric(xls::cellKind(values.back())));
     }
     null_.reserve(size_t(rowCount));
-    for (int row = 0; row < rowCount; ++row)
-        append(model, column, row);
+    for (const QVariant& v : values)
+        append(v);
 }
 
-void SortKeys::extend(const QAbstractItemModel* model, int column, int rowCount) {
+void SortKeys::extend(const QAbstractItemModel* model, int column, xls::CellKind kind, int rowCount) {
     if (empty()) {
-        fill(model, column, rowCount);
+        fill(model, column, kind, rowCount);
         return;
     }
     for (int row = size(); row < rowCount; ++row) {
         const QVariant v = model->index(row, column).data();
-        if (numeric_ && !v.isNull() && !isNumeric(v)) {
-            fill(model, column, rowCount);
+        if (numeric_ && !v.isNull() && !isNumeric(xls::cellKind(v))) {
+            fill(model, column, kind, rowCount);
             return;
         }
-        append(model, column, row);
+        append(v);
     }
 }
 
-void SortKeys::append(const QAbstractItemModel* model, int column, int row) {
-    const QVariant v = model->index(row, column).data();
+void SortKeys::append(const QVariant& v) {
     null_.push_back(v.isNull());
     if (numeric_)
         num_.push_back(v.isNull() ? 0.0 : numericKey(v));

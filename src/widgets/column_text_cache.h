@@ -1,34 +1,50 @@
 #pragma once
 
+#include "xls/cell_kind.h"
+
 #include <QString>
 
 #include <vector>
 
 class QAbstractItemModel;
 
-// Folded display text of one source column, filled on demand and grown as
-// rows arrive, so filter conditions test plain strings.
+// Folded display text of one source column, every row's one after another in a single buffer,
+// filled on demand and grown as rows arrive, so filter conditions scan plain memory.
 class ColumnTextCache {
   public:
+    // Appends the rows from size() up to rowCount.
     void fill(const QAbstractItemModel* model, int column, int decimals, int rowCount);
-    const QString& at(int row) const { return text_[size_t(row)]; }
-    int size() const { return int(text_.size()); }
+    QStringView at(int row) const {
+        return QStringView(text_.data() + starts_[size_t(row)],
+                           starts_[size_t(row) + 1] - starts_[size_t(row)]);
+    }
+    int size() const { return int(starts_.size()) - 1; }
 
     void refresh(const QAbstractItemModel* model, int column, int decimals, int first, int last);
     void insert(const QAbstractItemModel* model, int column, int decimals, int first, int last);
     void erase(int first, int last);
 
+    // Clears keep[row - first] for each row of first..last whose text does not hold needle (not empty).
+    void match(QStringView needle, int first, int last, std::vector<char>& keep) const;
+
   private:
-    std::vector<QString> text_;
+    // Folded texts of rows first..last, in the layout of this cache, starting at offset 0.
+    void folded(const QAbstractItemModel* model, int column, int decimals, int first, int last,
+                std::vector<char16_t>& text, std::vector<quint32>& ends) const;
+    void splice(int first, int last, const std::vector<char16_t>& text, const std::vector<quint32>& ends);
+
+    std::vector<char16_t> text_;
+    std::vector<quint32> starts_{0}; // row r is text_[starts_[r] .. starts_[r + 1])
 };
 
 // Sort keys of the hidden sort column: numbers (and dates) as doubles, other
 // values as folded text; nulls sort first.
 class SortKeys {
   public:
-    void fill(const QAbstractItemModel* model, int column, int rowCount);
+    // kind: the column's declared kind (Empty when the model declares none, then found from the values).
+    void fill(const QAbstractItemModel* model, int column, xls::CellKind kind, int rowCount);
     // Adds keys for rows appended since the last fill.
-    void extend(const QAbstractItemModel* model, int column, int rowCount);
+    void extend(const QAbstractItemModel* model, int column, xls::CellKind kind, int rowCount);
     void clear() {
         num_.clear();
         text_.clear();
@@ -39,7 +55,7 @@ class SortKeys {
     bool less(int a, int b) const;
 
   private:
-    void append(const QAbstractItemModel* model, int column, int row);
+    void append(const QVariant& v);
 
     bool numeric_ = true;
     std::vector<double> num_;

@@ -72,6 +72,8 @@ DataGrid::~DataGrid() {
     // The bands, bars and models are deleted by ~QWidget, when this object is no longer a DataGrid:
     // their last signals (selection, ranges, resets) and events must not reach it.
     filterTimer_->stop();
+    for (const auto& link : std::as_const(sourceLinks_))
+        disconnect(link);
     for (QObject* child : findChildren<QObject*>()) {
         child->disconnect(this);
         child->removeEventFilter(this);
@@ -175,7 +177,18 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     for (const auto& link : std::as_const(sourceLinks_))
         disconnect(link);
     sourceLinks_.clear();
+    fieldColumns_.clear();
     source_ = model;
+    // Before the proxy's own links, so that what it does on these signals finds the new columns.
+    if (model) {
+        auto forget = [this] { fieldColumns_.clear(); };
+        sourceLinks_ << connect(model, &QAbstractItemModel::modelReset, this, forget)
+                     << connect(model, &QAbstractItemModel::layoutChanged, this, forget)
+                     << connect(model, &QAbstractItemModel::headerDataChanged, this, forget);
+        for (auto signal : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+            sourceLinks_ << connect(model, signal, this, forget);
+        sourceLinks_ << connect(model, &QAbstractItemModel::columnsMoved, this, forget);
+    }
     proxy_->setSourceModel(model);
     if (!model)
         return;
@@ -209,14 +222,19 @@ int DataGrid::columnOf(const QString& field) const {
 }
 
 int DataGrid::defaultColumnOf(const QString& field) const {
-    for (int column = 0; column < source_->columnCount(); ++column) {
+    const auto known = fieldColumns_.constFind(field);
+    if (known != fieldColumns_.constEnd())
+        return known.value();
+    int found = -1;
+    for (int column = 0; column < source_->columnCount() && found < 0; ++column) {
         QVariant name = source_->headerData(column, Qt::Horizontal, Qt::UserRole);
         if (name.toString().isEmpty())
             name = source_->headerData(column, Qt::Horizontal, Qt::DisplayRole);
         if (name.toString().compare(field, Qt::CaseInsensitive) == 0)
-            return column;
+            found = column;
     }
-    return -1;
+    fieldColumns_.insert(field, found);
+    return found;
 }
 
 const GridColumn* DataGrid::columnFor(int modelColumn) const {

@@ -130,7 +130,8 @@ class DataGrid : public QFrame {
     QList<QMetaObject::Connection> sourceLinks_;
     QList<GridColumn> columns_;
     ColumnResolver resolver_;
-    QHash<QString, QString> conditions_; // field -> typed text
+    mutable QHash<QString, int> fieldColumns_; // found by header; forgotten when the model's columns change
+    QHash<QString, QString> conditions_;       // field -> typed text
     QString sortField_;
     QString footerField_;
     bool filterRow_ = true;

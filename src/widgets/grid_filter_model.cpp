@@ -1,16 +1,10 @@
 #include "widgets/grid_filter_model.h"
 
+#include "data/data_source.h"
 #include "widgets/formats.h"
 #include "widgets/turkish_text.h"
 
 #include <algorithm>
-
-namespace {
-
-// More scattered insert positions than this are applied as one relayout.
-constexpr int kMaxInsertGroups = 32;
-
-} // namespace
 
 GridFilterModel::GridFilterModel(QObject* parent) : QAbstractProxyModel(parent) {}
 
@@ -22,6 +16,7 @@ void GridFilterModel::setSourceModel(QAbstractItemModel* model) {
     QAbstractProxyModel::setSourceModel(model);
     if (model)
         connectSource(model);
+    readKinds();
     dropCaches();
     toSource_ = buildOrder();
     rebuildReverse();
@@ -167,9 +162,13 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const {
         if (alignments_.contains(index.column()))
             return QVariant(Qt::Alignment(alignments_.value(index.column())) | Qt::AlignVCenter);
         const QVariant own = source.data(role);
-        if (own.isValid() || !formats::isNumber(source.data(Qt::DisplayRole)))
+        if (own.isValid())
             return own;
-        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        // A column that declares its type needs no look at the value.
+        const xls::CellKind kind = kindOf(index.column());
+        const bool number = kind != xls::CellKind::Empty ? xls::isNumber(kind)
+                                                         : formats::isNumber(source.data(Qt::DisplayRole));
+        return number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : own;
     }
     return source.data(role);
 }
@@ -204,20 +203,42 @@ int GridFilterModel::decimals(int sourceColumn) const {
     return decimals_.value(sourceColumn, -1);
 }
 
+xls::CellKind GridFilterModel::kindOf(int sourceColumn) const {
+    return sourceColumn >= 0 && sourceColumn < int(kinds_.size()) ? kinds_[size_t(sourceColumn)]
+                                                                  : xls::CellKind::Empty;
+}
+
+void GridFilterModel::readKinds() {
+    kinds_.clear();
+    if (!sourceModel())
+        return;
+    for (int c = 0; c < sourceModel()->columnCount(); ++c) {
+        const QVariant type = sourceModel()->headerData(c, Qt::Horizontal, data::DataSource::ValueTypeRole);
+        kinds_.push_back(type.isValid() ? xls::cellKind(type.toInt()) : xls::CellKind::Empty);
+    }
+}
+
 void GridFilterModel::prepare() const {
     const int n = sourceRowCount();
     for (const Condition& c : conditions_)
         caches_[c.column].fill(sourceModel(), c.column, decimals(c.column), n);
     if (sortColumn_ >= 0 && keys_.size() != n)
-        keys_.extend(sourceModel(), sortColumn_, n);
+        keys_.extend(sourceModel(), sortColumn_, kindOf(sortColumn_), n);
 }
 
-bool GridFilterModel::accepts(int sourceRow) const {
-    for (const Condition& c : conditions_) {
-        if (!caches_[c.column].at(sourceRow).contains(c.needle))
-            return false;
+std::vector<int> GridFilterModel::accepted(int first, int last) const {
+    std::vector<int> rows;
+    if (last < first)
+        return rows;
+    std::vector<char> keep(size_t(last - first) + 1, 1);
+    for (const Condition& c : conditions_)
+        caches_[c.column].match(c.needle, first, last, keep);
+    rows.reserve(keep.size());
+    for (int row = first; row <= last; ++row) {
+        if (keep[size_t(row - first)])
+            rows.push_back(row);
     }
-    return true;
+    return rows;
 }
 
 bool GridFilterModel::keyLess(int a, int b) const {
@@ -235,12 +256,7 @@ std::vector<int> GridFilterModel::buildOrder() const {
     if (!sourceModel())
         return rows;
     prepare();
-    const int n = sourceRowCount();
-    rows.reserve(size_t(n));
-    for (int row = 0; row < n; ++row) {
-        if (accepts(row))
-            rows.push_back(row);
-    }
+    rows = accepted(0, sourceRowCount() - 1);
     if (sortColumn_ >= 0 && sortColumn_ < sourceModel()->columnCount())
         std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) { return keyLess(a, b); });
     return rows;
@@ -260,13 +276,18 @@ void GridFilterModel::dropCaches() {
 }
 
 void GridFilterModel::relayout() {
+    applyLayout(buildOrder());
+}
+
+// Puts the rows in the given order in one layout change, persistent indexes following their rows.
+void GridFilterModel::applyLayout(std::vector<int> order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList from = persistentIndexList();
     std::vector<int> sources;
     sources.reserve(size_t(from.size()));
     for (const QModelIndex& i : from)
         sources.push_back(sourceRow(i.row()));
-    toSource_ = buildOrder();
+    toSource_ = std::move(order);
     rebuildReverse();
     QModelIndexList to;
     to.reserve(from.size());
@@ -283,6 +304,7 @@ void GridFilterModel::sourceAboutToReset() {
 }
 
 void GridFilterModel::sourceReset() {
+    readKinds();
     dropCaches();
     toSource_ = buildOrder();
     rebuildReverse();
@@ -293,55 +315,49 @@ void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, i
     if (parent.isValid())
         return;
     const int count = last - first + 1;
-    const bool appended = first >= int(toProxy_.size());
-    for (auto& [column, cache] : caches_) {
-        if (!appended)
+    if (first < int(toProxy_.size())) {
+        // Rows inside the source: later rows move down, their places in the view stay.
+        for (auto& [column, cache] : caches_)
             cache.insert(sourceModel(), column, decimals(column), first, last);
-    }
-    if (!appended) {
         keys_.clear();
         for (int& row : toSource_) {
             if (row >= first)
                 row += count;
         }
+        toProxy_.insert(toProxy_.begin() + first, size_t(count), -1);
+    } else {
+        // A slice appended: only the new rows are looked at.
+        toProxy_.resize(size_t(last) + 1, -1);
     }
-    rebuildReverse();
     prepare();
-    std::vector<int> rows;
-    for (int row = first; row <= last; ++row) {
-        if (accepts(row))
-            rows.push_back(row);
-    }
-    insertAccepted(std::move(rows));
+    insertAccepted(accepted(first, last));
 }
 
-// Inserts new accepted source rows at their places, one signal per run of
-// rows that land together; many scattered places become one relayout.
+// Inserts new accepted source rows (in source order) at their places: one insert signal when they
+// land together (always so in source order when appended), else one layout change that merges them
+// into the sorted rows instead of sorting everything again.
 void GridFilterModel::insertAccepted(std::vector<int> rows) {
     if (rows.empty())
         return;
-    const bool sorted = sortColumn_ >= 0;
+    const bool sorted = sortColumn_ >= 0 && sortColumn_ < columnCount();
     auto less = [this, sorted](int a, int b) { return sorted ? rowLess(a, b) : a < b; };
-    std::sort(rows.begin(), rows.end(), less);
-    std::vector<std::pair<size_t, std::vector<int>>> groups;
-    for (int row : rows) {
-        const size_t pos =
-            size_t(std::upper_bound(toSource_.begin(), toSource_.end(), row, less) - toSource_.begin());
-        if (groups.empty() || groups.back().first != pos)
-            groups.push_back({pos, {}});
-        groups.back().second.push_back(row);
-    }
-    if (groups.size() > size_t(kMaxInsertGroups)) {
-        relayout();
+    if (sorted)
+        std::sort(rows.begin(), rows.end(), less);
+    const auto place = [&](int row) {
+        return size_t(std::upper_bound(toSource_.begin(), toSource_.end(), row, less) - toSource_.begin());
+    };
+    const size_t at = place(rows.front());
+    if (at != place(rows.back())) {
+        std::vector<int> merged(toSource_.size() + rows.size());
+        std::merge(toSource_.begin(), toSource_.end(), rows.begin(), rows.end(), merged.begin(), less);
+        applyLayout(std::move(merged));
         return;
     }
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-        const int at = int(it->first);
-        beginInsertRows({}, at, at + int(it->second.size()) - 1);
-        toSource_.insert(toSource_.begin() + at, it->second.begin(), it->second.end());
-        rebuildReverse();
-        endInsertRows();
-    }
+    beginInsertRows({}, int(at), int(at + rows.size()) - 1);
+    toSource_.insert(toSource_.begin() + qsizetype(at), rows.begin(), rows.end());
+    for (size_t i = at; i < toSource_.size(); ++i)
+        toProxy_[size_t(toSource_[i])] = int(i);
+    endInsertRows();
 }
 
 void GridFilterModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
@@ -412,8 +428,10 @@ void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModel
 }
 
 void GridFilterModel::sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last) {
-    if (orientation == Qt::Horizontal)
-        emit headerDataChanged(orientation, first, last);
+    if (orientation != Qt::Horizontal)
+        return;
+    readKinds();
+    emit headerDataChanged(orientation, first, last);
 }
 
 void GridFilterModel::sourceLayoutAboutToBeChanged() {
@@ -425,6 +443,7 @@ void GridFilterModel::sourceLayoutAboutToBeChanged() {
 }
 
 void GridFilterModel::sourceLayoutChanged() {
+    readKinds();
     dropCaches();
     toSource_ = buildOrder();
     rebuildReverse();

@@ -70,13 +70,17 @@ class GridFilterModel : public QAbstractProxyModel {
 
     int sourceRowCount() const;
     int decimals(int sourceColumn) const;
+    xls::CellKind kindOf(int sourceColumn) const;
+    void readKinds();
     void prepare() const;
-    bool accepts(int sourceRow) const;
+    // Source rows first..last that pass every condition, in source order.
+    std::vector<int> accepted(int first, int last) const;
     bool keyLess(int a, int b) const;
     bool rowLess(int a, int b) const;
     std::vector<int> buildOrder() const;
     void rebuildReverse();
     void relayout();
+    void applyLayout(std::vector<int> order);
     void insertAccepted(std::vector<int> rows);
     void dropCaches();
 
@@ -87,6 +91,7 @@ class GridFilterModel : public QAbstractProxyModel {
     QHash<int, int> decimals_;
     QHash<int, int> alignments_;
     std::function<QColor(int)> rowColor_;
+    std::vector<xls::CellKind> kinds_; // as each source column declares its values; Empty: not declared
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     mutable std::unordered_map<int, ColumnTextCache> caches_;

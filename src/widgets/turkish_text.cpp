@@ -5,9 +5,11 @@ namespace {
 constexpr char16_t kDotlessI = 0x0131;
 constexpr char16_t kDottedCapitalI = 0x0130;
 
+} // namespace
+
 // Characters the server's Turkish collation leaves alone stay as they are, so a folded search text
 // is what the folded column would hold.
-char16_t foldChar(char16_t c) {
+char16_t foldTurkish(char16_t c) {
     if (c < 0x80) {
         if (c == u'i')
             return kDottedCapitalI;
@@ -32,13 +34,11 @@ char16_t foldChar(char16_t c) {
     }
 }
 
-} // namespace
-
 QString foldTurkish(QStringView text) {
     QString out(text.size(), Qt::Uninitialized);
     QChar* dst = out.data();
     for (qsizetype i = 0; i < text.size(); ++i)
-        dst[i] = QChar(foldChar(text[i].unicode()));
+        dst[i] = QChar(foldTurkish(text[i].unicode()));
     return out;
 }
 

@@ -6,6 +6,8 @@
 // to "İ", "ı" to "I", the other letters of the WIN1254 code page to their capitals (and "ÿ" to "Y").
 // Typed searches folded here match columns folded there; filters fold both sides here.
 QString foldTurkish(QStringView text);
+// The same for one UTF-16 unit: folding never changes a text's length.
+char16_t foldTurkish(char16_t c);
 
 // A key that orders texts as the Turkish alphabet does, case ignored: c < ç < d, g < ğ < h,
 // ı < i < j, o < ö < p, s < ş < t, u < ü < v. Compare keys with operator<.

@@ -131,13 +131,37 @@ bool writeAll(QIODevice& out, const QByteArray& data) {
     return data.isEmpty() || out.write(data) == data.size();
 }
 
+// Copies a range of a device in pieces, so that a large part never sits in memory whole.
+bool copyRange(QIODevice& out, QIODevice& in, qint64 from, qint64 size, QString* error) {
+    constexpr qint64 kPiece = 1 << 20;
+    if (!in.seek(from)) {
+        *error = in.errorString();
+        return false;
+    }
+    QByteArray buffer(int(qMin(kPiece, qMax<qint64>(size, 1))), Qt::Uninitialized);
+    for (qint64 left = size; left > 0;) {
+        const qint64 n = in.read(buffer.data(), qMin<qint64>(left, buffer.size()));
+        if (n <= 0) {
+            *error = in.errorString();
+            return false;
+        }
+        if (out.write(buffer.constData(), n) != n) {
+            *error = out.errorString();
+            return false;
+        }
+        left -= n;
+    }
+    return true;
+}
+
 } // namespace
 
-bool writeCompoundFile(QIODevice& out, const QString& streamName, const QList<QByteArray>& parts,
+bool writeCompoundFile(QIODevice& out, const QString& streamName, const QList<StreamPart>& parts,
                        QString* error) {
     qint64 contentSize = 0;
-    for (const QByteArray& p : parts)
-        contentSize += p.size();
+    for (const StreamPart& p : parts)
+        contentSize += p.length();
+    QString failure;
     if (contentSize >= 0xFFFFFE00LL) {
         if (error)
             *error = QStringLiteral("Dosya çok büyük.");
@@ -145,16 +169,30 @@ bool writeCompoundFile(QIODevice& out, const QString& streamName, const QList<QB
     }
     const Layout l = planLayout(contentSize);
     bool ok = writeAll(out, header(l));
-    for (const QByteArray& p : parts)
-        ok = ok && writeAll(out, p);
+    for (const StreamPart& p : parts) {
+        if (!ok)
+            break;
+        if (p.device)
+            ok = copyRange(out, *p.device, p.from, p.size, &failure);
+        else
+            ok = writeAll(out, p.bytes);
+    }
     const qint64 padding = qint64(l.streamSectors) * kSector - contentSize;
     ok = ok && writeAll(out, QByteArray(padding, '\0'));
     ok = ok && writeAll(out, directory(l, streamName));
     ok = ok && writeAll(out, fat(l));
     ok = ok && writeAll(out, difat(l));
     if (!ok && error)
-        *error = out.errorString();
+        *error = failure.isEmpty() ? out.errorString() : failure;
     return ok;
+}
+
+bool writeCompoundFile(QIODevice& out, const QString& streamName, const QList<QByteArray>& parts,
+                       QString* error) {
+    QList<StreamPart> pieces;
+    for (const QByteArray& p : parts)
+        pieces.append({p});
+    return writeCompoundFile(out, streamName, pieces, error);
 }
 
 } // namespace xls

@@ -6,7 +6,7 @@
 
 namespace xls {
 
-bool fitsLatin1(const QString& text) {
+bool fitsLatin1(QStringView text) {
     for (QChar c : text) {
         if (c.unicode() > 0xFF)
             return false;

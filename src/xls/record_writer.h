@@ -8,7 +8,7 @@ namespace xls {
 // Largest payload a single record may carry; longer data continues in CONTINUE records.
 inline constexpr int kMaxRecordData = 8224;
 
-bool fitsLatin1(const QString& text);
+bool fitsLatin1(QStringView text);
 // Appends the characters of text, one byte each (compressed) or UTF-16LE (wide).
 void appendChars(QByteArray& out, QStringView text, bool wide);
 
@@ -29,6 +29,7 @@ class RecordWriter {
     void u32(quint32 v);
     void f64(double v);
     void zeros(int count) { out_.append(count, '\0'); }
+    void bytes(const char* data, qsizetype size) { out_.append(data, size); }
     // ShortXLUnicodeString: 8-bit length, flags, characters.
     void shortString(const QString& text);
     // XLUnicodeString: 16-bit length, flags, characters.

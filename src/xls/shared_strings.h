@@ -1,28 +1,43 @@
 #pragma once
 
-#include <QHash>
-#include <QList>
+#include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 namespace xls {
 
 class RecordWriter;
 
-// The workbook's shared string table: every text cell refers to its string by index.
+// The workbook's shared string table: every text cell refers to its string by index. Strings are kept
+// as the table stores them in the file (a header, then one byte a character, or two when any character
+// needs it), found again through an open-addressed index of their positions: memory stays close to
+// the size the table takes in the file.
 class SharedStrings {
   public:
-    // Index of text in the table, adding it on first use; counts one more reference.
-    quint32 indexOf(const QString& text);
-    qsizetype uniqueCount() const { return strings_.size(); }
+    SharedStrings();
 
-    // SST (continued in CONTINUE records as needed) and EXTSST. The writer's buffer must begin at
-    // stream offset 0, since EXTSST records absolute stream positions.
+    // Index of text in the table, adding it on first use; counts one more reference.
+    quint32 indexOf(QStringView text);
+    qsizetype uniqueCount() const { return qsizetype(starts_.size()); }
+    // False once the strings outgrow what a file can address.
+    bool fits() const { return fits_; }
+
+    // SST (continued in CONTINUE records as needed) and EXTSST. Positions in the writer are stream
+    // offsets, since EXTSST records absolute stream positions.
     void write(RecordWriter& w) const;
 
   private:
-    QHash<QString, quint32> index_;
-    QList<QString> strings_;
+    static quint32 hash(QStringView text);
+    quint32 hashAt(quint32 index) const;
+    bool equals(quint32 index, QStringView text) const;
+    void grow();
+
+    QByteArray bytes_;            // each string: u16 length, u8 flags (1: two bytes a character), characters
+    std::vector<quint32> starts_; // where each string begins in bytes_
+    std::vector<quint32> slots_;  // index + 1 of the string hashed there, 0 when free; a power of two long
     quint32 references_ = 0;
+    bool fits_ = true;
 };
 
 } // namespace xls

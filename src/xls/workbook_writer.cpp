@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTime>
 #include <QtEndian>
 
@@ -51,9 +52,15 @@ struct ColumnXfs {
     quint16 time;
 };
 
+// Cells past this many bytes go to the spill file, so that a long export holds little in memory.
+constexpr qsizetype kSpillAt = 1 << 20;
+
+// A sheet's cells: the first spillSize bytes in the spill file from spillFrom, the rest in cells.
 struct Sheet {
     QString name;
     QByteArray cells;
+    qint64 spillFrom = 0;
+    qint64 spillSize = 0;
     int rows = 0;
 };
 
@@ -116,7 +123,8 @@ void putText(QByteArray& out, SharedStrings& strings, quint16 row, quint16 col, 
              const QString& text) {
     if (text.isEmpty())
         return;
-    const quint32 index = strings.indexOf(text.size() > kMaxCellText ? cellText(text) : text);
+    const quint32 index =
+        text.size() > kMaxCellText ? strings.indexOf(cellText(text)) : strings.indexOf(QStringView(text));
     char b[14];
     qToLittleEndian(index, cellHeader(b, kLabelSst, 10, row, col, xf));
     out.append(b, 14);
@@ -198,15 +206,48 @@ struct WorkbookWriter::State {
     Styles styles;
     SharedStrings strings;
     int dataRows = 0;
+    // Cells written so far; opened on first need. Sheets' ranges follow one another in sheet order.
+    mutable QTemporaryFile spill;
+    qint64 spillEnd = 0;
+    bool spillOpen = false;
+    QString spillError;
 
     void startSheet();
+    void spillCells(Sheet& s);
     void writeCell(QByteArray& out, quint16 row, quint16 col, const QVariant& v);
     QByteArray globals(QList<qsizetype>& offsetSlots) const;
     QByteArray sheetHead(const Sheet& s) const;
     QByteArray sheetTail(bool first) const;
 };
 
+// Without a spill file the cells stay in memory: slower to hold, but the export still succeeds.
+void WorkbookWriter::State::spillCells(Sheet& s) {
+    if (!spillError.isEmpty() || s.cells.isEmpty())
+        return;
+    if (!spillOpen) {
+        spillOpen = spill.open();
+        if (!spillOpen) {
+            spillError = spill.errorString();
+            return;
+        }
+    }
+    if (s.spillSize == 0)
+        s.spillFrom = spillEnd;
+    if (spill.pos() != spillEnd)
+        spill.seek(spillEnd);
+    if (spill.write(s.cells) != s.cells.size()) {
+        // What is in the file can no longer be trusted: save reports it.
+        spillError = spill.errorString();
+        return;
+    }
+    spillEnd += s.cells.size();
+    s.spillSize += s.cells.size();
+    s.cells.resize(0);
+}
+
 void WorkbookWriter::State::startSheet() {
+    if (!sheets.isEmpty())
+        spillCells(sheets.last());
     Sheet s;
     s.name = numberedSheetName(sheetBase, int(sheets.size()) + 1);
     for (qsizetype c = 0; c < columns.size(); ++c)
@@ -349,6 +390,8 @@ void WorkbookWriter::addRow(const QVariantList& cells) {
     for (qsizetype c = 0; c < n; ++c)
         d->writeCell(s.cells, row, quint16(c), cells.at(c));
     ++d->dataRows;
+    if (s.cells.size() >= kSpillAt)
+        d->spillCells(s);
 }
 
 int WorkbookWriter::rowCount() const {
@@ -360,31 +403,42 @@ int WorkbookWriter::sheetCount() const {
 }
 
 bool WorkbookWriter::save(const QString& path, QString* error) const {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (d->spillOpen && !d->spillError.isEmpty())
+        return fail(d->spillError);
+    if (!d->strings.fits())
+        return fail(QStringLiteral("Dosya çok büyük."));
     QList<qsizetype> offsetSlots;
-    QList<QByteArray> parts{d->globals(offsetSlots)};
-    qint64 offset = parts.first().size();
+    QList<StreamPart> parts{{d->globals(offsetSlots)}};
+    qint64 offset = parts.first().length();
     for (qsizetype i = 0; i < d->sheets.size(); ++i) {
         const Sheet& s = d->sheets.at(i);
-        qToLittleEndian(quint32(offset), parts[0].data() + offsetSlots.at(i));
-        parts << d->sheetHead(s) << s.cells << d->sheetTail(i == 0);
-        offset += parts.at(parts.size() - 3).size() + s.cells.size() + parts.last().size();
+        if (offset > qint64(0xFFFFFFFFu))
+            return fail(QStringLiteral("Dosya çok büyük."));
+        qToLittleEndian(quint32(offset), parts[0].bytes.data() + offsetSlots.at(i));
+        const qsizetype first = parts.size();
+        parts.append({d->sheetHead(s)});
+        if (s.spillSize > 0)
+            parts.append({{}, &d->spill, s.spillFrom, s.spillSize});
+        parts.append({s.cells});
+        parts.append({d->sheetTail(i == 0)});
+        for (qsizetype p = first; p < parts.size(); ++p)
+            offset += parts.at(p).length();
     }
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
     if (!writeCompoundFile(file, QStringLiteral("Workbook"), parts, error)) {
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 

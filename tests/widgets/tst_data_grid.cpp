@@ -1,3 +1,5 @@
+#include "data/clinic_module.h"
+#include "fixture/data_folder_fixture.h"
 #include "widgets/data_grid.h"
 #include "widgets/filter_header.h"
 
@@ -170,6 +172,7 @@ class TestDataGrid : public QObject {
     void filterPromptUntilUsed();
     void footerFollowsFilter();
     void appendedSlicesKeepFilterSelectionAndFooter();
+    void datasetSlicesUnderFilterAndSort();
     void hiddenSortById();
     void doubleClickGivesSourceRow();
     void currentRowRoundTrip();
@@ -246,6 +249,8 @@ void TestDataGrid::turkishFilter_data() {
     QTest::newRow("ır") << "ır" << QStringList({"IRAK", "ırmak"});
     QTest::newRow("zmi") << "zmi" << QStringList({"İZMİR"});
     QTest::newRow("no match") << "xyz" << QStringList();
+    // "IŞIK" then "İZMİR": the end of one row and the start of the next are no match.
+    QTest::newRow("across two rows") << "kiz" << QStringList();
 }
 
 void TestDataGrid::turkishFilter() {
@@ -366,6 +371,61 @@ void TestDataGrid::appendedSlicesKeepFilterSelectionAndFooter() {
     for (auto band : {DataGrid::Left, DataGrid::Middle, DataGrid::Right})
         QCOMPARE(p.grid.bandView(band)->verticalHeader()->count(), 500);
     QVERIFY(!p.column("HASTA_ADI").contains("PAMUK"));
+}
+
+// A dataset's rows arrive in slices while a condition and a sort are set: the grid folds the texts as
+// stored, each slice lands in its place without a reset, and a row being edited is read as edited.
+void TestDataGrid::datasetSlicesUnderFilterAndSort() {
+    fixture::DataFolder folder;
+    const QStringList names = {"Işık", "İnci", "ılgın", "Çiğdem", "Pamuk", "iskender", "Şimşek", "IRMAK"};
+    QStringList sql;
+    for (int i = 0; i < 400; ++i)
+        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI) VALUES (%1, '%2 %3')")
+                   .arg(i + 1)
+                   .arg(names[(i * 5) % names.size()])
+                   .arg((i * 7919) % 400);
+    folder.exec(sql);
+    fixture::SignedIn s(folder);
+    data::Dataset& list = s.clinic().Tbl_Hasta_Liste;
+    list.setSliceRows(50);
+    list.open();
+    QCOMPARE(list.fetchedCount(), 50);
+    DataGrid grid;
+    grid.setModel(&s.clinic().Ds_Hasta_Liste);
+    grid.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}});
+    grid.setSortColumn("HASTA_ADI");
+    grid.setFilterText("HASTA_ADI", "ı"); // Işık, ılgın, IRMAK; not İnci, iskender
+    QSignalSpy resets(grid.viewModel(), &QAbstractItemModel::modelReset);
+    const auto shownNames = [&grid] {
+        QStringList shown;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            shown << grid.cellText(row, "HASTA_ADI").section(' ', 0, 0);
+        return shown;
+    };
+    QVERIFY(grid.rowCount() > 0);
+    const int current = grid.sourceRowOf(grid.rowCount() - 1);
+    grid.setCurrentSourceRow(current);
+    while (!list.isFetchComplete())
+        list.fetchMore(50);
+    QCOMPARE(resets.count(), 0);
+    // Turkish order, whatever order the slices brought them in.
+    const QStringList expected =
+        QStringList(50, "ılgın") + QStringList(50, "IRMAK") + QStringList(50, "Işık");
+    QCOMPARE(shownNames(), expected);
+    QCOMPARE(grid.currentSourceRow(), current);
+
+    const int col = list.fieldIndex("HASTA_ADI");
+    int pamuk = 0;
+    while (!list.value(pamuk, col).toString().startsWith("Pamuk"))
+        ++pamuk;
+    list.setCurrentRow(pamuk);
+    list.edit();
+    list.setCurrentValue(col, QStringLiteral("Pamuk Işıl"));
+    QCOMPARE(grid.rowCount(), 151);
+    QCOMPARE(grid.sourceRowOf(150), pamuk); // P after every I
+    QCOMPARE(grid.cellText(150, "HASTA_ADI"), QStringLiteral("Pamuk Işıl"));
+    list.cancel();
+    QCOMPARE(grid.rowCount(), 150);
 }
 
 void TestDataGrid::hiddenSortById() {

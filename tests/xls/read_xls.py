@@ -127,7 +127,9 @@ def main():
             s['rows'] = {str(r): [cell_json(book, sheet, r, c, False) for c in range(sheet.ncols)]
                          for r in picks}
         sheets.append(s)
-    print(json.dumps({'sheets': sheets, 'problems': check_stream(stream)}))
+    sst = next(data for _, rtype, data in records(stream) if rtype == SST)
+    print(json.dumps({'sheets': sheets, 'strings': struct.unpack_from('<I', sst, 4)[0],
+                      'problems': check_stream(stream)}))
 
 
 main()

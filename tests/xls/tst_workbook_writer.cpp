@@ -245,6 +245,8 @@ void TestWorkbookWriter::largeExportSplitsOverSheets() {
     QCOMPARE(last[2][0].toInt(), int(Date));
     QCOMPARE(last[2][1].toString(), start.addDays(total % 1500).toString(u"yyyy-MM-dd 00:00:00"_qs));
     QCOMPARE(last[3][1].toDouble(), total * 0.25);
+    // The second sheet's names and captions are the first sheet's strings, each kept once.
+    QCOMPARE(book[u"strings"_qs].toInt(), 5000 + 4);
 }
 
 void TestWorkbookWriter::sharedStringsContinue() {
