@@ -37,9 +37,11 @@ DatasetRun datasetOpen(TFrm_DataModule& m) {
     ds.open();
     DatasetRun r{};
     r.firstSlice = t.nsecsElapsed() / 1e9;
-    // The rest arrives between events, as in the program.
-    while (!ds.isFetchComplete())
+    // The rest arrives a slice between events, as a grid pulls it in the program.
+    while (!ds.isFetchComplete()) {
+        ds.fetchSlice();
         QCoreApplication::processEvents();
+    }
     r.allRows = t.nsecsElapsed() / 1e9;
     r.dataBytes = ds.dataBytes();
     r.memoryBytes = ds.memoryBytes();

@@ -32,12 +32,24 @@ void appendChars(QByteArray& out, QStringView text, bool wide) {
 
 void RecordWriter::begin(quint16 type) {
     start_ = out_.size();
+    open_ = true;
     u16(type);
     u16(0);
 }
 
 void RecordWriter::end() {
     qToLittleEndian<quint16>(quint16(dataSize()), out_.data() + start_ + 2);
+    open_ = false;
+}
+
+QByteArray RecordWriter::takeFinished() {
+    const qsizetype n = open_ ? start_ : out_.size();
+    QByteArray done = out_.left(n);
+    out_.remove(0, n);
+    base_ += n;
+    if (open_)
+        start_ = 0;
+    return done;
 }
 
 void RecordWriter::u16(quint16 v) {

@@ -13,16 +13,21 @@ bool fitsLatin1(QStringView text);
 void appendChars(QByteArray& out, QStringView text, bool wide);
 
 // Appends little-endian BIFF records to a byte array; each record's length is patched on end().
+// Positions count from base, where the array's first byte lies in the stream.
 class RecordWriter {
   public:
-    explicit RecordWriter(QByteArray& out) : out_(out) {}
+    explicit RecordWriter(QByteArray& out, qint64 base = 0) : out_(out), base_(base) {}
 
     void begin(quint16 type);
     void end();
     // Payload bytes written so far into the open record.
     qsizetype dataSize() const { return out_.size() - start_ - 4; }
-    qsizetype recordStart() const { return start_; }
-    qsizetype position() const { return out_.size(); }
+    qint64 recordStart() const { return base_ + start_; }
+    qint64 position() const { return base_ + out_.size(); }
+    // Takes the bytes before the open record out of the array (all of them between records), so that
+    // a long run of records can go elsewhere a piece at a time.
+    QByteArray takeFinished();
+    qsizetype buffered() const { return out_.size(); }
 
     void u8(quint8 v) { out_.append(char(v)); }
     void u16(quint16 v);
@@ -41,7 +46,9 @@ class RecordWriter {
 
   private:
     QByteArray& out_;
+    qint64 base_;
     qsizetype start_ = -1;
+    bool open_ = false;
 };
 
 } // namespace xls

@@ -146,7 +146,8 @@ quint32 SharedStrings::indexOf(QStringView text) {
     return index;
 }
 
-void SharedStrings::write(RecordWriter& w) const {
+bool SharedStrings::write(RecordWriter& w, const std::function<bool(const QByteArray&)>& drain) const {
+    constexpr qsizetype kDrainAt = 1 << 20;
     const qsizetype count = uniqueCount();
     const qsizetype perBucket = qMax<qsizetype>(8, (count + kMaxBuckets - 1) / kMaxBuckets);
     QList<BucketStart> buckets;
@@ -159,6 +160,8 @@ void SharedStrings::write(RecordWriter& w) const {
         const BucketStart start = sink.add(bytes_.constData() + starts_[size_t(i)]);
         if (i % perBucket == 0)
             buckets.append(start);
+        if (drain && w.buffered() >= kDrainAt && !drain(w.takeFinished()))
+            return false;
     }
     w.end();
 
@@ -170,6 +173,7 @@ void SharedStrings::write(RecordWriter& w) const {
         w.u16(0);
     }
     w.end();
+    return true;
 }
 
 } // namespace xls

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace xls {
@@ -24,8 +25,9 @@ class SharedStrings {
     bool fits() const { return fits_; }
 
     // SST (continued in CONTINUE records as needed) and EXTSST. Positions in the writer are stream
-    // offsets, since EXTSST records absolute stream positions.
-    void write(RecordWriter& w) const;
+    // offsets, since EXTSST records absolute stream positions. With a drain, finished records are
+    // handed to it as they pile up; false when the drain fails.
+    bool write(RecordWriter& w, const std::function<bool(const QByteArray&)>& drain = {}) const;
 
   private:
     static quint32 hash(QStringView text);

@@ -215,7 +215,8 @@ struct WorkbookWriter::State {
     void startSheet();
     void spillCells(Sheet& s);
     void writeCell(QByteArray& out, quint16 row, quint16 col, const QVariant& v);
-    QByteArray globals(QList<qsizetype>& offsetSlots) const;
+    QByteArray globalsHead(QList<qsizetype>& offsetSlots) const;
+    bool globalsTail(qint64 base, StreamPart& part, QString* error) const;
     QByteArray sheetHead(const Sheet& s) const;
     QByteArray sheetTail(bool first) const;
 };
@@ -294,7 +295,8 @@ void WorkbookWriter::State::writeCell(QByteArray& out, quint16 row, quint16 col,
     }
 }
 
-QByteArray WorkbookWriter::State::globals(QList<qsizetype>& offsetSlots) const {
+// The workbook globals up to the sheet list; the string table follows in globalsTail().
+QByteArray WorkbookWriter::State::globalsHead(QList<qsizetype>& offsetSlots) const {
     QByteArray out;
     RecordWriter w(out);
     writeBof(w, 0x0005);
@@ -315,9 +317,37 @@ QByteArray WorkbookWriter::State::globals(QList<qsizetype>& offsetSlots) const {
         w.shortString(s.name);
         w.end();
     }
-    strings.write(w);
-    writeEof(w);
     return out;
+}
+
+// The string table and the globals' end, from stream offset base. They go to the spill file after the
+// cells, a piece at a time, so the table is not held twice; past the cells, so a later addRow
+// overwrites them.
+bool WorkbookWriter::State::globalsTail(qint64 base, StreamPart& part, QString* error) const {
+    QByteArray out;
+    RecordWriter w(out, base);
+    if (!spillOpen || !spillError.isEmpty() || !spill.seek(spillEnd)) {
+        strings.write(w);
+        writeEof(w);
+        part = {out};
+        return true;
+    }
+    qint64 written = 0;
+    const auto drain = [&](const QByteArray& bytes) {
+        if (spill.write(bytes) != bytes.size())
+            return false;
+        written += bytes.size();
+        return true;
+    };
+    bool ok = strings.write(w, drain);
+    writeEof(w);
+    ok = ok && drain(w.takeFinished());
+    if (!ok) {
+        *error = spill.errorString();
+        return false;
+    }
+    part = {{}, &spill, spillEnd, written};
+    return true;
 }
 
 QByteArray WorkbookWriter::State::sheetHead(const Sheet& s) const {
@@ -413,8 +443,11 @@ bool WorkbookWriter::save(const QString& path, QString* error) const {
     if (!d->strings.fits())
         return fail(QStringLiteral("Dosya çok büyük."));
     QList<qsizetype> offsetSlots;
-    QList<StreamPart> parts{{d->globals(offsetSlots)}};
-    qint64 offset = parts.first().length();
+    QList<StreamPart> parts{{d->globalsHead(offsetSlots)}, {}};
+    QString failure;
+    if (!d->globalsTail(parts[0].length(), parts[1], &failure))
+        return fail(failure);
+    qint64 offset = parts[0].length() + parts[1].length();
     for (qsizetype i = 0; i < d->sheets.size(); ++i) {
         const Sheet& s = d->sheets.at(i);
         if (offset > qint64(0xFFFFFFFFu))
