@@ -348,8 +348,17 @@ void GridFilterModel::insertAccepted(std::vector<int> rows) {
     };
     const size_t at = place(rows.front());
     if (at != place(rows.back())) {
-        std::vector<int> merged(toSource_.size() + rows.size());
-        std::merge(toSource_.begin(), toSource_.end(), rows.begin(), rows.end(), merged.begin(), less);
+        // Each new row's place found by bisection: a slice costs its rows' comparisons, not the list's.
+        std::vector<int> merged;
+        merged.reserve(toSource_.size() + rows.size());
+        auto from = toSource_.begin();
+        for (int row : rows) {
+            const auto to = std::upper_bound(from, toSource_.end(), row, less);
+            merged.insert(merged.end(), from, to);
+            merged.push_back(row);
+            from = to;
+        }
+        merged.insert(merged.end(), from, toSource_.end());
         applyLayout(std::move(merged));
         return;
     }
