@@ -2,9 +2,9 @@
 
 #include "data/clinic_module.h"
 #include "patients/patient_records.h"
-#include "session/today.h"
 #include "session/rights.h"
 #include "session/session.h"
+#include "session/today.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/list_grid.h"
