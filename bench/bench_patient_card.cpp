@@ -324,8 +324,20 @@ double vaccinationFloor(Prepared& prepared, TFrm_DataModule& m, const QVariant& 
     return took;
 }
 
+// From `from` on, a generated patient with a realistic vaccination history: four, the most the
+// generator gives anyone but the long-history patient.
+QVariant vaccinatedPatient(Prepared& prepared, int from, int patients) {
+    fb::Statement& s =
+        prepared(QStringLiteral("SELECT FIRST 1 HASTA_ID FROM ASI_KARTI WHERE HASTA_ID BETWEEN "
+                                ":LO AND :HI GROUP BY HASTA_ID HAVING COUNT(*) >= 4 ORDER BY 1"));
+    s.setParam(QStringLiteral("LO"), from);
+    s.setParam(QStringLiteral("HI"), patients);
+    const QVariant id = s.scalar();
+    return id.isNull() ? QVariant(from) : id;
+}
+
 struct SaveRound {
-    double closed = 0, reread = 0;
+    double saved = 0, closed = 0, reread = 0; // saved: the window's own save, up to its closing
     // The row and its follow-up were listed, the list back on the row, and both gone after the rollback.
     bool written = false;
 };
@@ -346,6 +358,7 @@ SaveRound saveVaccination(patients::ClinicalTab& tab, TFrm_DataModule& m, Picks*
         list.setValue(QStringLiteral("ASI_TANIM_ID"), picks->vaccine);
         list.setValue(QStringLiteral("PERSONEL_ID"), picks->staff);
         list.setValue(QStringLiteral("SONRAKI_ASI"), kFollowUpDays);
+        QObject::connect(editor, &QDialog::finished, editor, [&] { r.saved = seconds(t); });
         t.start();
         button(editor, "btnKaydet")->click();
     });
@@ -433,7 +446,7 @@ std::vector<EditorOpening> measureOpenings(TFrm_Hasta_Karti& card) {
 struct EditorFigures {
     bool opened = false; // the card came up
     int vaccinations = 0;
-    double closed = 0, reread = 0, floor = 0;
+    double saved = 0, closed = 0, reread = 0, floor = 0;
     bool written = true;
     std::vector<EditorOpening> openings;
 };
@@ -452,10 +465,11 @@ EditorFigures measureEditors(TFRMANAFORM& window, TFrm_DataModule& m, Prepared& 
         untilFetched(m.Tbl_Asi_Karti);
         QCoreApplication::processEvents();
         f.vaccinations = m.Tbl_Asi_Karti.recordCount();
-        std::vector<double> closed, reread, floors;
+        std::vector<double> saved, closed, reread, floors;
         Picks picks;
         for (int round = 0; round < kRounds; ++round) {
             const SaveRound r = saveVaccination(*tab, m, &picks);
+            saved.push_back(r.saved);
             closed.push_back(r.closed);
             reread.push_back(r.reread);
             f.written = f.written && r.written;
@@ -463,6 +477,7 @@ EditorFigures measureEditors(TFRMANAFORM& window, TFrm_DataModule& m, Prepared& 
                 vaccinationFloor(floorTr, m, id, picks); // prepares its statements
             floors.push_back(vaccinationFloor(floorTr, m, id, picks));
         }
+        f.saved = bench::median(saved);
         f.closed = bench::median(closed);
         f.reread = bench::median(reread);
         f.floor = bench::median(floors);
@@ -481,13 +496,18 @@ void printEditors(const char* who, const EditorFigures& f) {
         return;
     }
     std::printf("%s: %d vaccinations\n", who, f.vaccinations);
-    std::printf("  Kaydet of a vaccination, follow-up planned, list re-read: %.4f s = %.2f x floor %.4f s  "
+    std::printf("  Kaydet of a vaccination to the editor gone, list re-read: %.4f s = %.2f x floor %.4f s  "
                 "(goal 0.05 s, 2 x)%s\n",
                 f.reread, f.reread / f.floor, f.floor, f.written ? "" : "  NOT WRITTEN AS EXPECTED");
-    std::printf("    to the window closed:                                  %.4f s\n", f.closed);
+    std::printf("    the editor's save: rows written, list re-read:        %.4f s\n", f.saved);
+    std::printf("    then the editor closed and the card repainted:        %.4f s\n", f.closed - f.saved);
+    if (f.reread - f.closed >= 0.0005)
+        std::printf("    then the rest of the list re-read:                    %.4f s\n",
+                    f.reread - f.closed);
     std::printf("  editor opened and painted (goal 0.1 s)             Kayıt Ekle   Değiştir\n");
     for (const EditorOpening& o : f.openings) {
-        std::printf("    %-14s %-30s", qPrintable(o.caption), qPrintable(o.window));
+        std::printf("    %s %s", qPrintable(o.caption.leftJustified(14)),
+                    qPrintable(o.window.leftJustified(30)));
         if (!o.built) {
             std::printf("not built\n");
             continue;
@@ -531,7 +551,8 @@ int main(int argc, char** argv) {
     const Figures top = measure(*window, clinic, *floorTr, 20);
     const Figures longest = measure(*window, clinic, *floorTr, patients + 1);
     msg::testing::setEnabled(true); // a kind without its editor yet says so in a box
-    const EditorFigures typicalEditors = measureEditors(*window, clinic, *floorTr, patients / 2);
+    const EditorFigures typicalEditors =
+        measureEditors(*window, clinic, *floorTr, vaccinatedPatient(*floorTr, patients / 2, patients));
     const EditorFigures longestEditors = measureEditors(*window, clinic, *floorTr, patients + 1);
     floorTr.reset(); // its statements go before the connection
     std::printf("patients: %d (median of %d rounds each; floors: the same statements prepared once, "
