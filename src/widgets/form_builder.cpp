@@ -3,10 +3,12 @@
 #include "widgets/bound_editors.h"
 #include "widgets/check_edit.h"
 #include "widgets/choice_edit.h"
+#include "widgets/display_box.h"
 #include "widgets/link_edit.h"
 #include "widgets/masked_date_edit.h"
 #include "widgets/picture_edit.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -64,11 +66,17 @@ QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
     case Editor::MaskedDate:
         editor = new bound::MaskedDateEdit(dataset, row.field, parent);
         break;
+    case Editor::Display:
+        editor = new DisplayBox(parent);
+        break;
     }
-    if (row.editor != Editor::Lookup) // a lookup names its combo after the field
-        editor->setObjectName(row.field);
-    else
-        editor->setObjectName(row.field + QStringLiteral("_lookup"));
+    const QString name = row.name.isEmpty() ? row.field : row.name;
+    if (row.editor != Editor::Lookup) {
+        editor->setObjectName(name);
+    } else { // a lookup names its combo after the field
+        editor->setObjectName(name + QStringLiteral("_lookup"));
+        static_cast<bound::LookupEdit*>(editor)->combo()->setObjectName(name);
+    }
     return editor;
 }
 
@@ -83,6 +91,27 @@ QLabel* makeLabel(const QString& text, const QString& name, bool bold, QWidget* 
         label->setFont(font);
     }
     return label;
+}
+
+QFrame* makeRule(QWidget* parent) {
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    return rule;
+}
+
+// A row's heading or line above it, across both columns.
+void addSeparators(QGridLayout* grid, const Row& row, int* at) {
+    QWidget* parent = grid->parentWidget();
+    if (!row.heading.isEmpty()) {
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(makeLabel(row.heading, QStringLiteral("hdr") + row.field, true, parent));
+        line->addWidget(makeRule(parent), 1);
+        grid->addLayout(line, ++*at, 0, 1, 2);
+    }
+    if (row.lineAbove)
+        grid->addWidget(makeRule(parent), ++*at, 0, 1, 2);
 }
 
 // The editor of a row with its "after" label; the caption is placed by the caller.
@@ -114,13 +143,18 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         Q_ASSERT(i > 0 || !row.sameLine);
+        if (!row.sameLine)
+            addSeparators(grid, row, &at);
         if (!row.group.isEmpty()) {
             qsizetype end = i;
             while (end < rows.size() && rows[end].group == row.group)
                 ++end;
             QList<Row> members = rows.mid(i, end - i);
-            for (Row& member : members)
+            for (Row& member : members) {
                 member.group.clear();
+                member.heading.clear();
+                member.lineAbove = false;
+            }
             auto* box = new QGroupBox(row.group, parent);
             box->setObjectName(QStringLiteral("grp") + row.field);
             grid->addWidget(box, ++at, 0, 1, 2);
@@ -149,7 +183,8 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         if (row.sameLine && label)
             parts.prepend(label);
         // The line's layout: made by its first row, filled by the rest.
-        auto* line = qobject_cast<QHBoxLayout*>(row.sameLine ? grid->itemAtPosition(at, 1)->layout() : nullptr);
+        auto* line =
+            qobject_cast<QHBoxLayout*>(row.sameLine ? grid->itemAtPosition(at, 1)->layout() : nullptr);
         if (!line) {
             line = new QHBoxLayout;
             line->setContentsMargins(0, 0, 0, 0);
@@ -161,6 +196,8 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
             line->addWidget(w, w == editor && !fixedWidths ? 1 : 0);
         if (fixedWidths)
             line->addStretch(1);
+        if (row.editor == Editor::Picture && !row.sameLine)
+            grid->setRowStretch(at, 1); // a picture takes the height left over
         follow(editor);
     }
     grid->setColumnStretch(1, 1);
