@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMap>
 
 namespace form {
 
@@ -135,6 +136,8 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
     QList<QWidget*> editors;
     QWidget* parent = grid->parentWidget();
     int at = firstRow - 1;
+    int place = 0;                    // of the row on its line
+    QMap<int, QList<QLabel*>> inLine; // same-line captions by their place
     const auto follow = [&editors](QWidget* editor) {
         if (!editors.isEmpty())
             QWidget::setTabOrder(editors.last(), editor);
@@ -166,15 +169,24 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         // A check box and a picture carry their caption themselves.
         const bool ownCaption = row.editor == Editor::Check || row.editor == Editor::Picture;
         const bool tall = row.editor == Editor::Memo || row.editor == Editor::Picture;
+        // A picture without a caption takes the whole width.
+        const bool wide = row.editor == Editor::Picture && row.caption.isEmpty() && !row.sameLine;
         QLabel* label = nullptr;
         if (!row.sameLine) {
             ++at;
-            label = makeLabel(ownCaption ? QString() : row.caption, QStringLiteral("lbl") + row.field,
-                              row.boldCaption, parent);
-            grid->addWidget(label, at, 0,
-                            tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
-        } else if (!row.caption.isEmpty()) {
-            label = makeLabel(row.caption, QStringLiteral("lbl") + row.field, row.boldCaption, parent);
+            place = 0;
+            if (!wide) {
+                label = makeLabel(ownCaption ? QString() : row.caption, QStringLiteral("lbl") + row.field,
+                                  row.boldCaption, parent);
+                grid->addWidget(label, at, 0,
+                                tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
+            }
+        } else {
+            ++place;
+            if (!row.caption.isEmpty()) {
+                label = makeLabel(row.caption, QStringLiteral("lbl") + row.field, row.boldCaption, parent);
+                inLine[place] << label;
+            }
         }
         QWidget* editor = nullptr;
         QList<QWidget*> parts = lineParts(dataset, row, parent, &editor);
@@ -188,7 +200,10 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         if (!line) {
             line = new QHBoxLayout;
             line->setContentsMargins(0, 0, 0, 0);
-            grid->addLayout(line, at, 1);
+            if (wide)
+                grid->addLayout(line, at, 0, 1, 2);
+            else
+                grid->addLayout(line, at, 1);
         }
         // Editors share the width, unless a label follows one: then each keeps its own size.
         const bool fixedWidths = !row.after.isEmpty();
@@ -199,6 +214,14 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         if (row.editor == Editor::Picture && !row.sameLine)
             grid->setRowStretch(at, 1); // a picture takes the height left over
         follow(editor);
+    }
+    // Captions at the same place on different lines line up, and so do the editors after them.
+    for (const QList<QLabel*>& labels : std::as_const(inLine)) {
+        int width = 0;
+        for (QLabel* label : labels)
+            width = qMax(width, label->sizeHint().width());
+        for (QLabel* label : labels)
+            label->setMinimumWidth(width);
     }
     grid->setColumnStretch(1, 1);
     return editors;

@@ -53,6 +53,7 @@ void pick(QDialog* window, const QString& field, const QString& text) {
     QVERIFY(combo);
     const int at = combo->findText(text);
     QVERIFY2(at >= 0, qPrintable(text));
+    combo->setCurrentIndex(at); // as the user's choice leaves it
     emit combo->activated(at);
 }
 
