@@ -30,9 +30,10 @@ std::unique_ptr<QDialog> makeEditor(RecordKind kind, QWidget* parent) {
     case RecordKind::Operasyon:
         return std::make_unique<TFrm_Operasyon_Kart>(parent);
     case RecordKind::SarfMalzeme:
-        break;
+        return std::make_unique<TFrm_SarfMalzeme_Kart>(parent);
     }
-    return std::make_unique<TFrm_SarfMalzeme_Kart>(parent);
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "fixture/gui_driver.h"
 #include "patients/clinical_tab.h"
 #include "patients/patient_records.h"
+#include "session/session.h"
 #include "widgets/bound_editors.h"
 #include "widgets/data_grid.h"
 #include "widgets/modal.h"
@@ -35,17 +36,18 @@ struct Kind {
     const char* listed;         // the card list's column that shows the entry's name
     const char* entryWindow;    // the catalogue's own entry window, opened by "..."
     const char* entryName;      // its name field
+    int recordInfo;             // what "Kayıt Bilgisi" shows (the record-information selector)
 };
 
 const Kind kKinds[] = {
     {3, "TFrm_Laboratuvar_Kart", "TAHLIL_KARTI", "TAHLIL_TANIM_ID", "Hemogram", "TANIM",
-     "TFrm_Laboratuvar_Tanim", "TANIM"},
+     "TFrm_Laboratuvar_Tanim", "TANIM", 5},
     {4, "TFrm_Ilac_Kart", "ILAC_KARTI", "ILAC_TANIM_ID", "Amoksisilin", "ILAC_ADI", "TFrm_Ilac_Tanim",
-     "ILAC_ADI"},
+     "ILAC_ADI", 4},
     {5, "TFrm_Operasyon_Kart", "OPERASYON_KARTI", "OPERASYON_TANIM_ID", "Kısırlaştırma", "OPERASYON",
-     "TFrm_Operasyon_Tanim", "OPERASYON"},
+     "TFrm_Operasyon_Tanim", "OPERASYON", 6},
     {6, "TFrm_SarfMalzeme_Kart", "SMLZ_KARTI", "SMLZ_TANIM_ID", "Serum", "SARF_MALZEME",
-     "TFrm_SarfMalzeme_Tanim", "SARF_MALZEME"},
+     "TFrm_SarfMalzeme_Tanim", "SARF_MALZEME", 8},
 };
 
 void pick(QDialog* window, const QString& field, const QString& text) {
@@ -183,14 +185,18 @@ void TestRecordEditors::savedAndListedOrCancelled() {
     const QString count = QStringLiteral("select count(*) from %1 where HASTA_ID = 1").arg(k.table);
     const int before = inCard(count);
     QString window;
+    int info = -1;
     gui_->onNextWindow([&](QDialog* w) {
         window = w->objectName();
+        gui_->onNextWindow([&](QDialog*) { info = session::Kayit_Bilgisi_Kaynagi; });
+        GuiDriver::click(w, "btnKayitBilgisi");
         pick(w, k.catalogueField, k.pick);
         GuiDriver::typeKeys(GuiDriver::find(w, "ACIKLAMA"), "vazgeçildi");
         GuiDriver::click(w, "btnIptal");
     });
     GuiDriver::click(list.get(), "btnKayitEkle");
     QCOMPARE(window, QString(k.window));
+    QCOMPARE(info, k.recordInfo);
     QCOMPARE(records.state(), data::Dataset::State::Browse);
     QCOMPARE(records.recordCount(), before);
     QCOMPARE(inCard(count), before);
@@ -405,6 +411,12 @@ void TestRecordEditors::screenshots() {
         auto list = tab(k.tab);
         gui_->onNextWindow([&](QDialog* w) {
             pick(w, k.catalogueField, k.pick);
+            if (w->findChild<QComboBox*>("PERSONEL_ID"))
+                pick(w, "PERSONEL_ID", "Ayşe Işık");
+            if (k.tab == 4) {
+                pick(w, "ILAC_DOZU", "2B");
+                pick(w, "KULLANIM_SEKLI", "3x1");
+            }
             if (k.tab == kLabTab) {
                 GuiDriver::type(w, "TAHLIL_DEGER_SAYISAL", "9,8");
                 pick(w, "SONUC", "NORMAL");
