@@ -165,6 +165,13 @@ QVariant Dataset::param(const QString& name) const {
     return {};
 }
 
+fb::Statement& Dataset::statement(const QString& sql) {
+    std::unique_ptr<fb::Statement>& s = statements_[sql];
+    if (!s)
+        s = std::make_unique<fb::Statement>(transaction_, sql);
+    return *s;
+}
+
 void Dataset::prepare() {
     if (!select_)
         select_ = std::make_unique<fb::Statement>(transaction_, selectSql_);
@@ -417,9 +424,7 @@ void Dataset::beginRow(int at) {
     QVariant key;
     if (!generator_.isEmpty()) {
         // Drawn now, so a new row has its final key before it is posted; a cancelled row uses it up.
-        fb::Statement gen(transaction_,
-                          QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator_));
-        key = gen.scalar();
+        key = statement(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator_)).scalar();
     }
     buffer_.assign(columns_.size(), QVariant());
     const int k = fieldIndex(keyField_);
@@ -530,15 +535,15 @@ QString Dataset::updateSql() {
 // An update or delete that finds no row has lost its row to another workstation: that is an error,
 // never a quiet success.
 void Dataset::executeWrite(const QString& sql, Write kind) {
-    fb::Statement s(transaction_, sql);
+    fb::Statement& s = statement(sql);
     bindWrite(s);
     s.execute();
     if (kind == Write::Insert || s.affectedRows() > 0)
         return;
     if (kind == Write::Delete)
         throw DbError(QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş."));
-    fb::Statement exists(transaction_,
-                         QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :OLD_%2").arg(table_, keyField_));
+    fb::Statement& exists =
+        statement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :OLD_%2").arg(table_, keyField_));
     bindWrite(exists);
     if (exists.scalar().isNull())
         throw DbError(QStringLiteral(
@@ -658,7 +663,7 @@ void Dataset::restore(const Snapshot& snapshot) {
 void Dataset::refresh() {
     if (refreshSql_.isEmpty() || isEditing() || current_ < 0)
         return;
-    fb::Statement s(transaction_, refreshSql_);
+    fb::Statement& s = statement(refreshSql_);
     bindWrite(s, Binding::SelectParamsFirst);
     s.execute();
     if (!s.fetch()) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace fb {
@@ -184,6 +185,8 @@ class Dataset : public QObject {
     void reset();
 
   private:
+    // The dataset's write, key and re-read statements, each prepared once and kept.
+    fb::Statement& statement(const QString& sql);
     void beginRow(int at);
     enum class Binding { FieldsFirst, SelectParamsFirst };
     void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
@@ -209,6 +212,7 @@ class Dataset : public QObject {
     QString keyField_ = QStringLiteral("ID");
     fb::Transaction& transaction_;
     std::unique_ptr<fb::Statement> select_;
+    std::unordered_map<QString, std::unique_ptr<fb::Statement>> statements_;
     std::vector<std::pair<QString, QVariant>> params_;
     std::vector<fb::ColumnInfo> columns_;
     QStringList names_;
