@@ -210,13 +210,7 @@ void Dataset::open() {
     if (isOpen())
         return;
     prepare();
-    if (master_)
-        setParam(masterParam_,
-                 master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant());
-    for (const auto& [name, value] : params_)
-        if (select_->hasParam(name))
-            select_->setParam(name, value);
-    select_->execute();
+    runSelect();
     columns_ = select_->columns();
     names_.clear();
     for (const auto& c : columns_) {
@@ -225,16 +219,44 @@ void Dataset::open() {
             n = c.name + QString::number(k);
         names_ << n;
     }
+    loadFirstSlice();
+}
+
+// The same statement again over the rows held: one reset for the views, and no moment closed in
+// between (the details of a closed master would first follow it to nothing).
+void Dataset::reopen() {
+    rerun_.reset();
+    runSelect();
+    loadFirstSlice();
+}
+
+void Dataset::runSelect() {
+    if (master_)
+        setParam(masterParam_,
+                 master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant());
+    for (const auto& [name, value] : params_)
+        if (select_->hasParam(name))
+            select_->setParam(name, value);
+    select_->execute();
+}
+
+void Dataset::loadFirstSlice() {
     emit aboutToReset();
     store_.reset(columns_);
     order_.clear();
+    buffer_.clear();
     try {
         fetchMore(sliceRows_);
     } catch (...) {
         select_->closeCursor();
         store_.clear();
         order_.clear();
+        current_ = -1;
+        const bool wasOpen = isOpen();
+        setState(State::Inactive);
         emit reset(); // stays closed
+        if (wasOpen)
+            emit afterClose();
         throw;
     }
     current_ = order_.empty() ? -1 : 0;
@@ -693,8 +715,12 @@ void Dataset::fullRefresh() {
         isOpen() && current_ >= 0 && fieldIndex(keyField_) >= 0 ? value(keyField_) : QVariant();
     // Fetching every row up to a key far down a long list would keep the window waiting for them.
     if (key.isNull() || isEditing() || current_ < sliceRows_ || !isFetchComplete() || !select_) {
-        close();
-        open();
+        if (isOpen() && !isEditing() && select_) {
+            reopen();
+        } else {
+            close();
+            open();
+        }
         if (!key.isNull())
             locate(keyField_, key);
         return;

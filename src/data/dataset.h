@@ -188,6 +188,9 @@ class Dataset : public QObject {
     // The dataset's write, key and re-read statements, each prepared once and kept.
     fb::Statement& statement(const QString& sql);
     void beginRow(int at);
+    void reopen();
+    void runSelect();
+    void loadFirstSlice();
     enum class Binding { FieldsFirst, SelectParamsFirst };
     void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
     QVariant oldValue(const QString& name);
