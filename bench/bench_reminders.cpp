@@ -67,6 +67,7 @@ void bind(fb::Statement& s, List list) {
 struct Fetch {
     double first = 0, all = 0;
     int rows = 0;
+    double loaded = 0;  // the click handled: first slice in the dataset and the grid's model
     int shownFirst = 0; // grid rows when first painted
 };
 
@@ -86,6 +87,25 @@ Fetch rawFetch(fb::Statement& s, List list, int slice) {
     return f;
 }
 
+// The same statement through a dataset of its own without a grid, prepared once: the data layer's
+// share (first slice on open, the rest in one go).
+Fetch throughDataset(data::Dataset& ds, List list) {
+    QElapsedTimer t;
+    t.start();
+    ds.close();
+    if (reminders::usesToday(list))
+        ds.setParam(QStringLiteral("p1"), QDateTime(session::today(), QTime(0, 0)));
+    ds.setParam(QStringLiteral("p2"), reminders::pendingStatus());
+    ds.open();
+    Fetch f;
+    f.first = seconds(t);
+    ds.fetchAll();
+    f.all = seconds(t);
+    f.rows = ds.fetchedCount();
+    ds.close();
+    return f;
+}
+
 void untilFetched(data::Dataset& ds) {
     while (!ds.isFetchComplete())
         QCoreApplication::processEvents();
@@ -97,8 +117,9 @@ Fetch press(reminders::ReminderTab& tab, const char* name) {
     QElapsedTimer t;
     t.start();
     button->click();
-    tab.grid()->repaint();
     Fetch f;
+    f.loaded = seconds(t);
+    tab.grid()->repaint();
     f.first = seconds(t);
     f.shownFirst = tab.grid()->rowCount();
     untilFetched(tab.dataset());
@@ -108,7 +129,7 @@ Fetch press(reminders::ReminderTab& tab, const char* name) {
 }
 
 struct Figures {
-    std::vector<double> first, all, floorFirst, floorAll;
+    std::vector<double> first, all, floorFirst, floorAll, loaded, datasetFirst, datasetAll;
     int rows = 0, floorRows = 0, shownFirst = 0;
     QString plan;
 };
@@ -139,10 +160,10 @@ Opening openWindow(fb::Transaction& floorTr) {
 
 bool planUsesStatusIndex(const QString& plan, const char* table) {
     const QString natural = QLatin1String(table) + QStringLiteral(" NATURAL");
-    const QString statusIndex = QStringLiteral("IX_%1_%2_TARIH")
-                                    .arg(QLatin1String(table), QLatin1String(std::strcmp(table, "MUAYENE") == 0
-                                                                                  ? "GERCEKLESME"
-                                                                                  : "SONUC"));
+    const QString statusIndex =
+        QStringLiteral("IX_%1_%2_TARIH")
+            .arg(QLatin1String(table),
+                 QLatin1String(std::strcmp(table, "MUAYENE") == 0 ? "GERCEKLESME" : "SONUC"));
     return plan.contains(statusIndex) && !plan.contains(natural);
 }
 
@@ -158,7 +179,8 @@ void countRows(fb::Transaction& tr) {
     for (const Button& b : kButtons) {
         if (b.list != List::AllPending)
             continue;
-        const QString status = b.kind == Kind::Muayene ? QStringLiteral("GERCEKLESME") : QStringLiteral("SONUC");
+        const QString status =
+            b.kind == Kind::Muayene ? QStringLiteral("GERCEKLESME") : QStringLiteral("SONUC");
         fb::Statement n(tr, QStringLiteral("SELECT COUNT(*), SUM(IIF(TARIH = :p1, 1, 0)), "
                                            "SUM(IIF(TARIH < :p1, 1, 0)), SUM(IIF(TARIH > :p1, 1, 0)) "
                                            "FROM %1 WHERE %2 = :p2")
@@ -203,6 +225,7 @@ int main(int argc, char** argv) {
     countRows(*floorTr);
 
     std::vector<std::unique_ptr<fb::Statement>> statements;
+    std::vector<std::unique_ptr<data::Dataset>> datasets;
     std::vector<Figures> figures(kButtonCount);
     for (int i = 0; i < kButtonCount; ++i) {
         const Button& b = kButtons[i];
@@ -210,6 +233,8 @@ int main(int argc, char** argv) {
         statements.back()->prepare();
         figures[size_t(i)].plan = statements.back()->plan();
         rawFetch(*statements.back(), b.list, 500); // warms the page cache
+        datasets.push_back(std::make_unique<data::Dataset>(QStringLiteral("Bench"), clinic.Tr_Liste));
+        datasets.back()->setSelectSql(reminders::statement(b.kind, b.list));
     }
 
     auto* window = new TFrm_Hatirlatma;
@@ -226,7 +251,11 @@ int main(int argc, char** argv) {
             Figures& f = figures[size_t(i)];
             const int slice = 500;
             const Fetch floor = rawFetch(*statements[size_t(i)], b.list, slice);
+            const Fetch alone = throughDataset(*datasets[size_t(i)], b.list);
             const Fetch shown = press(tab, b.name);
+            f.datasetFirst.push_back(alone.first);
+            f.datasetAll.push_back(alone.all);
+            f.loaded.push_back(shown.loaded);
             f.floorFirst.push_back(floor.first);
             f.floorAll.push_back(floor.all);
             f.first.push_back(shown.first);
@@ -247,11 +276,14 @@ int main(int argc, char** argv) {
         openRows = o.rows;
     }
 
-    std::printf("median of %d rounds; floor: the same statement prepared once, executed and fetched through "
-                "src/fb; first: the first slice (500 rows) on screen\n",
-                kRounds);
-    std::printf("%-14s %-16s %7s %9s %9s %6s %9s %9s %6s  %s\n", "tab", "button", "rows", "first", "floor",
-                "x", "all", "floor", "x", "goal");
+    std::printf(
+        "median of %d rounds, seconds; floor: the same statement prepared once, executed and fetched "
+        "through src/fb;\n  click: the button handled, first slice in the grid's model; first: its rows "
+        "painted (first 500 rows for the floor); all: every row pulled between events;\n  ds: the "
+        "statement through a dataset without a grid\n",
+        kRounds);
+    std::printf("%-14s %-16s %6s %8s %8s %8s %5s %8s %8s %5s %8s %8s  %s\n", "table", "button", "rows",
+                "click", "first", "floor", "x", "all", "floor", "x", "ds 1st", "ds all", "goal");
     bool allMet = true;
     for (int i = 0; i < kButtonCount; ++i) {
         const Button& b = kButtons[i];
@@ -259,27 +291,36 @@ int main(int argc, char** argv) {
         const double first = bench::median(f.first), floorFirst = bench::median(f.floorFirst);
         const double all = bench::median(f.all), floorAll = bench::median(f.floorAll);
         const bool today = b.list == List::Today;
-        bool met = first <= 1.3 * floorFirst && all <= 1.3 * floorAll;
-        if (today)
-            met = met && all <= 0.05 && planUsesStatusIndex(f.plan, b.table);
-        allMet = allMet && met;
-        std::printf("%-14s %-16s %7d %9.4f %9.4f %6.2f %9.4f %9.4f %6.2f  %s%s\n", b.table,
-                    qPrintable(QString::fromUtf8(b.caption).leftJustified(15)), f.rows, first, floorFirst,
-                    first / floorFirst, all, floorAll, all / floorAll,
-                    today ? "0.05 s, index, 1.3 x" : "1.3 x", met ? "" : "  MISSED");
+        QStringList missed;
+        if (first > 1.3 * floorFirst)
+            missed << QStringLiteral("first");
+        if (all > 1.3 * floorAll)
+            missed << QStringLiteral("all");
+        if (today && all > 0.05)
+            missed << QStringLiteral("0.05 s");
+        if (today && !planUsesStatusIndex(f.plan, b.table))
+            missed << QStringLiteral("index");
+        allMet = allMet && missed.isEmpty();
+        std::printf("%-14s %s %6d %8.4f %8.4f %8.4f %5.2f %8.4f %8.4f %5.2f %8.4f %8.4f  %s%s\n", b.table,
+                    qPrintable(QString::fromUtf8(b.caption).leftJustified(16)), f.rows,
+                    bench::median(f.loaded), first, floorFirst, first / floorFirst, all, floorAll,
+                    all / floorAll, bench::median(f.datasetFirst), bench::median(f.datasetAll),
+                    today ? "1.3 x, 0.05 s, index" : "1.3 x",
+                    missed.isEmpty() ? "" : qPrintable(QStringLiteral("  MISSED ") + missed.join(u',')));
         if (f.rows != f.floorRows || f.shownFirst != std::min(f.rows, 500))
             std::printf("  ROWS DIFFER: the floor fetched %d, the grid showed %d at first\n", f.floorRows,
                         f.shownFirst);
     }
     std::printf("plans:\n");
     for (int i = 0; i < kButtonCount; ++i)
-            std::printf("  %s %s: %s\n", kButtons[i].table, kButtons[i].caption,
-                        qPrintable(figures[size_t(i)].plan));
+        std::printf("  %s %s: %s\n", kButtons[i].table, kButtons[i].caption,
+                    qPrintable(figures[size_t(i)].plan));
     const double open = bench::median(opened);
     std::printf("window opened, first tab's Bugün (%d rows) shown: %.4f s (goal 0.2 s; its statement "
                 "prepared and fetched raw: %.4f s)%s\n",
                 openRows, open, bench::median(openFloor), open <= 0.2 ? "" : "  MISSED");
     std::printf("%s\n", allMet && open <= 0.2 ? "every goal met" : "GOALS MISSED");
+    datasets.clear();
     statements.clear(); // before the connection
     floorTr.reset();
     clinic.disconnect();

@@ -50,9 +50,8 @@ inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, in
     const QDate today = QDate::currentDate();
     const auto created =
         data::createDataFolder({folder, account(), "BENCH", "Bench", "admin", "bench", "Bench Kullanıcı"});
-    const qint64 rows =
-        demo::loadDemoData(created.companyDatabase, account(),
-                           {patients, clinicalPerPatient, longHistoryRows, pending}, today);
+    const qint64 rows = demo::loadDemoData(created.companyDatabase, account(),
+                                           {patients, clinicalPerPatient, longHistoryRows, pending}, today);
     std::printf("  %lld rows in %.1f s\n", static_cast<long long>(rows), t.elapsed() / 1000.0);
     QFile dated(generatedOnFile(folder));
     if (dated.open(QIODevice::WriteOnly))
