@@ -172,6 +172,10 @@ fb::Statement& Dataset::statement(const QString& sql) {
     return *s;
 }
 
+void Dataset::run(const QString& sql) {
+    statement(sql).execute();
+}
+
 void Dataset::prepare() {
     if (!select_)
         select_ = std::make_unique<fb::Statement>(transaction_, selectSql_);

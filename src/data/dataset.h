@@ -165,6 +165,9 @@ class Dataset : public QObject {
     qint64 memoryBytes() const { return store_.memoryBytes(); }
     // Rows fetched by open(), and by locate() at a time while it searches.
     void setSliceRows(int rows) { sliceRows_ = rows; }
+    // Runs a statement without parameters or rows (a savepoint) in the dataset's transaction,
+    // prepared once and kept with the dataset's own.
+    void run(const QString& sql);
 
   signals:
     void afterOpen();
