@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -23,16 +24,24 @@ inline fb::Account account() {
 // Clinical rows a patient has in every benchmark's practice, so that each finds the set another made.
 inline constexpr int kClinicalPerPatient = 10;
 
+inline QString generatedOnFile(const QString& folder) {
+    return folder + QStringLiteral("/generated.txt");
+}
+
 // Made once and kept: generating a million clinical rows takes minutes. The folder's name carries the
-// size, so practices of different sizes live side by side. A practice with a long-history patient is
-// kept in a folder of its own, so the other benchmarks' lists stay as they are.
-inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, int longHistoryRows = 0) {
+// size, so practices of different sizes live side by side. A practice with a long-history patient, or
+// with another spread of due dates, is kept in a folder of its own, so the other benchmarks' lists stay
+// as they are.
+inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, int longHistoryRows = 0,
+                                        demo::PendingDates pending = demo::PendingDates::Turns) {
     QString folder = qEnvironmentVariable(
         "MOLVENA_BENCH_DATA",
         QDir::tempPath() +
             QStringLiteral("/molvena-bench-%1-patients-%2-clinical").arg(patients).arg(clinicalPerPatient));
     if (longHistoryRows > 0)
         folder += QStringLiteral("-long%1").arg(longHistoryRows);
+    if (pending == demo::PendingDates::Calendar)
+        folder += QStringLiteral("-calendar%1").arg(clinicalPerPatient);
     const QString marker = folder + QStringLiteral("/company.txt");
     QFile f(marker);
     if (f.open(QIODevice::ReadOnly)) {
@@ -44,15 +53,28 @@ inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, in
     std::fflush(stdout);
     QElapsedTimer t;
     t.start();
+    const QDate today = QDate::currentDate();
     const auto created =
         data::createDataFolder({folder, account(), "BENCH", "Bench", "admin", "bench", "Bench Kullanıcı"});
-    const qint64 rows =
-        demo::loadDemoData(created.companyDatabase, account(),
-                           {patients, clinicalPerPatient, longHistoryRows}, QDate::currentDate());
+    const qint64 rows = demo::loadDemoData(created.companyDatabase, account(),
+                                           {patients, clinicalPerPatient, longHistoryRows, pending}, today);
     std::printf("  %lld rows in %.1f s\n", static_cast<long long>(rows), t.elapsed() / 1000.0);
+    QFile dated(generatedOnFile(folder));
+    if (dated.open(QIODevice::WriteOnly))
+        dated.write(today.toString(Qt::ISODate).toUtf8());
     f.open(QIODevice::WriteOnly);
     f.write(created.dataYol.toUtf8());
     return created;
+}
+
+// The day a practice was generated as its today: due dates and record dates count from it. Folders
+// made before it was written down fall back to the day their marker was written, after the load.
+inline QDate generatedOn(const data::CreatedDataFolder& created) {
+    const QString folder = QFileInfo(created.companyDatabase).absolutePath();
+    QFile dated(generatedOnFile(folder));
+    if (dated.open(QIODevice::ReadOnly))
+        return QDate::fromString(QString::fromUtf8(dated.readAll()).trimmed(), Qt::ISODate);
+    return QFileInfo(folder + QStringLiteral("/company.txt")).lastModified().date();
 }
 
 // Resident memory of this process now, and the most it held since resetPeakMemory(), in bytes.

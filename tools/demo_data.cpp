@@ -252,7 +252,8 @@ enum class Chain { Muayene, Asi, Parazit };
 // output does not depend on the compiler.
 class PatientWriter {
   public:
-    PatientWriter(const RowSink& sink, QDate today, unsigned seed) : sink_(sink), today_(today), rng_(seed) {}
+    PatientWriter(const RowSink& sink, QDate today, PendingDates pending, unsigned seed)
+        : sink_(sink), today_(today), pending_(pending), rng_(seed) {}
 
     void patient(int budget);
     void longHistoryPatient(int rows);
@@ -273,6 +274,7 @@ class PatientWriter {
     };
     int chain(const Patient& p, Chain kind, int maxRows);
     QList<QDate> chainDates(const Patient& p, Chain kind, int days, int rows, QDate& due);
+    QList<QDate> calendarChainDates(const Patient& p, int days, int rows, QDate& due);
     int chainRow(Chain kind, const Patient& p, const Step& s, const QVariantMap& add);
     void asiRow(const Patient& p, const Step& s, const QVariantMap& add);
     void parazitRow(const Patient& p, const Step& s, const QVariantMap& add);
@@ -299,6 +301,7 @@ class PatientWriter {
 
     const RowSink& sink_;
     QDate today_;
+    PendingDates pending_;
     Rng rng_;
     int hasta_ = 0, muayene_ = 0, asi_ = 0, parazit_ = 0, tahlil_ = 0, ilac_ = 0, operasyon_ = 0, smlz_ = 0,
         dosya_ = 0, recete_ = 0;
@@ -598,6 +601,8 @@ int PatientWriter::chain(const Patient& p, Chain kind, int maxRows) {
 // The done dates, oldest first, spaced by the repeat days and not before registration; sets
 // due to the pending row's date when the patient lives and there is room for one.
 QList<QDate> PatientWriter::chainDates(const Patient& p, Chain kind, int days, int rows, QDate& due) {
+    if (pending_ == PendingDates::Calendar)
+        return calendarChainDates(p, days, rows, due);
     due = QDate();
     if (!p.died.isValid() && rows >= 2) {
         // Taking turns keeps every reminder list filled, also with few patients.
@@ -621,6 +626,18 @@ QList<QDate> PatientWriter::chainDates(const Patient& p, Chain kind, int days, i
         done.append(p.registered);
     if (due.isValid() && due <= done.last())
         due = done.last().addDays(days);
+    return done;
+}
+
+// The last done row on a day of the patient's record, the earlier ones an interval apart before it
+// and the pending one an interval after it, whether that is long past or still ahead.
+QList<QDate> PatientWriter::calendarChainDates(const Patient& p, int days, int rows, QDate& due) {
+    QDate d = rng_.dayIn(p.registered, p.end);
+    due = !p.died.isValid() && rows >= 2 ? d.addDays(days) : QDate();
+    QList<QDate> done;
+    const int doneRows = due.isValid() ? rows - 1 : rows;
+    for (int i = 0; i < doneRows && d >= p.registered; ++i, d = d.addDays(-days))
+        done.prepend(d);
     return done;
 }
 
@@ -853,7 +870,7 @@ LastIds generateCatalogues(const RowSink& sink) {
 }
 
 LastIds generatePatients(const RowSink& sink, const Scale& scale, QDate today, unsigned seed) {
-    PatientWriter writer(sink, today, seed);
+    PatientWriter writer(sink, today, scale.pending, seed);
     Rng sizes(seed ^ 0x9e3779b9u);
     const int per = std::max(0, scale.clinicalPerPatient);
     for (int i = 0; i < scale.patients; ++i)

@@ -19,12 +19,22 @@ using RowSink = std::function<void(const QString& table, const QVariantMap& row)
 // Last ID given per table, for setting each generator past it.
 using LastIds = QMap<QString, int>;
 
+// Where the pending follow-ups fall due.
+enum class PendingDates {
+    // Today, before and after today in turn: every reminder list has rows even with a few patients.
+    Turns,
+    // One interval after the chain's last done row, itself on any day of the patient's record: as
+    // years of a practice leave them, most long overdue, some ahead, few on any one day.
+    Calendar,
+};
+
 struct Scale {
     int patients = 120;
     int clinicalPerPatient = 6; // average, follow-up rows included
     // One patient more, after the others, with this many clinical rows over the seven kinds
     // (a practice's oldest regular); 0: none.
     int longHistoryRows = 0;
+    PendingDates pending = PendingDates::Turns;
 };
 
 // The catalogue tables with IDs 1..n. The same every time.

@@ -165,6 +165,17 @@ QVariant Dataset::param(const QString& name) const {
     return {};
 }
 
+fb::Statement& Dataset::statement(const QString& sql) {
+    std::unique_ptr<fb::Statement>& s = statements_[sql];
+    if (!s)
+        s = std::make_unique<fb::Statement>(transaction_, sql);
+    return *s;
+}
+
+void Dataset::run(const QString& sql) {
+    statement(sql).execute();
+}
+
 void Dataset::prepare() {
     if (!select_)
         select_ = std::make_unique<fb::Statement>(transaction_, selectSql_);
@@ -203,13 +214,7 @@ void Dataset::open() {
     if (isOpen())
         return;
     prepare();
-    if (master_)
-        setParam(masterParam_,
-                 master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant());
-    for (const auto& [name, value] : params_)
-        if (select_->hasParam(name))
-            select_->setParam(name, value);
-    select_->execute();
+    runSelect();
     columns_ = select_->columns();
     names_.clear();
     for (const auto& c : columns_) {
@@ -218,16 +223,44 @@ void Dataset::open() {
             n = c.name + QString::number(k);
         names_ << n;
     }
+    loadFirstSlice();
+}
+
+// The same statement again over the rows held: one reset for the views, and no moment closed in
+// between (the details of a closed master would first follow it to nothing).
+void Dataset::reopen() {
+    rerun_.reset();
+    runSelect();
+    loadFirstSlice();
+}
+
+void Dataset::runSelect() {
+    if (master_)
+        setParam(masterParam_,
+                 master_->isOpen() && master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant());
+    for (const auto& [name, value] : params_)
+        if (select_->hasParam(name))
+            select_->setParam(name, value);
+    select_->execute();
+}
+
+void Dataset::loadFirstSlice() {
     emit aboutToReset();
     store_.reset(columns_);
     order_.clear();
+    buffer_.clear();
     try {
         fetchMore(sliceRows_);
     } catch (...) {
         select_->closeCursor();
         store_.clear();
         order_.clear();
+        current_ = -1;
+        const bool wasOpen = isOpen();
+        setState(State::Inactive);
         emit reset(); // stays closed
+        if (wasOpen)
+            emit afterClose();
         throw;
     }
     current_ = order_.empty() ? -1 : 0;
@@ -424,9 +457,7 @@ void Dataset::beginRow(int at) {
     QVariant key;
     if (!generator_.isEmpty()) {
         // Drawn now, so a new row has its final key before it is posted; a cancelled row uses it up.
-        fb::Statement gen(transaction_,
-                          QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator_));
-        key = gen.scalar();
+        key = statement(QStringLiteral("SELECT GEN_ID(%1, 1) FROM RDB$DATABASE").arg(generator_)).scalar();
     }
     buffer_.assign(columns_.size(), QVariant());
     const int k = fieldIndex(keyField_);
@@ -537,15 +568,15 @@ QString Dataset::updateSql() {
 // An update or delete that finds no row has lost its row to another workstation: that is an error,
 // never a quiet success.
 void Dataset::executeWrite(const QString& sql, Write kind) {
-    fb::Statement s(transaction_, sql);
+    fb::Statement& s = statement(sql);
     bindWrite(s);
     s.execute();
     if (kind == Write::Insert || s.affectedRows() > 0)
         return;
     if (kind == Write::Delete)
         throw DbError(QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş."));
-    fb::Statement exists(transaction_,
-                         QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :OLD_%2").arg(table_, keyField_));
+    fb::Statement& exists =
+        statement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :OLD_%2").arg(table_, keyField_));
     bindWrite(exists);
     if (exists.scalar().isNull())
         throw DbError(QStringLiteral(
@@ -665,7 +696,7 @@ void Dataset::restore(const Snapshot& snapshot) {
 void Dataset::refresh() {
     if (refreshSql_.isEmpty() || isEditing() || current_ < 0)
         return;
-    fb::Statement s(transaction_, refreshSql_);
+    fb::Statement& s = statement(refreshSql_);
     bindWrite(s, Binding::SelectParamsFirst);
     s.execute();
     if (!s.fetch()) {
@@ -695,8 +726,12 @@ void Dataset::fullRefresh() {
         isOpen() && current_ >= 0 && fieldIndex(keyField_) >= 0 ? value(keyField_) : QVariant();
     // Fetching every row up to a key far down a long list would keep the window waiting for them.
     if (key.isNull() || isEditing() || current_ < sliceRows_ || !isFetchComplete() || !select_) {
-        close();
-        open();
+        if (isOpen() && !isEditing() && select_) {
+            reopen();
+        } else {
+            close();
+            open();
+        }
         if (!key.isNull())
             locate(keyField_, key);
         return;

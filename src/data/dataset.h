@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace fb {
@@ -168,6 +169,9 @@ class Dataset : public QObject {
     qint64 memoryBytes() const { return store_.memoryBytes(); }
     // Rows fetched by open(), and by locate() at a time while it searches.
     void setSliceRows(int rows) { sliceRows_ = rows; }
+    // Runs a statement without parameters or rows (a savepoint) in the dataset's transaction,
+    // prepared once and kept with the dataset's own.
+    void run(const QString& sql);
 
   signals:
     void afterOpen();
@@ -188,7 +192,12 @@ class Dataset : public QObject {
     void reset();
 
   private:
+    // The dataset's write, key and re-read statements, each prepared once and kept.
+    fb::Statement& statement(const QString& sql);
     void beginRow(int at);
+    void reopen();
+    void runSelect();
+    void loadFirstSlice();
     enum class Binding { FieldsFirst, SelectParamsFirst };
     void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
     QVariant oldValue(const QString& name);
@@ -213,6 +222,7 @@ class Dataset : public QObject {
     QString keyField_ = QStringLiteral("ID");
     fb::Transaction& transaction_;
     std::unique_ptr<fb::Statement> select_;
+    std::unordered_map<QString, std::unique_ptr<fb::Statement>> statements_;
     std::vector<std::pair<QString, QVariant>> params_;
     std::vector<fb::ColumnInfo> columns_;
     QStringList names_;

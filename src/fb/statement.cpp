@@ -396,6 +396,14 @@ QVariant Statement::scalar() {
     return v;
 }
 
+QString Statement::plan() {
+    prepare();
+    api::Status st;
+    const char* text = stmt_->getPlan(&st, false);
+    st.check();
+    return text ? win1254::decode(text, qsizetype(std::strlen(text))).trimmed() : QString();
+}
+
 const std::vector<ColumnInfo>& Statement::columns() {
     prepare();
     return columns_;

@@ -50,6 +50,9 @@ class Statement {
     // Runs a select and returns the first column of its first row (or null).
     QVariant scalar();
 
+    // The access plan the server chose ("PLAN (T INDEX (IX_T_AD))"), preparing it first.
+    QString plan();
+
     const std::vector<ColumnInfo>& columns();
     int columnIndex(const QString& name);
 

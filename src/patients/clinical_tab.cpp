@@ -2,9 +2,9 @@
 
 #include "data/clinic_module.h"
 #include "patients/patient_records.h"
-#include "session/today.h"
 #include "session/rights.h"
 #include "session/session.h"
+#include "session/today.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/list_grid.h"
@@ -174,14 +174,9 @@ void ClinicalTab::removeRecord() {
 void ClinicalTab::runEditor(int mode) {
     if (kind_.modeFlag)
         *kind_.modeFlag = mode;
-    const bool opened = openRecordEditor(kind_.editor, this);
+    openRecordEditor(kind_.editor, this);
     if (kind_.modeFlag)
         *kind_.modeFlag = 0;
-    if (opened)
-        return;
-    // No editor for this kind yet: nothing was saved, so nothing may stay begun.
-    dataset_.cancelUpdates();
-    msg::info(this, QStringLiteral("Bu kaydın düzenleme penceresi bu sürümde henüz yok; kayıt yapılmadı."));
 }
 
 } // namespace patients

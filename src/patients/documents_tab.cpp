@@ -1,8 +1,8 @@
 #include "patients/documents_tab.h"
 
 #include "data/clinic_module.h"
-#include "session/today.h"
 #include "session/rights.h"
+#include "session/today.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/desktop.h"

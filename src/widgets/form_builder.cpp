@@ -3,14 +3,17 @@
 #include "widgets/bound_editors.h"
 #include "widgets/check_edit.h"
 #include "widgets/choice_edit.h"
+#include "widgets/display_box.h"
 #include "widgets/link_edit.h"
 #include "widgets/masked_date_edit.h"
 #include "widgets/picture_edit.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMap>
 
 namespace form {
 
@@ -64,11 +67,17 @@ QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
     case Editor::MaskedDate:
         editor = new bound::MaskedDateEdit(dataset, row.field, parent);
         break;
+    case Editor::Display:
+        editor = new DisplayBox(parent);
+        break;
     }
-    if (row.editor != Editor::Lookup) // a lookup names its combo after the field
-        editor->setObjectName(row.field);
-    else
-        editor->setObjectName(row.field + QStringLiteral("_lookup"));
+    const QString name = row.name.isEmpty() ? row.field : row.name;
+    if (row.editor != Editor::Lookup) {
+        editor->setObjectName(name);
+    } else { // a lookup names its combo after the field
+        editor->setObjectName(name + QStringLiteral("_lookup"));
+        static_cast<bound::LookupEdit*>(editor)->combo()->setObjectName(name);
+    }
     return editor;
 }
 
@@ -83,6 +92,27 @@ QLabel* makeLabel(const QString& text, const QString& name, bool bold, QWidget* 
         label->setFont(font);
     }
     return label;
+}
+
+QFrame* makeRule(QWidget* parent) {
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    return rule;
+}
+
+// A row's heading or line above it, across both columns.
+void addSeparators(QGridLayout* grid, const Row& row, int* at) {
+    QWidget* parent = grid->parentWidget();
+    if (!row.heading.isEmpty()) {
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(makeLabel(row.heading, QStringLiteral("hdr") + row.field, true, parent));
+        line->addWidget(makeRule(parent), 1);
+        grid->addLayout(line, ++*at, 0, 1, 2);
+    }
+    if (row.lineAbove)
+        grid->addWidget(makeRule(parent), ++*at, 0, 1, 2);
 }
 
 // The editor of a row with its "after" label; the caption is placed by the caller.
@@ -106,6 +136,8 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
     QList<QWidget*> editors;
     QWidget* parent = grid->parentWidget();
     int at = firstRow - 1;
+    int place = 0;                    // of the row on its line
+    QMap<int, QList<QLabel*>> inLine; // same-line captions by their place
     const auto follow = [&editors](QWidget* editor) {
         if (!editors.isEmpty())
             QWidget::setTabOrder(editors.last(), editor);
@@ -114,13 +146,18 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         Q_ASSERT(i > 0 || !row.sameLine);
+        if (!row.sameLine)
+            addSeparators(grid, row, &at);
         if (!row.group.isEmpty()) {
             qsizetype end = i;
             while (end < rows.size() && rows[end].group == row.group)
                 ++end;
             QList<Row> members = rows.mid(i, end - i);
-            for (Row& member : members)
+            for (Row& member : members) {
                 member.group.clear();
+                member.heading.clear();
+                member.lineAbove = false;
+            }
             auto* box = new QGroupBox(row.group, parent);
             box->setObjectName(QStringLiteral("grp") + row.field);
             grid->addWidget(box, ++at, 0, 1, 2);
@@ -132,15 +169,24 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         // A check box and a picture carry their caption themselves.
         const bool ownCaption = row.editor == Editor::Check || row.editor == Editor::Picture;
         const bool tall = row.editor == Editor::Memo || row.editor == Editor::Picture;
+        // A picture without a caption takes the whole width.
+        const bool wide = row.editor == Editor::Picture && row.caption.isEmpty() && !row.sameLine;
         QLabel* label = nullptr;
         if (!row.sameLine) {
             ++at;
-            label = makeLabel(ownCaption ? QString() : row.caption, QStringLiteral("lbl") + row.field,
-                              row.boldCaption, parent);
-            grid->addWidget(label, at, 0,
-                            tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
-        } else if (!row.caption.isEmpty()) {
-            label = makeLabel(row.caption, QStringLiteral("lbl") + row.field, row.boldCaption, parent);
+            place = 0;
+            if (!wide) {
+                label = makeLabel(ownCaption ? QString() : row.caption, QStringLiteral("lbl") + row.field,
+                                  row.boldCaption, parent);
+                grid->addWidget(label, at, 0,
+                                tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
+            }
+        } else {
+            ++place;
+            if (!row.caption.isEmpty()) {
+                label = makeLabel(row.caption, QStringLiteral("lbl") + row.field, row.boldCaption, parent);
+                inLine[place] << label;
+            }
         }
         QWidget* editor = nullptr;
         QList<QWidget*> parts = lineParts(dataset, row, parent, &editor);
@@ -154,7 +200,10 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
         if (!line) {
             line = new QHBoxLayout;
             line->setContentsMargins(0, 0, 0, 0);
-            grid->addLayout(line, at, 1);
+            if (wide)
+                grid->addLayout(line, at, 0, 1, 2);
+            else
+                grid->addLayout(line, at, 1);
         }
         // Editors share the width, unless a label follows one: then each keeps its own size.
         const bool fixedWidths = !row.after.isEmpty();
@@ -162,7 +211,17 @@ QList<QWidget*> build(QGridLayout* grid, data::Dataset& dataset, const QList<Row
             line->addWidget(w, w == editor && !fixedWidths ? 1 : 0);
         if (fixedWidths)
             line->addStretch(1);
+        if (row.editor == Editor::Picture && !row.sameLine)
+            grid->setRowStretch(at, 1); // a picture takes the height left over
         follow(editor);
+    }
+    // Captions at the same place on different lines line up, and so do the editors after them.
+    for (const QList<QLabel*>& labels : std::as_const(inLine)) {
+        int width = 0;
+        for (QLabel* label : labels)
+            width = qMax(width, label->sizeHint().width());
+        for (QLabel* label : labels)
+            label->setMinimumWidth(width);
     }
     grid->setColumnStretch(1, 1);
     return editors;

@@ -31,6 +31,7 @@ enum class Editor {
     Link,       // e-mail or web address, opened by a click
     Picture,    // JPEG picture; the row's caption is its empty text
     MaskedDate, // date typed through a mask
+    Display,    // read-only box bound to nothing, named after the row's field; the window fills it
 };
 
 struct Lookup {
@@ -56,6 +57,11 @@ struct Row {
     bool enabled = true; // false: shows the field, takes no input
     // Rows in a row with the same group are framed together under that caption.
     QString group = {};
+    // Above the row's line: this text in bold followed by a horizontal line across the form.
+    QString heading = {};
+    bool lineAbove = false; // a horizontal line across the form above the row's line
+    // The editor's object name in place of the field's, for a second editor on the same field.
+    QString name = {};
 };
 
 // One data-aware editor for a row, named after its field.

@@ -8,7 +8,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 RecordDialog::RecordDialog(const Setup& setup, QWidget* parent)
@@ -17,10 +19,30 @@ RecordDialog::RecordDialog(const Setup& setup, QWidget* parent)
     setObjectName(setup.name);
     setWindowTitle(setup.caption);
     auto* page = new QVBoxLayout(this);
-    auto* holder = new QWidget(this);
-    auto* fields = new QGridLayout(holder);
-    page->addWidget(holder, 1);
-    editors_ = form::build(fields, dataset_, setup.fields);
+    if (!setup.fields.isEmpty() || setup.pages.isEmpty()) {
+        auto* holder = new QWidget(this);
+        auto* fields = new QGridLayout(holder);
+        page->addWidget(holder, setup.pages.isEmpty() ? 1 : 0);
+        editors_ = form::build(fields, dataset_, setup.fields);
+    }
+    if (!setup.pages.isEmpty()) {
+        pages_ = new QTabWidget(this);
+        pages_->setObjectName(QStringLiteral("Sayfalar"));
+        for (const Page& each : setup.pages) {
+            auto* tab = new QWidget(pages_);
+            auto* column = new QVBoxLayout(tab);
+            auto* fields = new QGridLayout;
+            column->addLayout(fields, 1);
+            const QList<QWidget*> editors = form::build(fields, dataset_, each.fields);
+            if (!editors_.isEmpty() && !editors.isEmpty())
+                QWidget::setTabOrder(editors_.last(), editors.first());
+            editors_ += editors;
+            for (const QString& note : each.notes)
+                column->addWidget(new QLabel(note, tab));
+            pages_->addTab(tab, each.caption);
+        }
+        page->addWidget(pages_, 1);
+    }
 
     auto* buttons = new QHBoxLayout;
     if (setup.recordInfo) {

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QGridLayout;
 class QPushButton;
+class QTabWidget;
 
 namespace data {
 class Dataset;
@@ -26,14 +28,22 @@ class RecordDialog : public QDialog {
         LeftToCaller, // posts and cancels only; the window that opened it commits (the card's Tr_Kayit)
     };
 
+    // A tab of fields, with lines of notes under them.
+    struct Page {
+        QString caption;
+        QList<form::Row> fields;
+        QStringList notes = {};
+    };
+
     struct Setup {
         QString name;    // object name, the window's class name
         QString caption; // window title
         data::Dataset* dataset = nullptr;
-        QList<form::Row> fields;
+        QList<form::Row> fields; // above the pages, if any
         TransactionPolicy policy = TransactionPolicy::CommitsOwn;
         bool recordInfo = false; // a "Kayıt Bilgisi" button at the bottom left
         int width = 460;
+        QList<Page> pages = {}; // tabs, in tab order after the fields
     };
 
     RecordDialog(const Setup& setup, QWidget* parent = nullptr);
@@ -51,6 +61,7 @@ class RecordDialog : public QDialog {
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* recordInfoButton() const { return recordInfo_; } // null without one
+    QTabWidget* pages() const { return pages_; }                  // null without pages
 
     // "Kaydet": writes the row, commits when the window owns the transaction and re-reads the row;
     // left to the caller, re-reads the whole list instead (the caller's list shows what was written).
@@ -75,5 +86,6 @@ class RecordDialog : public QDialog {
     QPushButton* save_;
     QPushButton* cancel_;
     QPushButton* recordInfo_ = nullptr;
+    QTabWidget* pages_ = nullptr;
     bool viewOnly_ = false;
 };

@@ -31,6 +31,7 @@ class TestFirebird : public QObject {
     void namedParams();
     void typedRoundTrip();
     void parameterBesideQuotesAndComments();
+    void planNamesTheIndexUsed();
     void nowaitConflictBetweenTransactions();
     void retainingCommitKeepsCursorOpen();
     void rollbackRetainingUndoes();
@@ -136,6 +137,18 @@ void TestFirebird::parameterBesideQuotesAndComments() {
     Statement q(tr, "select count(*) from T where AD = :AD");
     q.setParam("AD", "x' or '1'='1");
     QCOMPARE(q.scalar().toInt(), 0);
+}
+
+void TestFirebird::planNamesTheIndexUsed() {
+    OpenDb db;
+    Transaction tr(db.c);
+    Statement ddl(tr, "CREATE INDEX IX_T_AD ON T (AD)");
+    ddl.execute();
+    tr.commit();
+    Statement byName(tr, "select ID from T where AD = :AD");
+    QVERIFY2(byName.plan().contains("INDEX (IX_T_AD)"), qPrintable(byName.plan()));
+    Statement bySum(tr, "select ID from T where TUTAR > 0");
+    QVERIFY2(bySum.plan().contains("NATURAL"), qPrintable(bySum.plan()));
 }
 
 void TestFirebird::nowaitConflictBetweenTransactions() {

@@ -8,6 +8,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "fixture/xls_reader.h"
 #include "patients/clinical_tab.h"
 #include "patients/hasta_karti.h"
 #include "reminders/hatirlatma.h"
@@ -17,6 +18,7 @@
 #include "settings/app_settings.h"
 #include "widgets/data_grid.h"
 #include <QCheckBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -99,6 +101,7 @@ class TestReminders : public QObject {
     void roadOfOneVaccination();
     void startSetting();
     void rights();
+    void exportWritesTheListAsShown();
     void screenshots();
 
   private:
@@ -309,6 +312,31 @@ void TestReminders::rights() {
         QCOMPARE(gui_->shownTexts().count("Giriş Yetkiniz Yok !"), mayChange ? 1 : 2);
         QVERIFY(gui_->fileQuestions().isEmpty()); // no export without the administrator right
     }
+}
+
+void TestReminders::exportWritesTheListAsShown() {
+    QTemporaryDir out;
+    const QString file = out.filePath("hatirlatma.xls");
+    gui_->saveAs(file);
+    inWindow([&](TFrm_Hatirlatma* window) {
+        window->pages()->setCurrentIndex(1);
+        GuiDriver::click(window->tab(1), "btnTumBekleyenler");
+        GuiDriver::click(window->tab(1), "btnExcelAktar");
+    });
+    QString error;
+    const QJsonObject book = fixture::readWorkbook(file, "full", &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QJsonArray rows = book[u"sheets"_qs].toArray()[0].toObject()[u"rows"_qs].toArray();
+    QCOMPARE(rows.size(), 1 + 6);
+    QStringList captions, firstRow;
+    for (const QJsonValue cell : rows[0].toArray())
+        captions << cell.toArray()[1].toString();
+    for (const QJsonValue cell : rows[1].toArray())
+        firstRow << cell.toArray()[1].toVariant().toString();
+    QCOMPARE(captions, (QStringList{"Tarih", "Aşı Adı", "Hasta Adı", "Türü", "Irkı", "Veteriner Hekim",
+                                    "Hasta Sahibi", "Telefon No", "Gsm No", "Gerçekleşme"}));
+    QCOMPARE(firstRow.mid(1), (QStringList{"Kuduz", "Boncuk", "Kedi", "", "Dr. Ayşe", "Ali Kaya", "", "0532",
+                                           "BEKLİYOR"})); // row 4, the first by id
 }
 
 // The three tabs, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb at 1366x768.

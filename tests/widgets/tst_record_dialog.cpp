@@ -8,9 +8,11 @@
 #include "fixture/temp_db.h"
 #include "widgets/modal.h"
 #include "widgets/record_dialog.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -70,6 +72,7 @@ class TestRecordDialog : public QObject {
     void transactionPolicy();
     void viewOnlyChangesNothing();
     void enterMovesOnAndRecordInfoAsks();
+    void pagesWithDisplayBoxesInLine();
 
   private:
     std::unique_ptr<fixture::TempDb> db_;
@@ -211,6 +214,50 @@ void TestRecordDialog::enterMovesOnAndRecordInfoAsks() {
     QCOMPARE(askedWhileOpen, 1);
     QVERIFY(!w.ds.isEditing()); // the begun row was dropped
     QCOMPARE(w.ds.fetchedCount(), 0);
+}
+
+// Fields on tabs; read-only boxes the window fills are passed by Enter; captions at the same place on
+// two lines line up, whatever their length.
+void TestRecordDialog::pagesWithDisplayBoxesInLine() {
+    Workstation w(db_->path());
+    w.ds.open();
+    w.ds.append();
+    using form::Editor;
+    RecordDialog::Setup s = setup(w.ds, Policy::LeftToCaller);
+    s.fields = {};
+    s.pages = {
+        {"Bir",
+         {{"Adı :", "ADI"},
+          {.caption = "Çok Uzun Başlık :", .field = "UZUN", .editor = Editor::Display, .sameLine = true},
+          {"Adet :", "ADET", Editor::Integer},
+          {.caption = "Kısa :", .field = "KISA", .editor = Editor::Display, .sameLine = true}}},
+        {"İki", {{"Notlar :", "NOTLAR", Editor::Memo}}, {"Bir not."}}};
+    RecordDialog dialog(s);
+    QCOMPARE(dialog.pages()->count(), 2);
+    QCOMPARE(dialog.pages()->tabText(1), QStringLiteral("İki"));
+    QVERIFY(dialog.editor("NOTLAR"));
+    int longX = -1, shortX = -2;
+    QString focusAfterEnter, note;
+    gui_->onNextWindow([&](QDialog* window) {
+        longX = dialog.editor("UZUN")->mapTo(window, QPoint()).x();
+        shortX = dialog.editor("KISA")->mapTo(window, QPoint()).x();
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->text() == "Bir not.")
+                note = label->text();
+        QApplication::setActiveWindow(window);
+        dialog.editor("ADI")->setFocus();
+        QTRY_VERIFY(dialog.editor("ADI")->hasFocus());
+        QTest::keyClick(dialog.editor("ADI"), Qt::Key_Return);
+        (void)QTest::qWaitFor([] { // compared below
+            return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "ADET";
+        });
+        focusAfterEnter = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        gui_->click(window, "btnIptal");
+    });
+    modal::run(dialog);
+    QCOMPARE(longX, shortX);
+    QCOMPARE(focusAfterEnter, QStringLiteral("ADET"));
+    QCOMPARE(note, QStringLiteral("Bir not."));
 }
 
 QTEST_MAIN(TestRecordDialog)

@@ -1,0 +1,328 @@
+// The reminder window on 100,000 patients and a million clinical rows: each tab's "Bugün", "Önceki"
+// and "Tüm Bekleyenler" to its first rows on screen and to every row fetched, next to the raw fetch
+// of the same statement through src/fb with the plan the server chose; and the window opened with
+// its first tab's rows shown.
+#include "bench_support.h"
+#include "data/clinic_module.h"
+#include "data/dataset.h"
+#include "data/registry_module.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include "reminders/hatirlatma.h"
+#include "reminders/reminder_statements.h"
+#include "reminders/reminder_tab.h"
+#include "session/session.h"
+#include "session/today.h"
+#include "widgets/data_grid.h"
+#include <QApplication>
+#include <QDateTime>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstring>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using reminders::Kind;
+using reminders::List;
+
+constexpr int kRounds = 7;
+constexpr int kClinicalPerPatient = 11;
+
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+struct Button {
+    Kind kind;
+    List list;
+    int tab;
+    const char* table;
+    const char* caption;
+    const char* name;
+};
+
+const Button kButtons[] = {
+    {Kind::Muayene, List::Today, 0, "MUAYENE", "Bugün", "btnBugun"},
+    {Kind::Muayene, List::Overdue, 0, "MUAYENE", "Önceki", "btnOnceki"},
+    {Kind::Muayene, List::AllPending, 0, "MUAYENE", "Tüm Bekleyenler", "btnTumBekleyenler"},
+    {Kind::Asi, List::Today, 1, "ASI_KARTI", "Bugün", "btnBugun"},
+    {Kind::Asi, List::Overdue, 1, "ASI_KARTI", "Önceki", "btnOnceki"},
+    {Kind::Asi, List::AllPending, 1, "ASI_KARTI", "Tüm Bekleyenler", "btnTumBekleyenler"},
+    {Kind::Parazit, List::Today, 2, "PARAZIT_KARTI", "Bugün", "btnBugun"},
+    {Kind::Parazit, List::Overdue, 2, "PARAZIT_KARTI", "Önceki", "btnOnceki"},
+    {Kind::Parazit, List::AllPending, 2, "PARAZIT_KARTI", "Tüm Bekleyenler", "btnTumBekleyenler"},
+};
+constexpr int kButtonCount = int(std::size(kButtons));
+
+// The list's parameters as the tab sets them.
+void bind(fb::Statement& s, List list) {
+    if (reminders::usesToday(list))
+        s.setParam(QStringLiteral("p1"), QDateTime(session::today(), QTime(0, 0)));
+    s.setParam(QStringLiteral("p2"), reminders::pendingStatus());
+}
+
+struct Fetch {
+    double first = 0, all = 0;
+    int rows = 0;
+    double loaded = 0;  // the click handled: first slice in the dataset and the grid's model
+    int shownFirst = 0; // grid rows when first painted
+};
+
+// The floor: the statement prepared once, executed, its first slice and then every row fetched.
+Fetch rawFetch(fb::Statement& s, List list, int slice) {
+    QElapsedTimer t;
+    t.start();
+    bind(s, list);
+    s.execute();
+    Fetch f;
+    while (s.fetch())
+        if (++f.rows == slice)
+            f.first = seconds(t);
+    f.all = seconds(t);
+    if (f.rows < slice)
+        f.first = f.all;
+    return f;
+}
+
+// The same statement through a dataset of its own without a grid, prepared once: the data layer's
+// share (first slice on open, the rest in one go).
+Fetch throughDataset(data::Dataset& ds, List list) {
+    QElapsedTimer t;
+    t.start();
+    ds.close();
+    if (reminders::usesToday(list))
+        ds.setParam(QStringLiteral("p1"), QDateTime(session::today(), QTime(0, 0)));
+    ds.setParam(QStringLiteral("p2"), reminders::pendingStatus());
+    ds.open();
+    Fetch f;
+    f.first = seconds(t);
+    ds.fetchAll();
+    f.all = seconds(t);
+    f.rows = ds.fetchedCount();
+    ds.close();
+    return f;
+}
+
+void untilFetched(data::Dataset& ds) {
+    while (!ds.isFetchComplete())
+        QCoreApplication::processEvents();
+}
+
+// The button clicked: its rows laid out and painted, then every row pulled between events.
+Fetch press(reminders::ReminderTab& tab, const char* name) {
+    auto* button = tab.findChild<QPushButton*>(QLatin1String(name));
+    QElapsedTimer t;
+    t.start();
+    button->click();
+    Fetch f;
+    f.loaded = seconds(t);
+    tab.grid()->repaint();
+    f.first = seconds(t);
+    f.shownFirst = tab.grid()->rowCount();
+    untilFetched(tab.dataset());
+    f.all = seconds(t);
+    f.rows = tab.dataset().fetchedCount();
+    return f;
+}
+
+struct Figures {
+    std::vector<double> first, all, floorFirst, floorAll, loaded, datasetFirst, datasetAll;
+    int rows = 0, floorRows = 0, shownFirst = 0;
+    QString plan;
+};
+
+struct Opening {
+    double shown, floor;
+    int rows;
+};
+
+// Constructed, shown, the first tab's "Bugün" rows painted; the floor prepares the same statement
+// too, as each opening prepares its tabs' statements afresh.
+Opening openWindow(fb::Transaction& floorTr) {
+    QElapsedTimer t;
+    t.start();
+    fb::Statement s(floorTr, reminders::statement(Kind::Muayene, List::Today));
+    s.prepare();
+    const Fetch floor = rawFetch(s, List::Today, 500);
+    Opening o{0, seconds(t), floor.rows};
+
+    t.restart();
+    auto* window = new TFrm_Hatirlatma;
+    window->show();
+    window->tab(0)->grid()->repaint();
+    o.shown = seconds(t);
+    delete window;
+    return o;
+}
+
+bool planUsesStatusIndex(const QString& plan, const char* table) {
+    const QString natural = QLatin1String(table) + QStringLiteral(" NATURAL");
+    const QString statusIndex =
+        QStringLiteral("IX_%1_%2_TARIH")
+            .arg(QLatin1String(table),
+                 QLatin1String(std::strcmp(table, "MUAYENE") == 0 ? "GERCEKLESME" : "SONUC"));
+    return plan.contains(statusIndex) && !plan.contains(natural);
+}
+
+void countRows(fb::Transaction& tr) {
+    const char* tables[] = {"MUAYENE",    "ASI_KARTI",       "PARAZIT_KARTI", "TAHLIL_KARTI",
+                            "ILAC_KARTI", "OPERASYON_KARTI", "SMLZ_KARTI"};
+    qint64 clinical = 0;
+    QStringList pending;
+    for (const char* table : tables) {
+        fb::Statement n(tr, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        clinical += n.scalar().toLongLong();
+    }
+    for (const Button& b : kButtons) {
+        if (b.list != List::AllPending)
+            continue;
+        const QString status =
+            b.kind == Kind::Muayene ? QStringLiteral("GERCEKLESME") : QStringLiteral("SONUC");
+        fb::Statement n(tr, QStringLiteral("SELECT COUNT(*), SUM(IIF(TARIH = :p1, 1, 0)), "
+                                           "SUM(IIF(TARIH < :p1, 1, 0)), SUM(IIF(TARIH > :p1, 1, 0)) "
+                                           "FROM %1 WHERE %2 = :p2")
+                                .arg(QLatin1String(b.table), status));
+        bind(n, List::Today);
+        n.execute();
+        n.fetch();
+        pending << QStringLiteral("%1 %2 (today %3, overdue %4, ahead %5)")
+                       .arg(QLatin1String(b.table))
+                       .arg(n.value(0).toInt())
+                       .arg(n.value(1).toInt())
+                       .arg(n.value(2).toInt())
+                       .arg(n.value(3).toInt());
+        n.closeCursor();
+    }
+    std::printf("clinical rows: %lld; pending: %s\n", static_cast<long long>(clinical),
+                qPrintable(pending.join(QStringLiteral("; "))));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const auto created = bench::practice(patients, kClinicalPerPatient, 0, demo::PendingDates::Calendar);
+    const QString folder = QFileInfo(created.companyDatabase).absolutePath();
+    QTemporaryDir work;
+    session::setSettingsFolder(work.path());
+    // Due dates count from the day the practice was generated.
+    const QDate today = bench::generatedOn(created);
+    session::testing::setToday(today);
+
+    TFrm_DataModule_Firma registry;
+    registry.connect(folder, bench::account());
+    registry.Tbl_Kullanicilar.open(); // the first user, with every right
+    TFrm_DataModule clinic;
+    clinic.connect(created.companyDatabase, bench::account());
+    auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
+    std::printf("patients: %d, today: %s\n", patients, qPrintable(today.toString(Qt::ISODate)));
+    countRows(*floorTr);
+
+    std::vector<std::unique_ptr<fb::Statement>> statements;
+    std::vector<std::unique_ptr<data::Dataset>> datasets;
+    std::vector<Figures> figures(kButtonCount);
+    for (int i = 0; i < kButtonCount; ++i) {
+        const Button& b = kButtons[i];
+        statements.push_back(std::make_unique<fb::Statement>(*floorTr, reminders::statement(b.kind, b.list)));
+        statements.back()->prepare();
+        figures[size_t(i)].plan = statements.back()->plan();
+        rawFetch(*statements.back(), b.list, 500); // warms the page cache
+        datasets.push_back(std::make_unique<data::Dataset>(QStringLiteral("Bench"), clinic.Tr_Liste));
+        datasets.back()->setSelectSql(reminders::statement(b.kind, b.list));
+    }
+
+    auto* window = new TFrm_Hatirlatma;
+    window->show();
+    untilFetched(window->tab(0)->dataset());
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kButtonCount; ++i) {
+            const Button& b = kButtons[i];
+            reminders::ReminderTab& tab = *window->tab(b.tab);
+            if (window->pages()->currentIndex() != b.tab) {
+                window->pages()->setCurrentIndex(b.tab);
+                untilFetched(tab.dataset());
+            }
+            Figures& f = figures[size_t(i)];
+            const int slice = 500;
+            const Fetch floor = rawFetch(*statements[size_t(i)], b.list, slice);
+            const Fetch alone = throughDataset(*datasets[size_t(i)], b.list);
+            const Fetch shown = press(tab, b.name);
+            f.datasetFirst.push_back(alone.first);
+            f.datasetAll.push_back(alone.all);
+            f.loaded.push_back(shown.loaded);
+            f.floorFirst.push_back(floor.first);
+            f.floorAll.push_back(floor.all);
+            f.first.push_back(shown.first);
+            f.all.push_back(shown.all);
+            f.floorRows = floor.rows;
+            f.rows = shown.rows;
+            f.shownFirst = shown.shownFirst;
+        }
+    }
+    delete window;
+
+    std::vector<double> opened, openFloor;
+    int openRows = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const Opening o = openWindow(*floorTr);
+        opened.push_back(o.shown);
+        openFloor.push_back(o.floor);
+        openRows = o.rows;
+    }
+
+    std::printf(
+        "median of %d rounds, seconds; floor: the same statement prepared once, executed and fetched "
+        "through src/fb;\n  click: the button handled, first slice in the grid's model; first: its rows "
+        "painted (first 500 rows for the floor); all: every row pulled between events;\n  ds: the "
+        "statement through a dataset without a grid\n",
+        kRounds);
+    std::printf("%-14s %-16s %6s %8s %8s %8s %5s %8s %8s %5s %8s %8s  %s\n", "table", "button", "rows",
+                "click", "first", "floor", "x", "all", "floor", "x", "ds 1st", "ds all", "goal");
+    bool allMet = true;
+    for (int i = 0; i < kButtonCount; ++i) {
+        const Button& b = kButtons[i];
+        const Figures& f = figures[size_t(i)];
+        const double first = bench::median(f.first), floorFirst = bench::median(f.floorFirst);
+        const double all = bench::median(f.all), floorAll = bench::median(f.floorAll);
+        const bool today = b.list == List::Today;
+        QStringList missed;
+        if (first > 1.3 * floorFirst)
+            missed << QStringLiteral("first");
+        if (all > 1.3 * floorAll)
+            missed << QStringLiteral("all");
+        if (today && all > 0.05)
+            missed << QStringLiteral("0.05 s");
+        if (today && !planUsesStatusIndex(f.plan, b.table))
+            missed << QStringLiteral("index");
+        allMet = allMet && missed.isEmpty();
+        std::printf("%-14s %s %6d %8.4f %8.4f %8.4f %5.2f %8.4f %8.4f %5.2f %8.4f %8.4f  %s%s\n", b.table,
+                    qPrintable(QString::fromUtf8(b.caption).leftJustified(16)), f.rows,
+                    bench::median(f.loaded), first, floorFirst, first / floorFirst, all, floorAll,
+                    all / floorAll, bench::median(f.datasetFirst), bench::median(f.datasetAll),
+                    today ? "1.3 x, 0.05 s, index" : "1.3 x",
+                    missed.isEmpty() ? "" : qPrintable(QStringLiteral("  MISSED ") + missed.join(u',')));
+        if (f.rows != f.floorRows || f.shownFirst != std::min(f.rows, 500))
+            std::printf("  ROWS DIFFER: the floor fetched %d, the grid showed %d at first\n", f.floorRows,
+                        f.shownFirst);
+    }
+    std::printf("plans:\n");
+    for (int i = 0; i < kButtonCount; ++i)
+        std::printf("  %s %s: %s\n", kButtons[i].table, kButtons[i].caption,
+                    qPrintable(figures[size_t(i)].plan));
+    const double open = bench::median(opened);
+    std::printf("window opened, first tab's Bugün (%d rows) shown: %.4f s (goal 0.2 s; its statement "
+                "prepared and fetched raw: %.4f s)%s\n",
+                openRows, open, bench::median(openFloor), open <= 0.2 ? "" : "  MISSED");
+    std::printf("%s\n", allMet && open <= 0.2 ? "every goal met" : "GOALS MISSED");
+    datasets.clear();
+    statements.clear(); // before the connection
+    floorTr.reset();
+    clinic.disconnect();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#include "patients/ilac_kart.h"
+
+#include "catalogues/catalogue_entry_form.h"
+#include "data/clinic_module.h"
+
+namespace patients {
+
+QStringList doseCodes() {
+    QStringList codes;
+    for (int n = 1; n <= 9; ++n)
+        codes << QStringLiteral("%1B").arg(n);
+    return codes;
+}
+
+QStringList usageCodes() {
+    QStringList codes;
+    for (int n = 1; n <= 8; ++n)
+        for (int m = 1; m <= 4; ++m)
+            codes << QStringLiteral("%1x%2").arg(n).arg(m);
+    return codes;
+}
+
+} // namespace patients
+
+namespace {
+
+using form::Editor;
+
+TFrm_DataModule& dm() {
+    return *TFrm_DataModule::instance();
+}
+
+patients::ClinicalEditor::Setup setup() {
+    TFrm_DataModule& m = dm();
+    return {
+        {.name = "TFrm_Ilac_Kart",
+         .caption = "Reçete Kayıt Bilgisi",
+         .dataset = &m.Tbl_Ilac_Karti,
+         .fields =
+             {{"Tarih :", "TARIH", Editor::Date},
+              {"Reçete No :", "RECETE_NO"},
+              {"Vet. Hekim :", "PERSONEL_ID", Editor::Lookup, {&m.Ds_Lkp_Personel, "ADI_SOYADI", "ID", true}},
+              {"İlaç Adı :", "ILAC_TANIM_ID", Editor::Lookup, {&m.Ds_Ilac_Tanim, "ILAC_ADI", "ID", true}},
+              {.caption = "İlaç Dozu :",
+               .field = "ILAC_DOZU",
+               .editor = Editor::Choice,
+               .choices = patients::doseCodes()},
+              {.caption = "Kullanım Şekli :",
+               .field = "KULLANIM_SEKLI",
+               .editor = Editor::Choice,
+               .choices = patients::usageCodes()},
+              {"Açıklama :", "ACIKLAMA", Editor::Memo}},
+         .width = 460},
+        4,
+        {&m.Tbl_Lkp_Personel, &m.Tbl_Ilac_Tanim}};
+}
+
+} // namespace
+
+TFrm_Ilac_Kart::TFrm_Ilac_Kart(QWidget* parent) : ClinicalEditor(setup(), parent) {
+    onButton(QStringLiteral("PERSONEL_ID"), [this] { patients::addStaffMember(this); });
+    onButton(QStringLiteral("ILAC_TANIM_ID"),
+             [this] { addCatalogueEntry<TFrm_Ilac_Tanim>(dm().Tbl_Ilac_Tanim); });
+}
