@@ -84,6 +84,7 @@ class TestUsers : public QObject {
     void deleteIsPendingUntilCommit();
     void ownAdministratorRightRemoved();
     void passwordKeptOrRehashedOnSave();
+    void lockConflictKeepsTheChangePending();
     void gridKeysAndCheckBoxes();
     void screenshots();
 
@@ -341,6 +342,38 @@ void TestUsers::passwordKeptOrRehashedOnSave() {
         committed("SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = 'ikinci'").toString();
     QVERIFY(settings::verifyPassword(changed, "yepyeni"));
     QVERIFY(!settings::verifyPassword(changed, "duz1"));
+}
+
+void TestUsers::lockConflictKeepsTheChangePending() {
+    // Another workstation holds an unsaved change to the same user.
+    fb::Connection other;
+    other.open(folder_->registry(), fixture::account());
+    auto otherTr = std::make_unique<fb::Transaction>(other);
+    fb::Statement(*otherTr, "UPDATE KULLANICI SET ADI_SOYADI = 'Öteki' WHERE KULLANICI_ADI = 'ikinci'")
+        .execute();
+
+    TFrm_Kullanici w;
+    QVERIFY(showActive(w));
+    w.grid()->setCurrentSourceRow(1);
+    button(&w, "btnKullaniciDegistir")->click();
+    QAbstractItemModel* m = w.properties()->model();
+    QVERIFY(m->setData(m->index(2, 1), "Bu Makine"));
+    button(&w, "btnKaydet")->click();
+    const auto shown = gui_->shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Hata"));
+    QVERIFY2(shown[0].detail.contains("deadlock"), qPrintable(shown[0].detail)); // the server's own text
+    QVERIFY(w.isEditing());
+    QCOMPARE(page(w), 1);
+    QCOMPARE(registry().Tbl_Kullanici.value("ADI_SOYADI").toString(), QStringLiteral("Bu Makine"));
+
+    // Once the other workstation gives way, the same save goes through.
+    otherTr->rollback();
+    otherTr.reset();
+    button(&w, "btnKaydet")->click();
+    QVERIFY(!w.isEditing());
+    QCOMPARE(committed("SELECT ADI_SOYADI FROM KULLANICI WHERE KULLANICI_ADI = 'ikinci'").toString(),
+             QStringLiteral("Bu Makine"));
 }
 
 void TestUsers::gridKeysAndCheckBoxes() {
