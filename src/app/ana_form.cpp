@@ -1,4 +1,5 @@
 #include "app/ana_form.h"
+#include "admin/kullanici.h"
 #include "app/caps_lock.h"
 #include "app/hakkinda.h"
 #include "app/main_menus.h"
@@ -408,7 +409,8 @@ void TFRMANAFORM::openCompanyWindow() {
 }
 
 void TFRMANAFORM::openUserWindow() {
-    // The user window joins here.
+    TFrm_Kullanici window(this);
+    modal::run(window);
 }
 
 void TFRMANAFORM::openReports(int) {

@@ -11,6 +11,7 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 namespace msg {
@@ -75,8 +76,9 @@ class Box : public QMessageBox {
 };
 
 QMessageBox::StandardButton show(QWidget* parent, const QString& title, const QString& text,
-                                 QMessageBox::StandardButtons buttons, const QString& detail = {}) {
-    const QMessageBox::Icon icon = iconFor(title);
+                                 QMessageBox::StandardButtons buttons, const QString& detail = {},
+                                 std::optional<QMessageBox::Icon> iconOverride = {}) {
+    const QMessageBox::Icon icon = iconOverride.value_or(iconFor(title));
     TestState& s = state();
     if (s.enabled && !s.nextBox) {
         s.shown.append({title, text, icon, detail});
@@ -117,6 +119,10 @@ void info(QWidget* parent, const QString& text) {
 
 bool askYesNo(QWidget* parent, const QString& title, const QString& text) {
     return show(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool askYesNo(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) {
+    return show(parent, title, text, QMessageBox::Yes | QMessageBox::No, {}, icon) == QMessageBox::Yes;
 }
 
 void dbError(QWidget* parent, const fb::DbError& e) {

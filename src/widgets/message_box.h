@@ -22,6 +22,8 @@ void warning(QWidget* parent, const QString& text); // "Uyarı"
 void error(QWidget* parent, const QString& text, const QString& detail = {});
 void info(QWidget* parent, const QString& text); // "Bilgi"
 bool askYesNo(QWidget* parent, const QString& title, const QString& text);
+// The same with an icon other than the title's own.
+bool askYesNo(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon);
 // A database failure: its Turkish explanation with the server's text as the detail, or the server's
 // text alone when the failure is not one of the common ones.
 void dbError(QWidget* parent, const fb::DbError& error);

@@ -6,11 +6,16 @@
 #include "widgets/formats.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 
 namespace bound {
+
+QString passwordMask() {
+    return QString(8, QLatin1Char('*'));
+}
 
 class PropertyModel : public QAbstractTableModel {
   public:
@@ -59,12 +64,13 @@ class PropertyModel : public QAbstractTableModel {
             if (p.kind == Property::Kind::Check)
                 return {};
             if (p.kind == Property::Kind::Password)
-                return QString(v.toString().size(), QLatin1Char('*'));
+                return v.isNull() ? QString() : passwordMask();
             if (p.kind == Property::Kind::Memo)
                 return v.toString().section(QLatin1Char('\n'), 0, 0);
             return formats::displayText(v);
         case Qt::EditRole:
-            return v;
+            // Neither a password nor its hash ever reaches an editor.
+            return p.kind == Property::Kind::Password ? QVariant() : v;
         case Qt::CheckStateRole:
             if (p.kind != Property::Kind::Check)
                 return {};
@@ -91,8 +97,14 @@ class PropertyModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
             return false;
+        const Property& p = properties[index.row()];
         QVariant stored = value;
-        if (role == Qt::CheckStateRole) {
+        if (p.kind == Property::Kind::Password && role == Qt::EditRole) {
+            if (value.toString().isEmpty())
+                return false; // left empty: the stored password stands
+            if (p.encode)
+                stored = p.encode(value.toString());
+        } else if (role == Qt::CheckStateRole) {
             // A click goes between ticked and cleared; undetermined only shows a null column.
             const bool ticked = fieldValue(index.row()).toString() != QLatin1String("True");
             stored = ticked ? QStringLiteral("True") : QStringLiteral("False");
@@ -158,6 +170,21 @@ class PropertyDelegate : public QStyledItemDelegate {
         editor->setGeometry(r);
     }
 
+  protected:
+    bool eventFilter(QObject* editor, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* widget = qobject_cast<QWidget*>(editor);
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && widget &&
+                !qobject_cast<QPlainTextEdit*>(editor)) {
+                emit commitData(widget);
+                emit closeEditor(widget, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
   private:
     PropertyModel* model_;
 };
@@ -216,6 +243,94 @@ QString PropertyList::valueText(int row) const {
 
 QVariant PropertyList::value(int row) const {
     return model_->fieldValue(row);
+}
+
+int PropertyList::currentRowIndex() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void PropertyList::editRow(int row) {
+    const QModelIndex index = model_->index(row, 1);
+    setFocus();
+    setCurrentIndex(index);
+    if (index.flags() & Qt::ItemIsEditable)
+        edit(index);
+}
+
+void PropertyList::finishEditing() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+int PropertyList::nextEditableRow(int from, int step) const {
+    for (int row = from + step; row >= 0 && row < model_->rowCount(); row += step) {
+        if (model_->index(row, 1).flags() & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))
+            return row;
+    }
+    return -1;
+}
+
+QModelIndex PropertyList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const int row = currentRowIndex();
+    int target = -1;
+    switch (action) {
+    case MoveNext:
+    case MoveDown:
+        target = nextEditableRow(row, 1);
+        break;
+    case MovePrevious:
+    case MoveUp:
+        target = nextEditableRow(row < 0 ? model_->rowCount() : row, -1);
+        break;
+    case MoveHome:
+    case MovePageUp:
+        target = nextEditableRow(-1, 1);
+        break;
+    case MoveEnd:
+    case MovePageDown:
+        target = nextEditableRow(model_->rowCount(), -1);
+        break;
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+    // Past the last row the focus stays where it is; the grid never moves to another record.
+    return model_->index(target < 0 ? qMax(row, 0) : target, 1);
+}
+
+void PropertyList::goToRow(int row) {
+    const QModelIndex index = model_->index(row, 1);
+    setCurrentIndex(index);
+    // The memo drops down only when asked for (a click, F2, a key typed into it).
+    if ((index.flags() & Qt::ItemIsEditable) && model_->properties[row].kind != Property::Kind::Memo)
+        edit(index);
+}
+
+void PropertyList::keyPressEvent(QKeyEvent* event) {
+    if (!readOnly_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+        const int next = nextEditableRow(currentRowIndex(), 1);
+        if (next >= 0)
+            goToRow(next);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void PropertyList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const int step = hint == QAbstractItemDelegate::EditNextItem ? 1 : -1;
+    const int next = nextEditableRow(currentRowIndex(), step);
+    if (next >= 0)
+        goToRow(next);
 }
 
 } // namespace bound

@@ -114,6 +114,7 @@ class TestMainWindow : public QObject {
     void footerFollowsFilterRow();
     void refusedRightDoesNothingElse_data();
     void refusedRightDoesNothingElse();
+    void userEntryOpensUserWindow();
     void patientCardSteps_data();
     void patientCardSteps();
     void savedCardLeavesItsPatientCurrent();
@@ -391,6 +392,20 @@ void TestMainWindow::refusedRightDoesNothingElse_data() {
          {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
           "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi", "Kullanıcı"})
         QTest::newRow(a) << QString::fromUtf8(a);
+}
+
+void TestMainWindow::userEntryOpensUserWindow() {
+    Run r(*folder_);
+    QString opened;
+    gui_->onNextWindow([&](QDialog* w) {
+        opened = w->objectName();
+        fixture::GuiDriver::click(w, "btnKapat");
+    });
+    QAction* entry = r.menuAction("TanimMenusu", "Kullanıcı");
+    QVERIFY(entry);
+    entry->trigger();
+    QCOMPARE(opened, QStringLiteral("TFrm_Kullanici"));
+    QVERIFY(gui_->shown().isEmpty());
 }
 
 void TestMainWindow::refusedRightDoesNothingElse() {

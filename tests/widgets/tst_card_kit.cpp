@@ -553,7 +553,7 @@ void TestCardKit::propertyListEditableRows() {
     QCOMPARE(ds.value("HASTA_ADI").toString(), QStringLiteral("Boncuk Hanım"));
 
     QVERIFY(m->setData(m->index(1, 1), "gizli1"));
-    QCOMPARE(list.valueText(1), QStringLiteral("******"));
+    QCOMPARE(list.valueText(1), bound::passwordMask());
 
     QCOMPARE(m->index(2, 1).data(Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
     QVERIFY(m->setData(m->index(2, 1), Qt::Checked, Qt::CheckStateRole));
