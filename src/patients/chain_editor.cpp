@@ -19,13 +19,9 @@ QList<form::Row> nextDueRows(const QString& daysCaption, const QString& daysFiel
              .choices = {QStringLiteral("YAPILDI"), QStringLiteral("BEKLİYOR")}}};
 }
 
-ChainEditor::ChainEditor(const Setup& setup, const ChainRule& rule, int* modeFlag, QWidget* parent)
-    : ClinicalEditor(setup, parent), rule_(rule), modeFlag_(modeFlag), mode_(*modeFlag),
+ChainEditor::ChainEditor(const Setup& setup, const ChainRule& rule, const int* modeFlag, QWidget* parent)
+    : ClinicalEditor(setup, parent), rule_(rule), mode_(*modeFlag),
       daysAtOpening_(daysOf(rule.dataset->value(rule.daysField))) {}
-
-ChainEditor::~ChainEditor() {
-    *modeFlag_ = 0;
-}
 
 void ChainEditor::writeRow() {
     saveWithFollowUp(rule_, mode_, daysAtOpening_);

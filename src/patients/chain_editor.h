@@ -14,8 +14,8 @@ QList<form::Row> nextDueRows(const QString& daysCaption, const QString& daysFiel
 class ChainEditor : public ClinicalEditor {
     Q_OBJECT
   public:
-    ChainEditor(const Setup& setup, const ChainRule& rule, int* modeFlag, QWidget* parent = nullptr);
-    ~ChainEditor() override; // the opening mode goes back to 0
+    // The opening mode is read from `modeFlag`, which the card sets before and clears after.
+    ChainEditor(const Setup& setup, const ChainRule& rule, const int* modeFlag, QWidget* parent = nullptr);
 
     int mode() const { return mode_; }
     int daysAtOpening() const { return daysAtOpening_; }
@@ -27,7 +27,6 @@ class ChainEditor : public ClinicalEditor {
 
   private:
     ChainRule rule_;
-    int* modeFlag_;
     int mode_;
     int daysAtOpening_;
 };

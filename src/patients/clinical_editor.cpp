@@ -33,6 +33,12 @@ ClinicalEditor::ClinicalEditor(Setup setup, QWidget* parent)
         TFrm_Kayit_Bilgisi window(this);
         modal::run(window);
     });
+    // Every staff field adds a staff member through its "...".
+    if (auto* staff = qobject_cast<bound::LookupEdit*>(editor(QStringLiteral("PERSONEL_ID")));
+        staff && staff->button())
+        connect(staff, &bound::LookupEdit::buttonClicked, this, [this] {
+            addCatalogueEntry<TFrm_Personel_Tanim>(TFrm_DataModule::instance()->Tbl_Personel);
+        });
     if (QWidget* date = editor(QStringLiteral("TARIH")))
         date->setFocus();
 }
@@ -61,11 +67,6 @@ form::Row staffRow(const QString& caption, bool sameLine) {
             .editor = form::Editor::Lookup,
             .lookup = {&m.Ds_Lkp_Personel, QStringLiteral("ADI_SOYADI"), QStringLiteral("ID"), true},
             .sameLine = sameLine};
-}
-
-void addStaffMember(ClinicalEditor* editor) {
-    TFrm_DataModule& m = *TFrm_DataModule::instance();
-    editor->addCatalogueEntry<TFrm_Personel_Tanim>(m.Tbl_Personel);
 }
 
 } // namespace patients

@@ -46,9 +46,8 @@ template <class Window> void ClinicalEditor::addCatalogueEntry(data::Dataset& ca
     modal::run(window);
 }
 
-// The staff field under a caption: all staff by name, with a "..." that adds one.
+// The staff field under a caption: all staff by name, with a "..." that adds one through
+// TFrm_Personel_Tanim (the editor wires it).
 form::Row staffRow(const QString& caption, bool sameLine = false);
-// "..." beside the staff field: a new staff member through TFrm_Personel_Tanim.
-void addStaffMember(ClinicalEditor* editor);
 
 } // namespace patients

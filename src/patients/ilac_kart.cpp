@@ -32,33 +32,31 @@ TFrm_DataModule& dm() {
 
 patients::ClinicalEditor::Setup setup() {
     TFrm_DataModule& m = dm();
-    return {
-        {.name = "TFrm_Ilac_Kart",
-         .caption = "Reçete Kayıt Bilgisi",
-         .dataset = &m.Tbl_Ilac_Karti,
-         .fields =
-             {{"Tarih :", "TARIH", Editor::Date},
-              {"Reçete No :", "RECETE_NO"},
-              {"Vet. Hekim :", "PERSONEL_ID", Editor::Lookup, {&m.Ds_Lkp_Personel, "ADI_SOYADI", "ID", true}},
-              {"İlaç Adı :", "ILAC_TANIM_ID", Editor::Lookup, {&m.Ds_Ilac_Tanim, "ILAC_ADI", "ID", true}},
-              {.caption = "İlaç Dozu :",
-               .field = "ILAC_DOZU",
-               .editor = Editor::Choice,
-               .choices = patients::doseCodes()},
-              {.caption = "Kullanım Şekli :",
-               .field = "KULLANIM_SEKLI",
-               .editor = Editor::Choice,
-               .choices = patients::usageCodes()},
-              {"Açıklama :", "ACIKLAMA", Editor::Memo}},
-         .width = 460},
-        4,
-        {&m.Tbl_Lkp_Personel, &m.Tbl_Ilac_Tanim}};
+    return {{.name = "TFrm_Ilac_Kart",
+             .caption = "Reçete Kayıt Bilgisi",
+             .dataset = &m.Tbl_Ilac_Karti,
+             .fields =
+                 {{"Tarih :", "TARIH", Editor::Date},
+                  {"Reçete No :", "RECETE_NO"},
+                  patients::staffRow("Vet. Hekim :"),
+                  {"İlaç Adı :", "ILAC_TANIM_ID", Editor::Lookup, {&m.Ds_Ilac_Tanim, "ILAC_ADI", "ID", true}},
+                  {.caption = "İlaç Dozu :",
+                   .field = "ILAC_DOZU",
+                   .editor = Editor::Choice,
+                   .choices = patients::doseCodes()},
+                  {.caption = "Kullanım Şekli :",
+                   .field = "KULLANIM_SEKLI",
+                   .editor = Editor::Choice,
+                   .choices = patients::usageCodes()},
+                  {"Açıklama :", "ACIKLAMA", Editor::Memo}},
+             .width = 460},
+            4,
+            {&m.Tbl_Lkp_Personel, &m.Tbl_Ilac_Tanim}};
 }
 
 } // namespace
 
 TFrm_Ilac_Kart::TFrm_Ilac_Kart(QWidget* parent) : ClinicalEditor(setup(), parent) {
-    onButton(QStringLiteral("PERSONEL_ID"), [this] { patients::addStaffMember(this); });
     onButton(QStringLiteral("ILAC_TANIM_ID"),
              [this] { addCatalogueEntry<TFrm_Ilac_Tanim>(dm().Tbl_Ilac_Tanim); });
 }

@@ -56,7 +56,6 @@ patients::ChainRule rule() {
 } // namespace
 
 TFrm_Muayene::TFrm_Muayene(QWidget* parent) : ChainEditor(setup(), rule(), &session::Muayene_Modu, parent) {
-    onButton(QStringLiteral("PERSONEL_ID"), [this] { patients::addStaffMember(this); });
     onButton(QStringLiteral("MUAYENE_SEKLI"), [this] {
         TFrm_Muayene_Sekli window(this);
         modal::run(window);

@@ -13,27 +13,24 @@ TFrm_DataModule& dm() {
 
 patients::ClinicalEditor::Setup setup() {
     TFrm_DataModule& m = dm();
-    return {
-        {.name = "TFrm_Operasyon_Kart",
-         .caption = "Operasyon Kayıt Bilgisi",
-         .dataset = &m.Tbl_Operasyon_Karti,
-         .fields =
-             {{"Tarih :", "TARIH", Editor::Date},
-              {"Vet. Hekim :", "PERSONEL_ID", Editor::Lookup, {&m.Ds_Lkp_Personel, "ADI_SOYADI", "ID", true}},
-              {"Operasyon Adı :",
-               "OPERASYON_TANIM_ID",
-               Editor::Lookup,
-               {&m.Ds_Operasyon_Tanim, "OPERASYON", "ID", true}},
-              {"Açıklama :", "ACIKLAMA", Editor::Memo}},
-         .width = 460},
-        6,
-        {&m.Tbl_Lkp_Personel, &m.Tbl_Operasyon_Tanim}};
+    return {{.name = "TFrm_Operasyon_Kart",
+             .caption = "Operasyon Kayıt Bilgisi",
+             .dataset = &m.Tbl_Operasyon_Karti,
+             .fields = {{"Tarih :", "TARIH", Editor::Date},
+                        patients::staffRow("Vet. Hekim :"),
+                        {"Operasyon Adı :",
+                         "OPERASYON_TANIM_ID",
+                         Editor::Lookup,
+                         {&m.Ds_Operasyon_Tanim, "OPERASYON", "ID", true}},
+                        {"Açıklama :", "ACIKLAMA", Editor::Memo}},
+             .width = 460},
+            6,
+            {&m.Tbl_Lkp_Personel, &m.Tbl_Operasyon_Tanim}};
 }
 
 } // namespace
 
 TFrm_Operasyon_Kart::TFrm_Operasyon_Kart(QWidget* parent) : ClinicalEditor(setup(), parent) {
-    onButton(QStringLiteral("PERSONEL_ID"), [this] { patients::addStaffMember(this); });
     onButton(QStringLiteral("OPERASYON_TANIM_ID"),
              [this] { addCatalogueEntry<TFrm_Operasyon_Tanim>(dm().Tbl_Operasyon_Tanim); });
 }

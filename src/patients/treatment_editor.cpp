@@ -34,7 +34,6 @@ ChainRule rule(const TreatmentNames& n) {
 
 TreatmentEditor::TreatmentEditor(const TreatmentNames& names, QWidget* parent)
     : ChainEditor(setup(names), rule(names), names.modeFlag, parent) {
-    onButton(QStringLiteral("PERSONEL_ID"), [this] { addStaffMember(this); });
     fillDaysFromCatalogue(*names.catalogue);
 }
 

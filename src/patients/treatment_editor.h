@@ -14,7 +14,7 @@ struct TreatmentNames {
     QString window;
     QString caption;
     data::Dataset* dataset;
-    int* modeFlag;
+    const int* modeFlag;
     int recordInfoSource;
     data::Dataset* catalogue; // the catalogue the record names, its list and days
     data::DataSource* catalogueList;
