@@ -122,21 +122,13 @@ print(rows, cells, book.nsheets)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 3;
     const auto created = bench::practice(patients, bench::kClinicalPerPatient);
-    const QString folder = QFileInfo(created.companyDatabase).absolutePath();
-    QTemporaryDir work;
-    session::setSettingsFolder(work.path());
-
-    TFrm_DataModule_Firma registry;
-    registry.connect(folder, bench::account());
-    registry.Tbl_Kullanicilar.open(); // the first user, with every right
-    TFrm_DataModule clinic;
-    clinic.connect(created.companyDatabase, bench::account());
+    bench::SignedIn signedIn(created);
+    TFrm_DataModule& clinic = signedIn.clinic;
     const int slice = 500;
     rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice); // warm the page cache
 
@@ -202,6 +194,7 @@ int main(int argc, char** argv) {
     int scanned = 0;
     const double scan = plainScan(grid, filterField, typed, &scanned);
 
+    const QTemporaryDir work;
     const QString csvPath = work.filePath(QStringLiteral("liste.csv"));
     const QString xlsPath = work.filePath(QStringLiteral("liste.xls"));
     std::vector<double> csvs, xlss, ratios;

@@ -523,20 +523,12 @@ void printEditors(const char* who, const EditorFigures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const auto created = bench::practice(patients, 10, kLongHistoryRows);
-    const QString folder = QFileInfo(created.companyDatabase).absolutePath();
-    QTemporaryDir work;
-    session::setSettingsFolder(work.path());
-
-    TFrm_DataModule_Firma registry;
-    registry.connect(folder, bench::account());
-    registry.Tbl_Kullanicilar.open(); // the first user, with every right
-    TFrm_DataModule clinic;
-    clinic.connect(created.companyDatabase, bench::account());
+    bench::SignedIn signedIn(created);
+    TFrm_DataModule& clinic = signedIn.clinic;
     fb::Transaction floorTransaction(clinic.Database);
     auto floorTr = std::make_unique<Prepared>(floorTransaction);
 

@@ -75,8 +75,7 @@ double gridOpen(TFrm_DataModule& m, const QString& sortField, int* shown) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;

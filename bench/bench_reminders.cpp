@@ -203,23 +203,15 @@ void countRows(fb::Transaction& tr) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenByDefault();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const auto created = bench::practice(patients, kClinicalPerPatient, 0, demo::PendingDates::Calendar);
-    const QString folder = QFileInfo(created.companyDatabase).absolutePath();
-    QTemporaryDir work;
-    session::setSettingsFolder(work.path());
     // Due dates count from the day the practice was generated.
     const QDate today = bench::generatedOn(created);
     session::testing::setToday(today);
-
-    TFrm_DataModule_Firma registry;
-    registry.connect(folder, bench::account());
-    registry.Tbl_Kullanicilar.open(); // the first user, with every right
-    TFrm_DataModule clinic;
-    clinic.connect(created.companyDatabase, bench::account());
+    bench::SignedIn signedIn(created);
+    TFrm_DataModule& clinic = signedIn.clinic;
     auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
     std::printf("patients: %d, today: %s\n", patients, qPrintable(today.toString(Qt::ISODate)));
     countRows(*floorTr);

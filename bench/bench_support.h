@@ -1,18 +1,28 @@
 #pragma once
 // Shared by the benchmarks: a cached data folder with a practice of the requested size.
+#include "data/clinic_module.h"
 #include "data/data_folder.h"
+#include "data/registry_module.h"
 #include "demo_loader.h"
+#include "session/session.h"
 #include "settings/app_settings.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace bench {
+
+// Benchmarks draw nowhere unless a platform is asked for. Before the application is made.
+inline void offscreenByDefault() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 // The program's default database account (the embedded engine does not check it).
 inline fb::Account account() {
@@ -104,5 +114,20 @@ inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+// The practice's modules signed in as its first user (every right), with settings in a folder of
+// their own.
+struct SignedIn {
+    QTemporaryDir settings;
+    TFrm_DataModule_Firma registry;
+    TFrm_DataModule clinic;
+
+    explicit SignedIn(const data::CreatedDataFolder& practice) {
+        session::setSettingsFolder(settings.path());
+        registry.connect(QFileInfo(practice.companyDatabase).absolutePath(), account());
+        registry.Tbl_Kullanicilar.open();
+        clinic.connect(practice.companyDatabase, account());
+    }
+};
 
 } // namespace bench
