@@ -6,7 +6,9 @@
 #include "widgets/grid_filter_model.h"
 #include "widgets/grid_footer.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -20,6 +22,7 @@ const QString DataGrid::kFilterPrompt = QStringLiteral("Arama ve Filtreleme içi
 namespace {
 
 constexpr int kFilterDelayMs = 300;
+constexpr int kPullPassMs = 100;
 
 // Selected rows keep one colour in all three bands, whichever has the focus.
 void shareHighlight(QWidget* w) {
@@ -192,17 +195,29 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     proxy_->setSourceModel(model);
     if (!model)
         return;
-    // One slice per pass of the event loop: the first rows are on screen at once, the rest follow.
-    // Tied to the timer, so nothing reaches a grid being torn down.
+    // Slices between events: the first rows are on screen at once, the rest follow. Tied to the timer, so nothing reaches a grid being torn down.
     auto pullLater = [timer = pullTimer_] { timer->start(); };
     sourceLinks_ << connect(model, &QAbstractItemModel::modelReset, pullTimer_, pullLater)
                  << connect(model, &QAbstractItemModel::rowsInserted, pullTimer_, pullLater);
     pullLater();
 }
 
+// Each pass of the event loop repaints all three bands, rows below the screen or not; once the screen
+// is full, a pass takes several slices, still short enough for scrolling and typing to keep up.
 void DataGrid::pullRows() {
-    if (source_ && source_->canFetchMore({}))
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (!source_ || !source_->canFetchMore({}))
+            return;
         source_->fetchMore({}); // its rowsInserted asks for the next pass
+    } while (screenFull() && t.elapsed() < kPullPassMs);
+}
+
+bool DataGrid::screenFull() const {
+    const QTableView* view = views_[Middle];
+    const int rowHeight = qMax(1, view->verticalHeader()->defaultSectionSize());
+    return proxy_->rowCount() > view->viewport()->height() / rowHeight;
 }
 
 void DataGrid::setColumns(const QList<GridColumn>& columns) {

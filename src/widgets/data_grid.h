@@ -109,6 +109,7 @@ class DataGrid : public QFrame {
     void syncVertical(int value);
     void mirrorScrollRanges();
     void pullRows();
+    bool screenFull() const;
     void sortByHeader(int modelColumn);
     int bandOf(int modelColumn) const;
     const GridColumn* columnFor(int modelColumn) const;
