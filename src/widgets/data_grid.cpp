@@ -5,12 +5,15 @@
 #include "widgets/grid_delegate.h"
 #include "widgets/grid_filter_model.h"
 #include "widgets/grid_footer.h"
+#include "widgets/grid_group_model.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -32,10 +35,11 @@ void shareHighlight(QWidget* w) {
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
-    : QFrame(parent), proxy_(new GridFilterModel(this)), selection_(new QItemSelectionModel(proxy_, this)),
-      delegate_(new GridDelegate(this)), vbar_(new QScrollBar(Qt::Vertical, this)),
-      hbar_(new QScrollBar(Qt::Horizontal, this)), footer_(new GridFooter(this)),
-      prompt_(new QLabel(kFilterPrompt, this)), filterTimer_(new QTimer(this)), pullTimer_(new QTimer(this)) {
+    : QFrame(parent), proxy_(new GridFilterModel(this)), group_(new GridGroupModel(proxy_, this)),
+      selection_(new QItemSelectionModel(group_, this)), delegate_(new GridDelegate(this)),
+      vbar_(new QScrollBar(Qt::Vertical, this)), hbar_(new QScrollBar(Qt::Horizontal, this)),
+      footer_(new GridFooter(this)), prompt_(new QLabel(kFilterPrompt, this)), filterTimer_(new QTimer(this)),
+      pullTimer_(new QTimer(this)) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     buildViews();
     buildScrollBars();
@@ -65,6 +69,7 @@ DataGrid::DataGrid(QWidget* parent)
     pullTimer_->setSingleShot(true);
     pullTimer_->setInterval(0);
     connect(pullTimer_, &QTimer::timeout, this, &DataGrid::pullRows);
+    delegate_->setCaptionOrigin([this](const QWidget* viewport) { return captionOrigin(viewport); });
     connectViews();
 }
 
@@ -86,7 +91,7 @@ void DataGrid::buildViews() {
         auto* header = new FilterHeader(view);
         view->setObjectName(QStringList{"leftBand", "middleBand", "rightBand"}[qsizetype(band)]);
         view->setHorizontalHeader(header);
-        view->setModel(proxy_);
+        view->setModel(group_);
         QItemSelectionModel* own = view->selectionModel();
         view->setSelectionModel(selection_);
         delete own;
@@ -105,6 +110,7 @@ void DataGrid::buildViews() {
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
         shareHighlight(view);
         views_[band] = view;
         headers_[band] = header;
@@ -124,6 +130,9 @@ void DataGrid::buildScrollBars() {
     connect(middleH, &QScrollBar::valueChanged, this, [this] {
         headers_[Middle]->adjustEditors();
         placeFooterCell();
+        // Group captions stay put while the columns scroll under them: no pixels may be scrolled along.
+        if (group_->grouped())
+            views_[Middle]->viewport()->update();
     });
     vbar_->hide();
     hbar_->hide();
@@ -150,8 +159,11 @@ void DataGrid::syncVertical(int value) {
 
 void DataGrid::connectViews() {
     for (size_t band = 0; band < views_.size(); ++band) {
-        connect(views_[band], &QAbstractItemView::doubleClicked, this,
-                [this](const QModelIndex& index) { emit rowDoubleClicked(proxy_->sourceRow(index.row())); });
+        connect(views_[band], &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            const int row = group_->sourceRowAt(index.row());
+            if (row >= 0)
+                emit rowDoubleClicked(row);
+        });
         FilterHeader* header = headers_[band];
         connect(header, &FilterHeader::textEdited, this, &DataGrid::onFilterEdited);
         connect(header, &FilterHeader::returnPressed, this, [this] {
@@ -165,7 +177,7 @@ void DataGrid::connectViews() {
         });
     }
     connect(selection_, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        emit currentRowChanged(current.isValid() ? proxy_->sourceRow(current.row()) : -1);
+        emit currentRowChanged(current.isValid() ? group_->sourceRowAt(current.row()) : -1);
     });
     connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -264,10 +276,12 @@ void DataGrid::applyColumns() {
         proxy_->setCaption(index, column.caption);
         proxy_->setDecimals(index, column.decimals);
         proxy_->setAlignment(index, column.alignment);
+        proxy_->setCheckBox(index, column.checkBox);
     }
     for (int band = Left; band <= Right; ++band)
         applyBand(Band(band));
     fitBandWidths();
+    applyGrouping();
     proxy_->setSortColumn(columnOf(sortField_));
     applyConditions();
     updatePrompt();
@@ -283,7 +297,7 @@ void DataGrid::applyBand(Band band) {
     int visual = 0;
     for (const GridColumn& column : std::as_const(columns_)) {
         const int index = columnOf(column.field);
-        if (column.band != band || index < 0 || index >= header->count())
+        if (column.band != band || index < 0 || index >= header->count() || isGrouped(column.field))
             continue;
         header->setSectionHidden(index, false);
         header->resizeSection(index, column.width);
@@ -463,18 +477,23 @@ void DataGrid::setFooterCount(const QString& field) {
 void DataGrid::updateFooter() {
     footer_->setText(formats::formatCount(proxy_->rowCount()));
     placeFooterCell();
-    if (!selection_->currentIndex().isValid() && proxy_->rowCount() > 0) {
-        const QTableView* view = views_[Left]->isVisibleTo(this) ? views_[Left] : views_[Middle];
+    if (!selection_->currentIndex().isValid() && group_->rowCount() > 0) {
+        const QTableView* view = firstShownView();
         const int column = view->horizontalHeader()->logicalIndex(0);
         if (column >= 0)
-            selection_->setCurrentIndex(proxy_->index(0, column),
+            selection_->setCurrentIndex(group_->index(0, column),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 
 void DataGrid::placeFooterCell() {
-    const int column = columnOf(footerField_);
+    int column = columnOf(footerField_);
     const QTableView* view = viewShowing(column);
+    if (view && isGrouped(footerField_)) {
+        // Its column hidden by the grouping: the count goes under the first one shown.
+        view = firstShownView();
+        column = view->horizontalHeader()->logicalIndex(0);
+    }
     if (!view) {
         footer_->setCell(0, 0);
         return;
@@ -489,18 +508,20 @@ QString DataGrid::footerText() const {
 
 int DataGrid::currentSourceRow() const {
     const QModelIndex current = selection_->currentIndex();
-    return current.isValid() ? proxy_->sourceRow(current.row()) : -1;
+    return current.isValid() ? group_->sourceRowAt(current.row()) : -1;
 }
 
 void DataGrid::setCurrentSourceRow(int sourceRow) {
-    const int row = proxy_->proxyRow(sourceRow);
+    if (!group_->reveal(sourceRow))
+        return;
+    const int row = group_->rowOf(sourceRow);
     if (row < 0)
         return;
     for (QTableView* view : views_) {
         const int column = view->horizontalHeader()->logicalIndex(0);
         if (!view->isVisibleTo(this) || column < 0 || view->isColumnHidden(column))
             continue;
-        const QModelIndex index = proxy_->index(row, column);
+        const QModelIndex index = group_->index(row, column);
         selection_->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->scrollTo(index);
         return;
@@ -512,7 +533,7 @@ int DataGrid::rowCount() const {
 }
 
 int DataGrid::sourceRowOf(int visibleRow) const {
-    return proxy_->sourceRow(visibleRow);
+    return group_->dataSourceRow(visibleRow);
 }
 
 FilterHeader* DataGrid::bandHeader(Band band) const {
@@ -520,7 +541,7 @@ FilterHeader* DataGrid::bandHeader(Band band) const {
 }
 
 QAbstractItemModel* DataGrid::viewModel() const {
-    return proxy_;
+    return group_;
 }
 
 QList<GridColumn> DataGrid::visibleColumns() const {
@@ -536,7 +557,7 @@ QList<GridColumn> DataGrid::visibleColumns() const {
 
 QVariant DataGrid::cellValue(int visibleRow, const QString& field) const {
     const int column = columnOf(field);
-    const int row = proxy_->sourceRow(visibleRow);
+    const int row = group_->dataSourceRow(visibleRow);
     if (column < 0 || row < 0)
         return {};
     return source_->index(row, column).data();
@@ -544,10 +565,21 @@ QVariant DataGrid::cellValue(int visibleRow, const QString& field) const {
 
 QString DataGrid::cellText(int visibleRow, const QString& field) const {
     const int column = columnOf(field);
-    return column < 0 ? QString() : proxy_->index(visibleRow, column).data().toString();
+    const int row = proxy_->proxyRow(group_->dataSourceRow(visibleRow));
+    return column < 0 || row < 0 ? QString() : proxy_->index(row, column).data().toString();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (group_->grouped()) {
+        if (event->type() == QEvent::KeyPress && groupKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            for (QTableView* view : views_) {
+                if (watched == view->viewport() && groupMouse(view, static_cast<QMouseEvent*>(event)))
+                    return true;
+            }
+        }
+    }
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Move:
@@ -560,4 +592,142 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+bool DataGrid::isGrouped(const QString& field) const {
+    for (const QString& grouped : groupFields_) {
+        if (grouped.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void DataGrid::toggleGrouping(const QString& field) {
+    if (field.isEmpty())
+        return;
+    bool removed = false;
+    for (qsizetype i = 0; i < groupFields_.size(); ++i) {
+        if (groupFields_[i].compare(field, Qt::CaseInsensitive) == 0) {
+            groupFields_.removeAt(i);
+            removed = true;
+            break;
+        }
+    }
+    if (!removed)
+        groupFields_.append(field);
+    for (int band = Left; band <= Right; ++band)
+        applyBand(Band(band));
+    fitBandWidths();
+    applyGrouping();
+    updateFooter();
+    placePrompt();
+    for (QTableView* view : views_)
+        view->viewport()->update();
+}
+
+void DataGrid::applyGrouping() {
+    std::vector<GridGroupModel::Level> levels;
+    for (const QString& field : std::as_const(groupFields_)) {
+        const int column = columnOf(field);
+        if (column < 0)
+            continue;
+        const GridColumn* shown = columnFor(column);
+        levels.push_back({column, shown ? shown->caption : field});
+    }
+    group_->setLevels(levels);
+    updateGroupCount();
+}
+
+void DataGrid::setGroupCountColumn(const QString& field) {
+    groupCountField_ = field;
+    updateGroupCount();
+}
+
+// The count sits under its column while that is shown and is not the first (where the caption starts).
+void DataGrid::updateGroupCount() {
+    const int column = columnOf(groupCountField_);
+    const QTableView* view = viewShowing(column);
+    const bool under = view && !isGrouped(groupCountField_) && view->isVisibleTo(this) &&
+                       !(view == firstShownView() && view->horizontalHeader()->logicalIndex(0) == column);
+    group_->setCountColumn(under ? column : -1, !under && !groupCountField_.isEmpty());
+}
+
+bool DataGrid::isGroupRow(int shownRow) const {
+    return group_->groupLevel(shownRow) >= 0;
+}
+
+void DataGrid::setGroupExpanded(int shownRow, bool expanded) {
+    if (!isGroupRow(shownRow) || group_->isExpanded(shownRow) == expanded)
+        return;
+    const QModelIndex current = selection_->currentIndex();
+    if (!expanded && current.isValid() && current.row() > shownRow &&
+        current.row() <= group_->lastDescendant(shownRow)) {
+        // The focus leaves the rows being folded away for their group, as in a tree.
+        selection_->setCurrentIndex(group_->index(shownRow, current.column()),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    group_->setExpanded(shownRow, expanded);
+}
+
+QTableView* DataGrid::firstShownView() const {
+    return views_[Left]->isVisibleTo(this) ? views_[Left] : views_[Middle];
+}
+
+// Where group captions start, in the given band's viewport: the left edge of the first shown band, so a
+// caption runs on across the bands whatever their scrolling.
+int DataGrid::captionOrigin(const QWidget* viewport) const {
+    const QTableView* first = firstShownView();
+    const QPoint origin = first->viewport()->mapTo(this, QPoint(0, 0));
+    return viewport->mapFrom(this, origin).x();
+}
+
+bool DataGrid::groupKey(QKeyEvent* event) {
+    const QModelIndex current = selection_->currentIndex();
+    if (!current.isValid() || (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)).toInt() != 0)
+        return false;
+    const int row = current.row();
+    const bool group = isGroupRow(row);
+    const auto goTo = [&](int target) {
+        if (target >= 0)
+            selection_->setCurrentIndex(group_->index(target, current.column()),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (group && group_->isExpanded(row))
+            setGroupExpanded(row, false);
+        else
+            goTo(group_->parentRow(row));
+        return true;
+    case Qt::Key_Minus: // folds the group at hand, from its row or from one of its rows
+        setGroupExpanded(group ? row : group_->parentRow(row), false);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        if (group)
+            setGroupExpanded(row, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DataGrid::groupMouse(QTableView* view, QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const QModelIndex index = view->indexAt(event->position().toPoint());
+    if (!index.isValid() || !isGroupRow(index.row()))
+        return false;
+    const int row = index.row();
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        setGroupExpanded(row, !group_->isExpanded(row));
+        return true;
+    }
+    const QRect box = GridDelegate::groupBoxRect(captionOrigin(view->viewport()), group_->groupLevel(row),
+                                                 view->visualRect(index));
+    if (!box.adjusted(-3, -3, 3, 3).contains(event->position().toPoint()))
+        return false;
+    selection_->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setGroupExpanded(row, !group_->isExpanded(row));
+    return true;
 }

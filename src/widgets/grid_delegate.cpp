@@ -1,7 +1,11 @@
 #include "widgets/grid_delegate.h"
 
 #include "data/data_source.h"
+#include "widgets/grid_filter_model.h"
+#include "widgets/grid_group_model.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -12,6 +16,10 @@ void GridDelegate::setLines(bool horizontal, bool vertical) {
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
+    if (index.data(GridGroupModel::GroupLevelRole).isValid()) {
+        paintGroupRow(painter, option, index);
+        return;
+    }
     QStyleOptionViewItem opt(option);
     if ((opt.state & QStyle::State_Selected) && (opt.state & QStyle::State_HasFocus)) {
         // The focused cell of a coloured row keeps its colour inside the selection.
@@ -19,7 +27,10 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
             opt.palette.setColor(QPalette::HighlightedText, color.value<QColor>());
     }
     opt.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, opt, index);
+    if (index.data(GridFilterModel::CheckBoxRole).isValid())
+        paintCheckBox(painter, opt, index);
+    else
+        QStyledItemDelegate::paint(painter, opt, index);
     if (!horizontal_ && !vertical_)
         return;
     painter->save();
@@ -32,8 +43,74 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->restore();
 }
 
+QRect GridDelegate::groupBoxRect(int origin, int level, const QRect& cell) {
+    const int side = 9;
+    return {origin + 4 + level * kGroupIndent, cell.top() + (cell.height() - side) / 2, side, side};
+}
+
+// Every cell of a group row draws the whole strip clipped to itself, so the caption runs on over the
+// cells (and bands) after the first whatever order they are painted in; the count cell draws its count.
+void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const QPalette& palette = option.palette;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::ButtonText);
+    painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    painter->fillRect(option.rect, palette.brush(selected ? QPalette::Highlight : QPalette::Button));
+    QFont bold = option.font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(text);
+    const QString count = index.data(Qt::DisplayRole).toString();
+    if (!count.isEmpty()) {
+        painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, count);
+    } else {
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int origin = origin_ && view ? origin_(view->viewport()) : option.rect.left();
+        const int level = index.data(GridGroupModel::GroupLevelRole).toInt();
+        const QRect box = groupBoxRect(origin, level, option.rect);
+        painter->setPen(palette.color(QPalette::Dark));
+        painter->fillRect(box, palette.base());
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->setPen(palette.color(QPalette::Text));
+        const int midY = box.top() + box.height() / 2;
+        const int midX = box.left() + box.width() / 2;
+        painter->drawLine(box.left() + 2, midY, box.right() - 2, midY);
+        if (!index.data(GridGroupModel::GroupExpandedRole).toBool())
+            painter->drawLine(midX, box.top() + 2, midX, box.bottom() - 2);
+        painter->setPen(text);
+        const QRect caption(box.right() + 7, option.rect.top(), 4000, option.rect.height());
+        painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(GridGroupModel::GroupCaptionRole).toString());
+    }
+    painter->setPen(palette.color(QPalette::Mid));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}
+
+void GridDelegate::paintCheckBox(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    cell.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    QStyleOptionButton box;
+    box.initFrom(widget);
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &box, widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &box, widget);
+    box.rect = QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+    box.state = QStyle::State_Enabled | QStyle::State_ReadOnly |
+                (index.data(GridFilterModel::CheckBoxRole).toBool() ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+}
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
+    if (index.data(GridFilterModel::CheckBoxRole).isValid())
+        return nullptr; // a check-box column is only shown
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         const int length = index.model()
