@@ -1,5 +1,6 @@
 #include "widgets/grid_group_model.h"
 
+#include "data/data_source.h"
 #include "widgets/formats.h"
 #include "widgets/grid_filter_model.h"
 #include "widgets/turkish_text.h"
@@ -90,46 +91,66 @@ void GridGroupModel::attachData() {
 }
 
 void GridGroupModel::dropKeys() {
-    keys_.assign(levels_.size(), Keys{});
+    keys_.clear();
+    keys_.resize(levels_.size());
     keyed_ = 0;
+}
+
+int GridGroupModel::Keys::idOf(const QVariant& value, const QString& text) {
+    auto found = ids.constFind(text);
+    if (found != ids.constEnd())
+        return found.value();
+    const int id = int(texts.size());
+    ids.insert(text, id);
+    texts.append(text);
+    double number = 0;
+    char kind = 2;
+    if (value.isNull() || text.isEmpty()) {
+        kind = 0;
+    } else if (formats::isNumber(value)) {
+        kind = 1;
+        number = value.toDouble();
+    } else if (value.typeId() == QMetaType::QDate) {
+        kind = 1;
+        number = double(value.toDate().toJulianDay());
+    } else if (value.typeId() == QMetaType::QDateTime) {
+        kind = 1;
+        number = double(value.toDateTime().toMSecsSinceEpoch());
+    }
+    kinds.push_back(kind);
+    numbers.push_back(number);
+    sortKeys.push_back(kind == 2 ? turkishSortKey(text) : QString());
+    return id;
 }
 
 void GridGroupModel::extendKeys() {
     const int n = data_ ? data_->rowCount() : 0;
     if (n < keyed_)
         dropKeys();
+    // A dataset's text cells are looked up by their stored bytes: a value's text is made once, not per row.
+    const auto* stored = qobject_cast<const data::DataSource*>(data_);
     for (size_t level = 0; level < levels_.size(); ++level) {
         Keys& k = keys_[level];
         const int column = levels_[level].column;
         k.ofRow.resize(size_t(n));
-        for (int row = keyed_; row < n; ++row) {
-            const QVariant value = data_->index(row, column).data();
-            const QString text = rows_->displayText(column, value);
-            auto found = k.ids.constFind(text);
-            if (found == k.ids.constEnd()) {
-                const int id = int(k.texts.size());
-                found = k.ids.insert(text, id);
-                k.texts.append(text);
-                double number = 0;
-                char kind = 2;
-                if (value.isNull() || text.isEmpty()) {
-                    kind = 0;
-                } else if (formats::isNumber(value)) {
-                    kind = 1;
-                    number = value.toDouble();
-                } else if (value.typeId() == QMetaType::QDate) {
-                    kind = 1;
-                    number = double(value.toDate().toJulianDay());
-                } else if (value.typeId() == QMetaType::QDateTime) {
-                    kind = 1;
-                    number = double(value.toDateTime().toMSecsSinceEpoch());
+        for (int row = k.keyed; row < n; ++row) {
+            QByteArrayView bytes;
+            if (stored && stored->storedText(row, column, &bytes)) {
+                const std::string_view key(bytes.data(), size_t(bytes.size()));
+                auto known = k.byBytes.find(key);
+                if (known == k.byBytes.end()) {
+                    const QVariant value = data_->index(row, column).data();
+                    known =
+                        k.byBytes.emplace(std::string(key), k.idOf(value, rows_->displayText(column, value)))
+                            .first;
                 }
-                k.kinds.push_back(kind);
-                k.numbers.push_back(number);
-                k.sortKeys.push_back(kind == 2 ? turkishSortKey(text) : QString());
+                k.ofRow[size_t(row)] = known->second;
+                continue;
             }
-            k.ofRow[size_t(row)] = found.value();
+            const QVariant value = data_->index(row, column).data();
+            k.ofRow[size_t(row)] = k.idOf(value, rows_->displayText(column, value));
         }
+        k.keyed = n;
     }
     keyed_ = n;
 }
@@ -274,11 +295,21 @@ void GridGroupModel::setLevels(const std::vector<Level>& levels) {
     beginRelayout();
     const bool sameColumns = std::equal(levels.begin(), levels.end(), levels_.begin(), levels_.end(),
                                         [](const Level& a, const Level& b) { return a.column == b.column; });
-    levels_ = levels;
     if (!sameColumns) {
+        // The keys of a column still grouped are kept: adding a level reads only the new column.
+        std::vector<Keys> kept(levels.size());
+        for (size_t to = 0; to < levels.size(); ++to) {
+            for (size_t from = 0; from < levels_.size(); ++from) {
+                if (levels_[from].column == levels[to].column && from < keys_.size()) {
+                    kept[to] = std::move(keys_[from]);
+                    break;
+                }
+            }
+        }
+        keys_ = std::move(kept);
         collapsed_.clear();
-        dropKeys();
     }
+    levels_ = levels;
     endRelayout();
 }
 

@@ -5,6 +5,9 @@
 #include <QPersistentModelIndex>
 #include <QSet>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class GridFilterModel;
@@ -72,14 +75,21 @@ class GridGroupModel : public QAbstractProxyModel {
         std::vector<int> children; // nodes of the next level, or filter rows at the last level
     };
     // Group values of one level, one id per distinct display text.
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
     struct Keys {
+        int keyed = 0;          // source rows with keys
         std::vector<int> ofRow; // source row -> value id
+        std::unordered_map<std::string, int, BytesHash, std::equal_to<>> byBytes;
         QHash<QString, int> ids;
         QStringList texts;
         std::vector<QString> sortKeys;
         std::vector<double> numbers;
         std::vector<char> kinds; // 0 null, 1 number, 2 text
         bool less(int a, int b) const;
+        int idOf(const QVariant& value, const QString& text);
     };
 
     void attachData();
@@ -112,7 +122,7 @@ class GridGroupModel : public QAbstractProxyModel {
     QList<QMetaObject::Connection> dataLinks_;
     std::vector<Level> levels_;
     std::vector<Keys> keys_;
-    int keyed_ = 0; // source rows with keys
+    int keyed_ = 0; // source rows any keys cover
     int countColumn_ = -1;
     bool countInCaption_ = false;
 

@@ -1,5 +1,7 @@
 // Grouping in DataGrid: group rows over the filtered and sorted rows, folding, counts, slices arriving
 // while grouped, the export of a grouped grid, and the check-box column.
+#include "data/clinic_module.h"
+#include "fixture/data_folder_fixture.h"
 #include "fixture/xls_reader.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_delegate.h"
@@ -180,6 +182,7 @@ class TestGridGrouping : public QObject {
     void groupRowsAndCounts();
     void countsWithThousands();
     void sourceChangesWhileGrouped();
+    void datasetSlicesLandInTheirGroups();
     void foldingByMouseAndKeys();
     void headerSortingInsideGroups();
     void exportOfAGroupedGrid();
@@ -330,6 +333,58 @@ void TestGridGrouping::sourceChangesWhileGrouped() {
     QCOMPARE(g.grid.viewModel()->rowCount(), 3);
     QCOMPARE(g.grid.viewModel()->index(0, 0).data(GridGroupModel::GroupCaptionRole).toString(),
              QStringLiteral("Aşı Adı : KARMA"));
+}
+
+// A dataset's rows arriving a slice at a time while grouped; its text cells are keyed by their stored bytes.
+void TestGridGrouping::datasetSlicesLandInTheirGroups() {
+    fixture::DataFolder folder;
+    QStringList sql{"INSERT INTO TUR (ID, TUR) VALUES (1, 'Köpek')",
+                    "INSERT INTO TUR (ID, TUR) VALUES (2, 'KÖPEK')",
+                    "INSERT INTO TUR (ID, TUR) VALUES (3, 'Çoban')"};
+    for (int i = 1; i <= 300; ++i)
+        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (%1, 'Hasta %1', %2)")
+                   .arg(i)
+                   .arg(i % 4 == 0 ? QStringLiteral("NULL") : QString::number(i % 4));
+    folder.exec(sql);
+    fixture::SignedIn s(folder);
+    data::Dataset& list = s.clinic().Tbl_Hasta_Liste;
+    list.setSliceRows(40);
+    list.open();
+    DataGrid grid;
+    grid.setModel(&s.clinic().Ds_Hasta_Liste);
+    grid.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}, {"TUR", "Türü", 1, 80}});
+    grid.setSortColumn("ID");
+    grid.setGroupCountColumn("HASTA_ADI");
+    grid.toggleGrouping("TUR");
+    QCOMPARE(grid.rowCount(), 40);
+    while (!list.isFetchComplete())
+        list.fetchMore(40);
+    QCOMPARE(grid.rowCount(), 300);
+    const QAbstractItemModel* shown = grid.viewModel();
+    const int name = grid.columnOf("HASTA_ADI");
+    QStringList groups;
+    QString group;
+    int lastId = 0;
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        const QString caption = shown->index(row, 0).data(GridGroupModel::GroupCaptionRole).toString();
+        if (!caption.isEmpty()) {
+            // The count column is where captions start, so the count follows the caption.
+            QVERIFY(shown->index(row, name).data().toString().isEmpty());
+            groups << caption;
+            group = caption.mid(7);
+            group.truncate(group.lastIndexOf(QStringLiteral(" (")));
+            lastId = 0;
+            continue;
+        }
+        const int source = qobject_cast<const GridGroupModel*>(shown)->sourceRowAt(row);
+        QCOMPARE(grid.model()->index(source, grid.columnOf("TUR")).data().toString(), group);
+        const int id = grid.model()->index(source, grid.columnOf("ID")).data().toInt();
+        QVERIFY(id > lastId); // by ID inside each group
+        lastId = id;
+    }
+    // Case and Turkish letters tell groups apart; the empty species first, Ç before K.
+    QCOMPARE(groups, QStringList({"Türü :  ( 75 : Adet)", "Türü : Çoban ( 75 : Adet)",
+                                  "Türü : KÖPEK ( 75 : Adet)", "Türü : Köpek ( 75 : Adet)"}));
 }
 
 void TestGridGrouping::foldingByMouseAndKeys() {
