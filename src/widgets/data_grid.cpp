@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <climits>
 
 const QString DataGrid::kFilterPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
 
@@ -47,12 +48,24 @@ DataGrid::DataGrid(QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Bands in layout columns 0, 2 and 4; a thin line in 1 and 3 where a fixed band meets the scrolling one.
     for (int band = Left; band <= Right; ++band)
-        layout->addWidget(views_[size_t(band)], 0, band);
-    layout->addWidget(vbar_, 0, 3);
-    layout->addWidget(hbar_, 1, 1);
-    layout->addWidget(footer_, 2, 0, 1, 3);
-    layout->setColumnStretch(Middle, 1);
+        layout->addWidget(views_[size_t(band)], 0, band * 2);
+    for (size_t edge = 0; edge < edges_.size(); ++edge) {
+        auto* line = new QFrame(this);
+        line->setObjectName(edge == 0 ? QStringLiteral("leftBandEdge") : QStringLiteral("rightBandEdge"));
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setLineWidth(1);
+        line->setFixedWidth(1);
+        line->setForegroundRole(QPalette::Mid);
+        layout->addWidget(line, 0, edge == 0 ? 1 : 3);
+        edges_[edge] = line;
+    }
+    layout->addWidget(vbar_, 0, 5);
+    layout->addWidget(hbar_, 1, 2);
+    layout->addWidget(footer_, 2, 0, 1, 5);
+    layout->setColumnStretch(2, 1);
     footer_->hide();
 
     prompt_->setObjectName(QStringLiteral("filterPrompt"));
@@ -70,6 +83,7 @@ DataGrid::DataGrid(QWidget* parent)
     pullTimer_->setInterval(0);
     connect(pullTimer_, &QTimer::timeout, this, &DataGrid::pullRows);
     delegate_->setCaptionOrigin([this](const QWidget* viewport) { return captionOrigin(viewport); });
+    delegate_->setCountOffset([this] { return countOffset(); });
     connectViews();
 }
 
@@ -131,8 +145,10 @@ void DataGrid::buildScrollBars() {
         headers_[Middle]->adjustEditors();
         placeFooterCell();
         // Group captions stay put while the columns scroll under them: no pixels may be scrolled along.
-        if (group_->grouped())
-            views_[Middle]->viewport()->update();
+        if (group_->grouped()) {
+            for (QTableView* view : views_)
+                view->viewport()->update();
+        }
     });
     vbar_->hide();
     hbar_->hide();
@@ -307,8 +323,10 @@ void DataGrid::applyBand(Band band) {
     header->setEditors(editors);
     for (auto it = editors.cbegin(); it != editors.cend(); ++it)
         header->editor(it.key())->setText(conditions_.value(it.value()));
-    if (band != Middle)
+    if (band != Middle) {
         view->setVisible(visual > 0);
+        edges_[band == Left ? 0 : 1]->setVisible(visual > 0);
+    }
 }
 
 void DataGrid::fitBandWidths() {
@@ -379,6 +397,7 @@ void DataGrid::setHeaderSorting(bool on) {
         if (on)
             connect(header, &QHeaderView::sectionClicked, this, &DataGrid::sortByHeader);
     }
+    showSortIndicator();
 }
 
 void DataGrid::sortByHeader(int modelColumn) {
@@ -466,6 +485,15 @@ void DataGrid::setSortColumn(const QString& field) {
     sortField_ = field;
     proxy_->setSortOrder(Qt::AscendingOrder);
     proxy_->setSortColumn(columnOf(field));
+    showSortIndicator();
+}
+
+// The arrow stands on the sorting column where that is shown; a hidden sort shows none.
+void DataGrid::showSortIndicator() {
+    for (FilterHeader* header : headers_) {
+        if (header->isSortIndicatorShown())
+            header->setSortIndicator(proxy_->sortColumn(), proxy_->sortOrder());
+    }
 }
 
 void DataGrid::setFooterCount(const QString& field) {
@@ -679,6 +707,15 @@ int DataGrid::captionOrigin(const QWidget* viewport) const {
     const QTableView* first = firstShownView();
     const QPoint origin = first->viewport()->mapTo(this, QPoint(0, 0));
     return viewport->mapFrom(this, origin).x();
+}
+
+int DataGrid::countOffset() const {
+    const int column = columnOf(groupCountField_);
+    const QTableView* view = viewShowing(column);
+    if (!view || !view->isVisibleTo(this) || view->isColumnHidden(column))
+        return INT_MAX;
+    const QPoint at = view->viewport()->mapTo(this, QPoint(view->columnViewportPosition(column), 0));
+    return at.x() - firstShownView()->viewport()->mapTo(this, QPoint(0, 0)).x();
 }
 
 bool DataGrid::groupKey(QKeyEvent* event) {

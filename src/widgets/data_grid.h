@@ -121,6 +121,7 @@ class DataGrid : public QFrame {
     bool isGrouped(const QString& field) const;
     QTableView* firstShownView() const;
     int captionOrigin(const QWidget* view) const;
+    int countOffset() const;
     bool groupKey(QKeyEvent* event);
     bool groupMouse(QTableView* view, QMouseEvent* event);
     void fitBandWidths();
@@ -134,6 +135,7 @@ class DataGrid : public QFrame {
     void mirrorScrollRanges();
     void pullRows();
     void sortByHeader(int modelColumn);
+    void showSortIndicator();
     int bandOf(int modelColumn) const;
     const GridColumn* columnFor(int modelColumn) const;
     QTableView* viewShowing(int modelColumn) const;
@@ -146,6 +148,7 @@ class DataGrid : public QFrame {
     GridDelegate* delegate_;
     std::array<QTableView*, 3> views_{};
     std::array<FilterHeader*, 3> headers_{};
+    std::array<QFrame*, 2> edges_{}; // lines where the left and right bands meet the middle one
     QScrollBar* vbar_;
     QScrollBar* hbar_;
     GridFooter* footer_;

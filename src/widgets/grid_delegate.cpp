@@ -6,8 +6,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QToolTip>
+#include <climits>
 
 void GridDelegate::setLines(bool horizontal, bool vertical) {
     horizontal_ = horizontal;
@@ -62,14 +66,21 @@ void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& 
     bold.setBold(true);
     painter->setFont(bold);
     painter->setPen(text);
-    const QString count = index.data(Qt::DisplayRole).toString();
-    if (!count.isEmpty()) {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int origin = origin_ && view ? origin_(view->viewport()) : option.rect.left();
+    const int level = index.data(GridGroupModel::GroupLevelRole).toInt();
+    const QRect box = groupBoxRect(origin, level, option.rect);
+    QString caption = index.data(GridGroupModel::GroupCaptionRole).toString();
+    const QString count = index.data(GridGroupModel::GroupCountRole).toString();
+    // A caption that would run into the count column takes the count along after it instead.
+    const qint64 countLeft = countOffset_ ? qint64(origin) + countOffset_() : qint64(INT_MAX);
+    const bool apart =
+        count.isEmpty() || box.right() + 7 + QFontMetrics(bold).horizontalAdvance(caption) + 12 <= countLeft;
+    if (apart && !index.data(Qt::DisplayRole).toString().isEmpty()) {
         painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, count);
     } else {
-        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-        const int origin = origin_ && view ? origin_(view->viewport()) : option.rect.left();
-        const int level = index.data(GridGroupModel::GroupLevelRole).toInt();
-        const QRect box = groupBoxRect(origin, level, option.rect);
+        if (!apart)
+            caption += QStringLiteral("   ") + count;
         painter->setPen(palette.color(QPalette::Dark));
         painter->fillRect(box, palette.base());
         painter->drawRect(box.adjusted(0, 0, -1, -1));
@@ -80,9 +91,8 @@ void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& 
         if (!index.data(GridGroupModel::GroupExpandedRole).toBool())
             painter->drawLine(midX, box.top() + 2, midX, box.bottom() - 2);
         painter->setPen(text);
-        const QRect caption(box.right() + 7, option.rect.top(), 4000, option.rect.height());
-        painter->drawText(caption, Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(GridGroupModel::GroupCaptionRole).toString());
+        painter->drawText(QRect(box.right() + 7, option.rect.top(), 4000, option.rect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, caption);
     }
     painter->setPen(palette.color(QPalette::Mid));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
@@ -105,6 +115,27 @@ void GridDelegate::paintCheckBox(QPainter* painter, const QStyleOptionViewItem& 
     box.state = QStyle::State_Enabled | QStyle::State_ReadOnly |
                 (index.data(GridFilterModel::CheckBoxRole).toBool() ? QStyle::State_On : QStyle::State_Off);
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
+}
+
+bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || !view || index.data(Qt::ToolTipRole).isValid() ||
+        index.data(GridFilterModel::CheckBoxRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    const QStyle* style = view->style();
+    // The room the painter gives the text: the text rectangle less its margins.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).width() - 2 * margin;
+    if (!text.isEmpty() && cell.fontMetrics.horizontalAdvance(text) > room) {
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+        return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

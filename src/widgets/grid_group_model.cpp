@@ -449,7 +449,7 @@ QVariant GridGroupModel::data(const QModelIndex& index, int role) const {
         return {};
     const int node = grouped() ? nodeAt(index.row()) : -1;
     if (node < 0) {
-        if (role == GroupLevelRole || role == GroupCaptionRole || role == GroupExpandedRole)
+        if (role >= GroupLevelRole && role <= GroupCountRole)
             return {};
         return rows_->data(mapToSource(index), role);
     }
@@ -465,6 +465,8 @@ QVariant GridGroupModel::data(const QModelIndex& index, int role) const {
             caption += QStringLiteral(" (") + countText(g.count) + QLatin1Char(')');
         return caption;
     }
+    case GroupCountRole:
+        return countColumn_ >= 0 ? QVariant(countText(g.count)) : QVariant();
     case Qt::DisplayRole:
         return index.column() == countColumn_ ? QVariant(countText(g.count)) : QVariant();
     default:

@@ -23,6 +23,7 @@ class GridGroupModel : public QAbstractProxyModel {
         GroupLevelRole = Qt::UserRole + 0x4710, // group rows: nesting level from 0; data rows: none
         GroupCaptionRole,                       // "Caption : value", the count added when it has no column
         GroupExpandedRole,
+        GroupCountRole, // " 1.234 : Adet" on every cell of a group row counted under a column
     };
     struct Level {
         int column; // of the filter model (the same as the grid's model)

@@ -188,6 +188,7 @@ class TestGridGrouping : public QObject {
     void exportOfAGroupedGrid();
     void checkBoxColumn();
     void groupModelPassesModelTester();
+    void screenshot();
 };
 
 void TestGridGrouping::twoPressesRestoreTheGrid() {
@@ -527,6 +528,30 @@ void TestGridGrouping::groupModelPassesModelTester() {
     g.grid.toggleGrouping("TUR");
     g.model.append({vaccination(10, "KARMA", "LOKUM", "KEDİ")});
     QCOMPARE(g.shown()->rowCount(), 9);
+}
+
+void TestGridGrouping::screenshot() {
+    const QString folder = qEnvironmentVariable("MOLVENA_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("MOLVENA_SCREENSHOTS not set");
+    std::vector<QVariantList> rows;
+    const QStringList vaccines{"KUDUZ", "KARMA", "ÇİÇEK", "DİSTEMPER"};
+    const QStringList kinds{"KEDİ", "KÖPEK"};
+    for (int id = 1; id <= 1500; ++id)
+        rows.push_back(vaccination(id, vaccines[id % 4], QStringLiteral("HASTA %1").arg(id),
+                                   kinds[id % 3 % 2], id % 5 ? "False" : "True"));
+    Grid g(rows);
+    g.grid.setGroupCountColumn("HASTA_ADI");
+    g.grid.setVerticalLines(false);
+    g.grid.resize(1366, 768);
+    g.grid.toggleGrouping("ASI_ADI");
+    g.grid.toggleGrouping("TUR");
+    g.grid.setGroupExpanded(g.shownRowOf("Aşı Adı : ÇİÇEK"), false);
+    g.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.grid));
+    g.grid.setCurrentSourceRow(g.model.rowOfId(6));
+    QTest::qWait(50);
+    QVERIFY(g.grid.grab().save(folder + "/grid_grouped.png"));
 }
 
 QTEST_MAIN(TestGridGrouping)
