@@ -11,8 +11,8 @@
 #include "fb/transaction.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_export.h"
+#include "xls/csv_writer.h"
 #include <QApplication>
-#include <QSaveFile>
 
 namespace {
 
@@ -86,32 +86,26 @@ const char* const kClinicalRows =
     " left join HASTA h on h.ID = k.HASTA_ID left join TUR t on t.ID = h.TUR_ID"
     " left join IRK i on i.ID = h.IRK_ID";
 
-// The grid's cells in its order as comma-separated text: the floor of any export.
+// The grid's cells in its order through the program's CSV writer: the floor of the export.
 double writeCsv(const DataGrid& grid, const QString& path) {
     QElapsedTimer t;
     t.start();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
-    const QList<GridColumn> columns = grid.visibleColumns();
+    QList<xls::Column> columns;
     std::vector<int> modelColumns;
-    for (const GridColumn& c : columns)
+    for (const GridColumn& c : grid.visibleColumns()) {
+        columns.append({c.caption, 12, {}});
         modelColumns.push_back(grid.columnOf(c.field));
-    const QAbstractItemModel* model = grid.model();
-    QByteArray line;
-    for (int row = 0, rows = grid.rowCount(); row < rows; ++row) {
-        const int source = grid.sourceRowOf(row);
-        line.clear();
-        for (size_t c = 0; c < modelColumns.size(); ++c) {
-            if (c > 0)
-                line += ';';
-            QString text = model->index(source, modelColumns[c]).data().toString();
-            line += '"' + text.replace(QLatin1Char('"'), QLatin1String("\"\"")).toUtf8() + '"';
-        }
-        line += '\n';
-        file.write(line);
     }
-    file.commit();
+    xls::CsvWriter csv(columns);
+    QVariantList cells;
+    for (int row = 0, rows = grid.rowCount(); row < rows; ++row) {
+        cells.clear();
+        const int source = grid.sourceRowOf(row);
+        for (int c : modelColumns)
+            cells.append(grid.model()->index(source, c).data());
+        csv.addRow(cells);
+    }
+    csv.save(path);
     return t.nsecsElapsed() / 1e9;
 }
 
