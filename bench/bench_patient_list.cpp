@@ -1,12 +1,17 @@
 // Opening the patient list on 100,000 patients (or the count given first; the second argument:
 // rounds, 5 by default): time to the first readable slice and to the last row, in the dataset and in a
 // grid over it, in source order and sorted by name as catalogue grids are, against a raw fetch of the
-// same statement (the floor), and the memory the rows take.
+// same statement (the floor), and the memory the rows take. Then, on 300,000 clinical rows in a grid,
+// grouping by a column and the export of the grouped grid, against writing the same cells as CSV.
 #include "bench_support.h"
 #include "data/clinic_module.h"
+#include "data/data_source.h"
+#include "data/dataset.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "widgets/data_grid.h"
+#include "widgets/grid_export.h"
+#include "xls/csv_writer.h"
 #include <QApplication>
 
 namespace {
@@ -72,6 +77,80 @@ double gridOpen(TFrm_DataModule& m, const QString& sortField, int* shown) {
     return t.nsecsElapsed() / 1e9;
 }
 
+// Clinical rows of three kinds with their patient's name, species and breed.
+const char* const kClinicalRows =
+    "select first 300000 k.ID, k.TARIH, h.HASTA_ADI, t.TUR, i.IRK, h.HS_ADI_UNVANI from ("
+    " select ID, HASTA_ID, TARIH from ASI_KARTI union all"
+    " select ID, HASTA_ID, TARIH from PARAZIT_KARTI union all"
+    " select ID, HASTA_ID, TARIH from MUAYENE) k"
+    " left join HASTA h on h.ID = k.HASTA_ID left join TUR t on t.ID = h.TUR_ID"
+    " left join IRK i on i.ID = h.IRK_ID";
+
+// The grid's cells in its order through the program's CSV writer: the floor of the export.
+double writeCsv(const DataGrid& grid, const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    QList<xls::Column> columns;
+    std::vector<int> modelColumns;
+    for (const GridColumn& c : grid.visibleColumns()) {
+        columns.append({c.caption, 12, {}});
+        modelColumns.push_back(grid.columnOf(c.field));
+    }
+    xls::CsvWriter csv(columns);
+    QVariantList cells;
+    for (int row = 0, rows = grid.rowCount(); row < rows; ++row) {
+        cells.clear();
+        const int source = grid.sourceRowOf(row);
+        for (int c : modelColumns)
+            cells.append(grid.model()->index(source, c).data());
+        csv.addRow(cells);
+    }
+    csv.save(path);
+    return t.nsecsElapsed() / 1e9;
+}
+
+struct GroupRun {
+    double group, nested, exportXls, csv;
+    int rows;
+};
+
+GroupRun groupAndExport(TFrm_DataModule& m, const QString& folder) {
+    data::Dataset ds(QStringLiteral("Tbl_Gruplama"), m.Tr_Liste);
+    data::DataSource source(ds);
+    ds.setSelectSql(QString::fromLatin1(kClinicalRows));
+    ds.open();
+    ds.fetchAll();
+    DataGrid grid;
+    grid.setColumns(
+        {{QStringLiteral("TARIH"), QStringLiteral("Tarih"), DataGrid::Left, 75},
+         {QStringLiteral("HASTA_ADI"), QStringLiteral("Hasta Adı"), DataGrid::Middle, 175},
+         {QStringLiteral("TUR"), QStringLiteral("Türü"), DataGrid::Middle, 120},
+         {QStringLiteral("IRK"), QStringLiteral("Irkı"), DataGrid::Middle, 120},
+         {QStringLiteral("HS_ADI_UNVANI"), QStringLiteral("Hasta Sahibi"), DataGrid::Middle, 175}});
+    grid.setSortColumn(QStringLiteral("ID"));
+    grid.setGroupCountColumn(QStringLiteral("HASTA_ADI"));
+    grid.setModel(&source);
+    grid.resize(1000, 600);
+    grid.show();
+    QCoreApplication::processEvents();
+    GroupRun r{};
+    r.rows = grid.rowCount();
+    QElapsedTimer t;
+    t.start();
+    grid.toggleGrouping(QStringLiteral("TUR"));
+    QCoreApplication::processEvents();
+    r.group = t.nsecsElapsed() / 1e9;
+    t.restart();
+    grid.toggleGrouping(QStringLiteral("IRK"));
+    QCoreApplication::processEvents();
+    r.nested = t.nsecsElapsed() / 1e9;
+    r.csv = writeCsv(grid, folder + QStringLiteral("/grouped.csv"));
+    t.restart();
+    gridexport::writeWorkbook(grid, folder + QStringLiteral("/grouped.xls"));
+    r.exportXls = t.nsecsElapsed() / 1e9;
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +190,23 @@ int main(int argc, char** argv) {
     std::printf("data fetched:                       %.1f MB\n", last.dataBytes / 1e6);
     std::printf("memory held by the dataset:         %.1f MB  = %.2f x data  (goal 2.0 x)\n",
                 last.memoryBytes / 1e6, double(last.memoryBytes) / double(last.dataBytes));
+
+    QTemporaryDir out;
+    std::vector<double> group, nested, exportRatio, exportTimes;
+    int groupedRows = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const GroupRun g = groupAndExport(m, out.path());
+        groupedRows = g.rows;
+        group.push_back(g.group);
+        nested.push_back(g.nested);
+        exportTimes.push_back(g.exportXls);
+        exportRatio.push_back(g.exportXls / g.csv);
+    }
+    std::printf("clinical rows in a grid:            %d\n", groupedRows);
+    std::printf("grouping them by species:           %.3f s  (goal 0.3 s)\n", bench::median(group));
+    std::printf("and then by breed inside:           %.3f s  (goal 0.3 s)\n", bench::median(nested));
+    std::printf("export of the grouped grid:         %.3f s  = %.2f x CSV of the same cells  (goal 3 x)\n",
+                bench::median(exportTimes), bench::median(exportRatio));
     m.disconnect();
     return rows == last.rows && plainRows == rows && sortedRows == rows ? 0 : 1;
 }

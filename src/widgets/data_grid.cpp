@@ -5,17 +5,21 @@
 #include "widgets/grid_delegate.h"
 #include "widgets/grid_filter_model.h"
 #include "widgets/grid_footer.h"
+#include "widgets/grid_group_model.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHeaderView>
 #include <QGridLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <climits>
 
 const QString DataGrid::kFilterPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
 
@@ -35,10 +39,11 @@ void shareHighlight(QWidget* w) {
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
-    : QFrame(parent), proxy_(new GridFilterModel(this)), selection_(new QItemSelectionModel(proxy_, this)),
-      delegate_(new GridDelegate(this)), vbar_(new QScrollBar(Qt::Vertical, this)),
-      hbar_(new QScrollBar(Qt::Horizontal, this)), footer_(new GridFooter(this)),
-      prompt_(new QLabel(kFilterPrompt, this)), filterTimer_(new QTimer(this)), pullTimer_(new QTimer(this)) {
+    : QFrame(parent), proxy_(new GridFilterModel(this)), group_(new GridGroupModel(proxy_, this)),
+      selection_(new QItemSelectionModel(group_, this)), delegate_(new GridDelegate(this)),
+      vbar_(new QScrollBar(Qt::Vertical, this)), hbar_(new QScrollBar(Qt::Horizontal, this)),
+      footer_(new GridFooter(this)), prompt_(new QLabel(kFilterPrompt, this)), filterTimer_(new QTimer(this)),
+      pullTimer_(new QTimer(this)) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     buildViews();
     buildScrollBars();
@@ -46,12 +51,24 @@ DataGrid::DataGrid(QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // Bands in layout columns 0, 2 and 4; a thin line in 1 and 3 where a fixed band meets the scrolling one.
     for (int band = Left; band <= Right; ++band)
-        layout->addWidget(views_[size_t(band)], 0, band);
-    layout->addWidget(vbar_, 0, 3);
-    layout->addWidget(hbar_, 1, 1);
-    layout->addWidget(footer_, 2, 0, 1, 3);
-    layout->setColumnStretch(Middle, 1);
+        layout->addWidget(views_[size_t(band)], 0, band * 2);
+    for (size_t edge = 0; edge < edges_.size(); ++edge) {
+        auto* line = new QFrame(this);
+        line->setObjectName(edge == 0 ? QStringLiteral("leftBandEdge") : QStringLiteral("rightBandEdge"));
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Plain);
+        line->setLineWidth(1);
+        line->setFixedWidth(1);
+        line->setForegroundRole(QPalette::Mid);
+        layout->addWidget(line, 0, edge == 0 ? 1 : 3);
+        edges_[edge] = line;
+    }
+    layout->addWidget(vbar_, 0, 5);
+    layout->addWidget(hbar_, 1, 2);
+    layout->addWidget(footer_, 2, 0, 1, 5);
+    layout->setColumnStretch(2, 1);
     footer_->hide();
 
     prompt_->setObjectName(QStringLiteral("filterPrompt"));
@@ -68,6 +85,8 @@ DataGrid::DataGrid(QWidget* parent)
     pullTimer_->setSingleShot(true);
     pullTimer_->setInterval(0);
     connect(pullTimer_, &QTimer::timeout, this, &DataGrid::pullRows);
+    delegate_->setCaptionOrigin([this](const QWidget* viewport) { return captionOrigin(viewport); });
+    delegate_->setCountOffset([this] { return countOffset(); });
     connectViews();
 }
 
@@ -89,7 +108,7 @@ void DataGrid::buildViews() {
         auto* header = new FilterHeader(view);
         view->setObjectName(QStringList{"leftBand", "middleBand", "rightBand"}[qsizetype(band)]);
         view->setHorizontalHeader(header);
-        view->setModel(proxy_);
+        view->setModel(group_);
         QItemSelectionModel* own = view->selectionModel();
         view->setSelectionModel(selection_);
         delete own;
@@ -108,6 +127,7 @@ void DataGrid::buildViews() {
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
         shareHighlight(view);
         views_[band] = view;
         headers_[band] = header;
@@ -127,6 +147,11 @@ void DataGrid::buildScrollBars() {
     connect(middleH, &QScrollBar::valueChanged, this, [this] {
         headers_[Middle]->adjustEditors();
         placeFooterCell();
+        // Group captions stay put while the columns scroll under them: no pixels may be scrolled along.
+        if (group_->grouped()) {
+            for (QTableView* view : views_)
+                view->viewport()->update();
+        }
     });
     vbar_->hide();
     hbar_->hide();
@@ -153,8 +178,11 @@ void DataGrid::syncVertical(int value) {
 
 void DataGrid::connectViews() {
     for (size_t band = 0; band < views_.size(); ++band) {
-        connect(views_[band], &QAbstractItemView::doubleClicked, this,
-                [this](const QModelIndex& index) { emit rowDoubleClicked(proxy_->sourceRow(index.row())); });
+        connect(views_[band], &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            const int row = group_->sourceRowAt(index.row());
+            if (row >= 0)
+                emit rowDoubleClicked(row);
+        });
         FilterHeader* header = headers_[band];
         connect(header, &FilterHeader::textEdited, this, &DataGrid::onFilterEdited);
         connect(header, &FilterHeader::returnPressed, this, [this] {
@@ -168,7 +196,7 @@ void DataGrid::connectViews() {
         });
     }
     connect(selection_, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        emit currentRowChanged(current.isValid() ? proxy_->sourceRow(current.row()) : -1);
+        emit currentRowChanged(current.isValid() ? group_->sourceRowAt(current.row()) : -1);
     });
     connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -279,10 +307,12 @@ void DataGrid::applyColumns() {
         proxy_->setCaption(index, column.caption);
         proxy_->setDecimals(index, column.decimals);
         proxy_->setAlignment(index, column.alignment);
+        proxy_->setCheckBox(index, column.checkBox);
     }
     for (int band = Left; band <= Right; ++band)
         applyBand(Band(band));
     fitBandWidths();
+    applyGrouping();
     proxy_->setSortColumn(columnOf(sortField_));
     applyConditions();
     updatePrompt();
@@ -298,7 +328,7 @@ void DataGrid::applyBand(Band band) {
     int visual = 0;
     for (const GridColumn& column : std::as_const(columns_)) {
         const int index = columnOf(column.field);
-        if (column.band != band || index < 0 || index >= header->count())
+        if (column.band != band || index < 0 || index >= header->count() || isGrouped(column.field))
             continue;
         header->setSectionHidden(index, false);
         header->resizeSection(index, column.width);
@@ -308,8 +338,10 @@ void DataGrid::applyBand(Band band) {
     header->setEditors(editors);
     for (auto it = editors.cbegin(); it != editors.cend(); ++it)
         header->editor(it.key())->setText(conditions_.value(it.value()));
-    if (band != Middle)
+    if (band != Middle) {
         view->setVisible(visual > 0);
+        edges_[band == Left ? 0 : 1]->setVisible(visual > 0);
+    }
 }
 
 void DataGrid::fitBandWidths() {
@@ -380,6 +412,7 @@ void DataGrid::setHeaderSorting(bool on) {
         if (on)
             connect(header, &QHeaderView::sectionClicked, this, &DataGrid::sortByHeader);
     }
+    showSortIndicator();
 }
 
 void DataGrid::sortByHeader(int modelColumn) {
@@ -467,6 +500,15 @@ void DataGrid::setSortColumn(const QString& field) {
     sortField_ = field;
     proxy_->setSortOrder(Qt::AscendingOrder);
     proxy_->setSortColumn(columnOf(field));
+    showSortIndicator();
+}
+
+// The arrow stands on the sorting column where that is shown; a hidden sort shows none.
+void DataGrid::showSortIndicator() {
+    for (FilterHeader* header : headers_) {
+        if (header->isSortIndicatorShown())
+            header->setSortIndicator(proxy_->sortColumn(), proxy_->sortOrder());
+    }
 }
 
 void DataGrid::setFooterCount(const QString& field) {
@@ -478,18 +520,23 @@ void DataGrid::setFooterCount(const QString& field) {
 void DataGrid::updateFooter() {
     footer_->setText(formats::formatCount(proxy_->rowCount()));
     placeFooterCell();
-    if (!selection_->currentIndex().isValid() && proxy_->rowCount() > 0) {
-        const QTableView* view = views_[Left]->isVisibleTo(this) ? views_[Left] : views_[Middle];
+    if (!selection_->currentIndex().isValid() && group_->rowCount() > 0) {
+        const QTableView* view = firstShownView();
         const int column = view->horizontalHeader()->logicalIndex(0);
         if (column >= 0)
-            selection_->setCurrentIndex(proxy_->index(0, column),
+            selection_->setCurrentIndex(group_->index(0, column),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 
 void DataGrid::placeFooterCell() {
-    const int column = columnOf(footerField_);
+    int column = columnOf(footerField_);
     const QTableView* view = viewShowing(column);
+    if (view && isGrouped(footerField_)) {
+        // Its column hidden by the grouping: the count goes under the first one shown.
+        view = firstShownView();
+        column = view->horizontalHeader()->logicalIndex(0);
+    }
     if (!view) {
         footer_->setCell(0, 0);
         return;
@@ -504,18 +551,20 @@ QString DataGrid::footerText() const {
 
 int DataGrid::currentSourceRow() const {
     const QModelIndex current = selection_->currentIndex();
-    return current.isValid() ? proxy_->sourceRow(current.row()) : -1;
+    return current.isValid() ? group_->sourceRowAt(current.row()) : -1;
 }
 
 void DataGrid::setCurrentSourceRow(int sourceRow) {
-    const int row = proxy_->proxyRow(sourceRow);
+    if (!group_->reveal(sourceRow))
+        return;
+    const int row = group_->rowOf(sourceRow);
     if (row < 0)
         return;
     for (QTableView* view : views_) {
         const int column = view->horizontalHeader()->logicalIndex(0);
         if (!view->isVisibleTo(this) || column < 0 || view->isColumnHidden(column))
             continue;
-        const QModelIndex index = proxy_->index(row, column);
+        const QModelIndex index = group_->index(row, column);
         selection_->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         view->scrollTo(index);
         return;
@@ -527,7 +576,7 @@ int DataGrid::rowCount() const {
 }
 
 int DataGrid::sourceRowOf(int visibleRow) const {
-    return proxy_->sourceRow(visibleRow);
+    return group_->dataSourceRow(visibleRow);
 }
 
 FilterHeader* DataGrid::bandHeader(Band band) const {
@@ -535,7 +584,7 @@ FilterHeader* DataGrid::bandHeader(Band band) const {
 }
 
 QAbstractItemModel* DataGrid::viewModel() const {
-    return proxy_;
+    return group_;
 }
 
 QList<GridColumn> DataGrid::visibleColumns() const {
@@ -551,7 +600,7 @@ QList<GridColumn> DataGrid::visibleColumns() const {
 
 QVariant DataGrid::cellValue(int visibleRow, const QString& field) const {
     const int column = columnOf(field);
-    const int row = proxy_->sourceRow(visibleRow);
+    const int row = group_->dataSourceRow(visibleRow);
     if (column < 0 || row < 0)
         return {};
     return source_->index(row, column).data();
@@ -559,10 +608,21 @@ QVariant DataGrid::cellValue(int visibleRow, const QString& field) const {
 
 QString DataGrid::cellText(int visibleRow, const QString& field) const {
     const int column = columnOf(field);
-    return column < 0 ? QString() : proxy_->index(visibleRow, column).data().toString();
+    const int row = proxy_->proxyRow(group_->dataSourceRow(visibleRow));
+    return column < 0 || row < 0 ? QString() : proxy_->index(row, column).data().toString();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (group_->grouped()) {
+        if (event->type() == QEvent::KeyPress && groupKey(static_cast<QKeyEvent*>(event)))
+            return true;
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            for (QTableView* view : views_) {
+                if (watched == view->viewport() && groupMouse(view, static_cast<QMouseEvent*>(event)))
+                    return true;
+            }
+        }
+    }
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Move:
@@ -575,4 +635,151 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+bool DataGrid::isGrouped(const QString& field) const {
+    for (const QString& grouped : groupFields_) {
+        if (grouped.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void DataGrid::toggleGrouping(const QString& field) {
+    if (field.isEmpty())
+        return;
+    bool removed = false;
+    for (qsizetype i = 0; i < groupFields_.size(); ++i) {
+        if (groupFields_[i].compare(field, Qt::CaseInsensitive) == 0) {
+            groupFields_.removeAt(i);
+            removed = true;
+            break;
+        }
+    }
+    if (!removed)
+        groupFields_.append(field);
+    for (int band = Left; band <= Right; ++band)
+        applyBand(Band(band));
+    fitBandWidths();
+    applyGrouping();
+    updateFooter();
+    placePrompt();
+    for (QTableView* view : views_)
+        view->viewport()->update();
+}
+
+void DataGrid::applyGrouping() {
+    std::vector<GridGroupModel::Level> levels;
+    for (const QString& field : std::as_const(groupFields_)) {
+        const int column = columnOf(field);
+        if (column < 0)
+            continue;
+        const GridColumn* shown = columnFor(column);
+        levels.push_back({column, shown ? shown->caption : field});
+    }
+    group_->setLevels(levels);
+    updateGroupCount();
+}
+
+void DataGrid::setGroupCountColumn(const QString& field) {
+    groupCountField_ = field;
+    updateGroupCount();
+}
+
+// The count sits under its column while that is shown and is not the first (where the caption starts).
+void DataGrid::updateGroupCount() {
+    const int column = columnOf(groupCountField_);
+    const QTableView* view = viewShowing(column);
+    const bool under = view && !isGrouped(groupCountField_) && view->isVisibleTo(this) &&
+                       !(view == firstShownView() && view->horizontalHeader()->logicalIndex(0) == column);
+    group_->setCountColumn(under ? column : -1, !under && !groupCountField_.isEmpty());
+}
+
+bool DataGrid::isGroupRow(int shownRow) const {
+    return group_->groupLevel(shownRow) >= 0;
+}
+
+void DataGrid::setGroupExpanded(int shownRow, bool expanded) {
+    if (!isGroupRow(shownRow) || group_->isExpanded(shownRow) == expanded)
+        return;
+    const QModelIndex current = selection_->currentIndex();
+    if (!expanded && current.isValid() && current.row() > shownRow &&
+        current.row() <= group_->lastDescendant(shownRow)) {
+        // The focus leaves the rows being folded away for their group, as in a tree.
+        selection_->setCurrentIndex(group_->index(shownRow, current.column()),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    group_->setExpanded(shownRow, expanded);
+}
+
+QTableView* DataGrid::firstShownView() const {
+    return views_[Left]->isVisibleTo(this) ? views_[Left] : views_[Middle];
+}
+
+// Where group captions start, in the given band's viewport: the left edge of the first shown band, so a
+// caption runs on across the bands whatever their scrolling.
+int DataGrid::captionOrigin(const QWidget* viewport) const {
+    const QTableView* first = firstShownView();
+    const QPoint origin = first->viewport()->mapTo(this, QPoint(0, 0));
+    return viewport->mapFrom(this, origin).x();
+}
+
+int DataGrid::countOffset() const {
+    const int column = columnOf(groupCountField_);
+    const QTableView* view = viewShowing(column);
+    if (!view || !view->isVisibleTo(this) || view->isColumnHidden(column))
+        return INT_MAX;
+    const QPoint at = view->viewport()->mapTo(this, QPoint(view->columnViewportPosition(column), 0));
+    return at.x() - firstShownView()->viewport()->mapTo(this, QPoint(0, 0)).x();
+}
+
+bool DataGrid::groupKey(QKeyEvent* event) {
+    const QModelIndex current = selection_->currentIndex();
+    if (!current.isValid() || (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)).toInt() != 0)
+        return false;
+    const int row = current.row();
+    const bool group = isGroupRow(row);
+    const auto goTo = [&](int target) {
+        if (target >= 0)
+            selection_->setCurrentIndex(group_->index(target, current.column()),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        if (group && group_->isExpanded(row))
+            setGroupExpanded(row, false);
+        else
+            goTo(group_->parentRow(row));
+        return true;
+    case Qt::Key_Minus: // folds the group at hand, from its row or from one of its rows
+        setGroupExpanded(group ? row : group_->parentRow(row), false);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Plus:
+        if (group)
+            setGroupExpanded(row, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DataGrid::groupMouse(QTableView* view, QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const QModelIndex index = view->indexAt(event->position().toPoint());
+    if (!index.isValid() || !isGroupRow(index.row()))
+        return false;
+    const int row = index.row();
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        setGroupExpanded(row, !group_->isExpanded(row));
+        return true;
+    }
+    const QRect box = GridDelegate::groupBoxRect(captionOrigin(view->viewport()), group_->groupLevel(row),
+                                                 view->visualRect(index));
+    if (!box.adjusted(-3, -3, 3, 3).contains(event->position().toPoint()))
+        return false;
+    selection_->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setGroupExpanded(row, !group_->isExpanded(row));
+    return true;
 }

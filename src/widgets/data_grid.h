@@ -15,9 +15,12 @@ class FilterHeader;
 class GridDelegate;
 class GridFilterModel;
 class GridFooter;
+class GridGroupModel;
 class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QItemSelectionModel;
+class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QModelIndex;
 class QScrollBar;
@@ -65,9 +68,23 @@ class DataGrid : public QFrame {
     QString sortField() const { return sortField_; }
     Qt::SortOrder sortOrder() const;
 
-    int currentSourceRow() const;
-    void setCurrentSourceRow(int sourceRow);
-    int rowCount() const; // rows shown (after filtering)
+    // Grouping: a press groups by the field's column (hidden while grouped), the next press on the same
+    // field ungroups it (the column back in its place). Several fields nest in the order pressed. Group rows
+    // start expanded; a click on their box, a double click or the keys Left/Right (-/+) fold them.
+    void toggleGrouping(const QString& field);
+    QStringList groupedFields() const { return groupFields_; }
+    // The column under which a group row shows its count (" 1.234 : Adet"); while that column is not
+    // shown, the count follows the group's caption. "" = no count.
+    void setGroupCountColumn(const QString& field);
+    // Shown rows (view rows, group rows included) of the bands.
+    bool isGroupRow(int shownRow) const;
+    void setGroupExpanded(int shownRow, bool expanded);
+
+    int currentSourceRow() const;            // -1 on a group row
+    void setCurrentSourceRow(int sourceRow); // opens the groups around it
+    // Data rows after filtering, in the grid's order with every group taken as expanded (what the footer
+    // counts and the export writes); "visibleRow" below numbers these.
+    int rowCount() const;
     int sourceRowOf(int visibleRow) const;
 
     // Filter row
@@ -76,7 +93,7 @@ class DataGrid : public QFrame {
     void clearFilters();
     bool filterPromptVisible() const;
 
-    // Export: columns in band order, then cells of each shown row.
+    // Export: columns in band order (grouped ones in their places), then cells of each row.
     QList<GridColumn> visibleColumns() const;
     QVariant cellValue(int visibleRow, const QString& field) const; // model value
     QString cellText(int visibleRow, const QString& field) const;   // as shown
@@ -99,6 +116,14 @@ class DataGrid : public QFrame {
     void connectViews();
     void applyColumns();
     void applyBand(Band band);
+    void applyGrouping();
+    void updateGroupCount();
+    bool isGrouped(const QString& field) const;
+    QTableView* firstShownView() const;
+    int captionOrigin(const QWidget* view) const;
+    int countOffset() const;
+    bool groupKey(QKeyEvent* event);
+    bool groupMouse(QTableView* view, QMouseEvent* event);
     void fitBandWidths();
     void applyConditions();
     void onFilterEdited(int section, const QString& text);
@@ -111,6 +136,7 @@ class DataGrid : public QFrame {
     void pullRows();
     bool screenFull() const;
     void sortByHeader(int modelColumn);
+    void showSortIndicator();
     int bandOf(int modelColumn) const;
     const GridColumn* columnFor(int modelColumn) const;
     QTableView* viewShowing(int modelColumn) const;
@@ -118,10 +144,12 @@ class DataGrid : public QFrame {
 
     QAbstractItemModel* source_ = nullptr;
     GridFilterModel* proxy_;
+    GridGroupModel* group_;
     QItemSelectionModel* selection_;
     GridDelegate* delegate_;
     std::array<QTableView*, 3> views_{};
     std::array<FilterHeader*, 3> headers_{};
+    std::array<QFrame*, 2> edges_{}; // lines where the left and right bands meet the middle one
     QScrollBar* vbar_;
     QScrollBar* hbar_;
     GridFooter* footer_;
@@ -135,5 +163,7 @@ class DataGrid : public QFrame {
     QHash<QString, QString> conditions_;       // field -> typed text
     QString sortField_;
     QString footerField_;
+    QStringList groupFields_;
+    QString groupCountField_;
     bool filterRow_ = true;
 };

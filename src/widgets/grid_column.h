@@ -13,4 +13,5 @@ struct GridColumn {
     int width = 100;
     int decimals = -1;
     Qt::Alignment alignment = {}; // none: numbers right, the rest left
+    bool checkBox = false;        // "True" drawn as a ticked box, anything else unticked; never edited
 };

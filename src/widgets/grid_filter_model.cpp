@@ -69,6 +69,17 @@ void GridFilterModel::setAlignment(int sourceColumn, Qt::Alignment alignment) {
         alignments_.remove(sourceColumn);
 }
 
+void GridFilterModel::setCheckBox(int sourceColumn, bool on) {
+    if (on)
+        checkBoxes_.insert(sourceColumn);
+    else
+        checkBoxes_.remove(sourceColumn);
+}
+
+QString GridFilterModel::displayText(int sourceColumn, const QVariant& value) const {
+    return formats::displayText(value, decimals(sourceColumn));
+}
+
 void GridFilterModel::setRowColor(std::function<QColor(int sourceRow)> color) {
     rowColor_ = std::move(color);
 }
@@ -77,6 +88,7 @@ void GridFilterModel::clearColumnInfo() {
     captions_.clear();
     decimals_.clear();
     alignments_.clear();
+    checkBoxes_.clear();
     caches_.clear();
     if (columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
@@ -154,6 +166,11 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return formats::displayText(source.data(Qt::DisplayRole), decimals(index.column()));
+    if (role == CheckBoxRole) {
+        if (!checkBoxes_.contains(index.column()))
+            return {};
+        return source.data(Qt::DisplayRole).toString() == QLatin1String("True");
+    }
     if (role == Qt::ForegroundRole && rowColor_) {
         const QColor color = rowColor_(source.row());
         return color.isValid() ? QVariant(color) : source.data(role);

@@ -8,6 +8,7 @@
 #include <QAbstractProxyModel>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,9 @@
 class GridFilterModel : public QAbstractProxyModel {
     Q_OBJECT
   public:
+    // Cells of a check-box column: whether the box is ticked (the value is "True"); other cells: none.
+    static constexpr int CheckBoxRole = Qt::UserRole + 0x4700;
+
     explicit GridFilterModel(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* model) override;
@@ -26,6 +30,9 @@ class GridFilterModel : public QAbstractProxyModel {
     void setCaption(int sourceColumn, const QString& caption);
     void setDecimals(int sourceColumn, int decimals);
     void setAlignment(int sourceColumn, Qt::Alignment alignment);
+    void setCheckBox(int sourceColumn, bool on);
+    // A value of the column as its cells show it.
+    QString displayText(int sourceColumn, const QVariant& value) const;
     // The text colour of a whole row (an invalid colour: the palette's).
     void setRowColor(std::function<QColor(int sourceRow)> color);
     void clearColumnInfo();
@@ -90,6 +97,7 @@ class GridFilterModel : public QAbstractProxyModel {
     QHash<int, QString> captions_;
     QHash<int, int> decimals_;
     QHash<int, int> alignments_;
+    QSet<int> checkBoxes_;
     std::function<QColor(int)> rowColor_;
     std::vector<xls::CellKind> kinds_; // as each source column declares its values; Empty: not declared
     int sortColumn_ = -1;

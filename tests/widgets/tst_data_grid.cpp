@@ -5,9 +5,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <vector>
 
@@ -178,6 +181,8 @@ class TestDataGrid : public QObject {
     void currentRowRoundTrip();
     void exportWalksShownRows();
     void proxyPassesModelTester();
+    void sortArrowFollowsTheSort();
+    void bandEdgesAndCutTextTips();
     void filterSpeedOver100k();
     void screenshot();
 };
@@ -512,6 +517,66 @@ void TestDataGrid::exportWalksShownRows() {
         QCOMPARE(p.grid.cellValue(row, "DOGUM_TARIHI"), patientRow(source)[6]);
         QCOMPARE(p.grid.cellText(row, "DOGUM_TARIHI"), patientRow(source)[6].toDate().toString("dd.MM.yyyy"));
     }
+}
+
+void TestDataGrid::sortArrowFollowsTheSort() {
+    PatientGrid p(12);
+    p.grid.setHeaderSorting(true);
+    p.grid.setSortColumn("ID"); // hidden: no arrow anywhere
+    p.grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.grid));
+    const int id = p.grid.columnOf("ID");
+    for (auto band : {DataGrid::Left, DataGrid::Middle, DataGrid::Right})
+        QCOMPARE(p.grid.bandHeader(band)->sortIndicatorSection(), id);
+    FilterHeader* left = p.grid.bandHeader(DataGrid::Left);
+    const int name = p.grid.columnOf("HASTA_ADI");
+    const QPoint caption(left->sectionViewportPosition(name) + 20, 8);
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, caption);
+    QCOMPARE(left->sortIndicatorSection(), name);
+    QCOMPARE(left->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(p.column("HASTA_ADI").first(), QStringLiteral("BONCUK"));
+    QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, caption);
+    QCOMPARE(left->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(p.column("HASTA_ADI").first(), QStringLiteral("ZEYTİN"));
+    p.grid.setSortColumn("ID"); // a new query's hidden sort takes the arrow away
+    QCOMPARE(left->sortIndicatorSection(), id);
+}
+
+void TestDataGrid::bandEdgesAndCutTextTips() {
+    RowModel model({"NAME", "OWNER", "PHONE"});
+    model.append({{"KISA", "AHMET", "1"}, {"ÇOK UZUN BİR HASTA ADI, SAHİBİNİN VERDİĞİ GİBİ", "AYŞE", "2"}});
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{"NAME", "Ad", 0, 90}, {"OWNER", "Sahip", 1, 90}, {"PHONE", "Telefon", 2, 80}});
+    grid.resize(600, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    // A one-pixel line at each place where a fixed band meets the scrolling one, and none without the band.
+    const QRect left = grid.bandView(DataGrid::Left)->geometry();
+    const QRect middle = grid.bandView(DataGrid::Middle)->geometry();
+    const QRect right = grid.bandView(DataGrid::Right)->geometry();
+    auto* leftEdge = grid.findChild<QFrame*>("leftBandEdge");
+    auto* rightEdge = grid.findChild<QFrame*>("rightBandEdge");
+    QVERIFY(leftEdge && rightEdge);
+    QCOMPARE(leftEdge->geometry(), QRect(left.right() + 1, left.top(), 1, left.height()));
+    QCOMPARE(middle.left(), leftEdge->geometry().right() + 1);
+    QCOMPARE(rightEdge->geometry(), QRect(middle.right() + 1, right.top(), 1, right.height()));
+    QCOMPARE(right.left(), rightEdge->geometry().right() + 1);
+    grid.setColumns({{"NAME", "Ad", 0, 90}, {"OWNER", "Sahip", 1, 90}});
+    QVERIFY(leftEdge->isVisible());
+    QVERIFY(!rightEdge->isVisible());
+
+    // The whole text as a tooltip only where the cell cuts it.
+    QTableView* view = grid.bandView(DataGrid::Left);
+    const auto tipAt = [&](int row) {
+        const QPoint at = view->visualRect(grid.viewModel()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipAt(0), QString());
+    QCOMPARE(tipAt(1), QStringLiteral("ÇOK UZUN BİR HASTA ADI, SAHİBİNİN VERDİĞİ GİBİ"));
 }
 
 void TestDataGrid::proxyPassesModelTester() {
