@@ -10,6 +10,7 @@
 #include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
+#include "fixture/temp_db.h"
 #include "fixture/xls_reader.h"
 #include "reports/raporlar.h"
 #include "reports/report_page.h"
