@@ -101,7 +101,7 @@ QWidget* ReportPage::buildFilterPanel(const Lists& lists) {
     panel->setObjectName(QStringLiteral("FiltrePaneli"));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
-    grid->setHorizontalSpacing(8);
+    grid->setHorizontalSpacing(5);
     int rows = 0;
     for (const FilterCell& f : def_.filters) {
         auto* label = new QLabel(f.caption, panel);
@@ -139,7 +139,7 @@ QWidget* ReportPage::buildFilterPanel(const Lists& lists) {
             editor = combo;
         }
         editor->setObjectName(f.field); // tests find editors by field
-        editor->setMinimumWidth(150);
+        editor->setMinimumWidth(115);   // three label and editor pairs and the buttons in 784 pixels
         label->setBuddy(editor);
         grid->addWidget(editor, f.row, f.column * 2 + 1);
     }
@@ -163,7 +163,8 @@ QWidget* ReportPage::buildFilterPanel(const Lists& lists) {
     auto* note = new QLabel(QString::fromUtf8(kNote), panel);
     note->setObjectName(QStringLiteral("Not"));
     setBold(note);
-    grid->addWidget(note, qMax(rows, row), 0, 1, 7);
+    note->setWordWrap(true);
+    grid->addWidget(note, qMax(rows, row), 0, 1, 8);
     return panel;
 }
 
