@@ -12,6 +12,7 @@
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "reminders/hatirlatma.h"
+#include "reports/raporlar.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
@@ -414,7 +415,7 @@ void TFRMANAFORM::openUserWindow() {
 }
 
 void TFRMANAFORM::openReports(int) {
-    // The report screen joins here; it opens on page ReportSelector - 1 and puts the value back to 0.
+    TFrm_Raporlar::open(this); // on page ReportSelector; it puts the value back to 0
 }
 
 void TFRMANAFORM::openMonthlyReport() {

@@ -1,5 +1,6 @@
 #include "data/memory_record.h"
 #include "fb/db_error.h"
+#include <QDate>
 
 namespace data {
 
@@ -71,6 +72,10 @@ QVariant MemoryRecord::normalised(int index, const QVariant& v) const {
         bool ok = false;
         const int n = v.toInt(&ok);
         return ok ? QVariant(n) : QVariant();
+    }
+    if (f.type == Type::Date) {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d) : QVariant();
     }
     QString text = v.toString();
     if (f.size > 0 && text.size() > f.size)

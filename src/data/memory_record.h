@@ -12,7 +12,7 @@ namespace data {
 class MemoryRecord : public QObject {
     Q_OBJECT
   public:
-    enum class Type { Text, Integer };
+    enum class Type { Text, Integer, Date };
     enum class State { Inactive, Browse, Edit };
     struct FieldDef {
         QString name;
@@ -33,7 +33,8 @@ class MemoryRecord : public QObject {
     int fieldCount() const { return int(fields_.size()); }
     int fieldIndex(const QString& name) const;
     const FieldDef& fieldDef(int index) const { return fields_[size_t(index)]; }
-    // Null for an empty field; texts come back as typed (never an empty string), integers as int.
+    // Null for an empty field; texts come back as typed (never an empty string), integers as int,
+    // dates as QDate.
     QVariant value(const QString& name) const;
     QString text(const QString& name) const { return value(name).toString(); }
     void setValue(const QString& name, const QVariant& value);

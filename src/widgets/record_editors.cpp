@@ -2,8 +2,11 @@
 
 #include "data/dataset.h"
 #include "data/memory_record.h"
+#include "widgets/formats.h"
+#include "widgets/masked_date_edit.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -21,6 +24,26 @@ class ClearOnDelete : public QObject {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             record_.clear(field_);
             return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    data::MemoryRecord& record_;
+    QString field_;
+};
+
+// Leaving a date editor puts back what the record holds.
+class ShowStoredOnLeave : public QObject {
+  public:
+    ShowStoredOnLeave(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
+        : QObject(edit), record_(record), field_(field) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const QDate stored = record_.value(field_).toDate();
+            static_cast<QLineEdit*>(watched)->setText(stored.isValid() ? formats::date(stored) : QString());
         }
         return QObject::eventFilter(watched, event);
     }
@@ -59,6 +82,23 @@ void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
                      [edit, &record, field](const QString& f) {
                          if (f == field && edit->text() != record.text(field))
                              edit->setText(record.text(field));
+                     });
+}
+
+void dateEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field) {
+    edit->setInputMask(QStringLiteral("99.99.9999;_"));
+    edit->installEventFilter(new ShowStoredOnLeave(edit, record, field));
+    QObject::connect(edit, &QLineEdit::textEdited, &record, [&record, field](const QString& text) {
+        bool valid = false;
+        const QVariant date = bound::MaskedDateEdit::parse(text, &valid);
+        record.setValue(field, valid ? date : QVariant());
+    });
+    QObject::connect(&record, &data::MemoryRecord::valueChanged, edit,
+                     [edit, &record, field](const QString& f) {
+                         if (f != field || edit->hasFocus())
+                             return; // while typing, the text is the user's
+                         const QDate stored = record.value(field).toDate();
+                         edit->setText(stored.isValid() ? formats::date(stored) : QString());
                      });
 }
 

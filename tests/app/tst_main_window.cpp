@@ -121,7 +121,7 @@ class TestMainWindow : public QObject {
     void deleteAsksDeletesCommits();
     void exportEqualsGrid();
     void toolbarAndMenus();
-    void reportMenuSetsSelector();
+    void reportMenuOpensItsPage();
     void aboutClosesWithButtonAndEscape();
     void startSettingAndExit();
     void capsLockOnAfterCreation();
@@ -604,14 +604,34 @@ void TestMainWindow::toolbarAndMenus() {
     QVERIFY(gui_->shown().isEmpty());
 }
 
-void TestMainWindow::reportMenuSetsSelector() {
+void TestMainWindow::reportMenuOpensItsPage() {
     Run r(*folder_);
-    r.menuAction("RaporMenusu", "Hasta Parazit Raporu")->trigger();
-    QCOMPARE(session::ReportSelector, 4);
-    r.menuAction("RaporMenusu", "Satılacak/Verilecek - Çiftleşme Talebi Raporu")->trigger();
-    QCOMPARE(session::ReportSelector, 9);
+    const QStringList entries{"Hasta Raporları",
+                              "Hasta Aşı Raporu",
+                              "Hasta Muayne Raporu",
+                              "Hasta Parazit Raporu",
+                              "Hasta Tahlil Raporu",
+                              "Hasta Reçete Raporu",
+                              "Hasta Operasyon Raporu",
+                              "Hasta Sarf Malzeme Raporu",
+                              "Satılacak/Verilecek - Çiftleşme Talebi Raporu"};
+    for (int i = 0; i < entries.size(); ++i) {
+        QString opened;
+        int page = 0, selector = 0;
+        gui_->onNextWindow([&](QDialog* w) {
+            opened = w->objectName();
+            selector = session::ReportSelector;
+            page = w->findChild<QTabWidget*>("Sayfalar")->currentIndex() + 1;
+            fixture::GuiDriver::click(w, "btnKapat");
+        });
+        r.menuAction("RaporMenusu", entries[i])->trigger();
+        QCOMPARE(opened, QStringLiteral("TFrm_Raporlar"));
+        QCOMPARE(selector, i + 1);
+        QCOMPARE(page, i + 1);
+        QCOMPARE(session::ReportSelector, 0); // put back on close
+    }
     r.menuAction("RaporMenusu", "Klinik Muayene, Tedavi ve Aşılama Cetveli")->trigger();
-    QCOMPARE(session::ReportSelector, 9); // untouched
+    QCOMPARE(session::ReportSelector, 0); // untouched
     QVERIFY(gui_->shown().isEmpty());
 }
 
