@@ -87,7 +87,7 @@ ReportPage::ReportPage(int number, data::MemoryRecord& filters, const Lists& lis
         grid_->setHorizontalLines(true);
         grid_->setVerticalLines(false);
     }
-    // grouping: enabled when DataGrid groups: grid_->setGroupCountColumn(def_.groupCountField)
+    grid_->setGroupCountColumn(def_.groupCountField);
     page->addWidget(grid_, 1);
 }
 
@@ -219,8 +219,7 @@ void ReportPage::exportToExcel() {
 }
 
 void ReportPage::toggleGrouping(const QString& field) {
-    // grouping: enabled when DataGrid groups: grid_->toggleGrouping(field);
-    Q_UNUSED(field);
+    grid_->toggleGrouping(field);
 }
 
 } // namespace reports

@@ -245,9 +245,9 @@ PageDef forSaleOrMating() {
         {QStringLiteral("Satılacak/Verilecek\nSorgula"), QStringLiteral("btnSatilacakSorgula"),
          Query::ForSale},
         {QStringLiteral("Çiftleşme Talebi\nSorgula"), QStringLiteral("btnCiftlesmeSorgula"), Query::Mating}};
-    // grouping: enabled when DataGrid groups; SATILACAK_VERILECEK then takes the check-box flag ("True"
-    // ticked).
-    p.columns += QList<GridColumn>{{"SATILACAK_VERILECEK", "Satılacak/Verilecek", M, 100},
+    GridColumn forSale{"SATILACAK_VERILECEK", "Satılacak/Verilecek", M, 100};
+    forSale.checkBox = true;
+    p.columns += QList<GridColumn>{forSale,
                                    {"SV_ACIKLAMA", "S.V. Açıklama", M, 150}};
     return p;
 }
