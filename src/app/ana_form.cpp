@@ -21,15 +21,15 @@
 #include "widgets/grid_export.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
+#include "widgets/screen_fit.h"
 #include <QAction>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,13 +69,15 @@ TFRMANAFORM::TFRMANAFORM(QWidget* parent)
 
     formats::apply();
     readStartSettings();
-    // Caps Lock belongs to the session's keyboard; windows drawn elsewhere (offscreen) leave it alone.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        capslock::switchOn();
-    placeOverWorkArea();
+    capslock::switchOn();
+    // A single fixed border over the work area, frame included; no maximise button.
+    screenfit::coverWorkArea(this);
 }
 
-TFRMANAFORM::~TFRMANAFORM() = default;
+// The main window lives as long as the program: Caps Lock is left as it was found.
+TFRMANAFORM::~TFRMANAFORM() {
+    capslock::restore();
+}
 
 void TFRMANAFORM::readStartSettings() {
     // A missing key leaves the value as it was.
@@ -83,19 +85,6 @@ void TFRMANAFORM::readStartSettings() {
     if (settings::IniFile(s.filePath(settings::Setting::ShowReminders))
             .hasKey(QStringLiteral("HATIRLATMA"), QStringLiteral("DURUM")))
         session::ShowRemindersAtStart = s.showReminders();
-}
-
-void TFRMANAFORM::placeOverWorkArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The frame goes over the work area; its width is known once the window is on screen, so this
-    // runs again when it is first shown. A single fixed border: the window is not resized.
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry(), inner = geometry();
-    const QSize border(frame.width() - inner.width(), frame.height() - inner.height());
-    setFixedSize(area.size() - border);
-    move(area.topLeft());
 }
 
 void TFRMANAFORM::buildToolBar() {
@@ -274,9 +263,18 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        placeOverWorkArea();
         firstShow();
     }
+}
+
+void TFRMANAFORM::closeEvent(QCloseEvent* event) {
+    // The title bar's close asks as "Programdan Çıkış" does, and leaves the same way.
+    if (!leaving_) {
+        event->ignore();
+        programdanCikis();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TFRMANAFORM::firstShow() {
@@ -427,6 +425,7 @@ void TFRMANAFORM::programdanCikis() {
     Tbl_Tur.close();
     Tbl_Hasta_Tipi.close();
     // The window closes even when the server has gone away; the error is still shown.
+    leaving_ = true;
     struct CloseAnyway {
         QWidget* w;
         ~CloseAnyway() { w->close(); }
