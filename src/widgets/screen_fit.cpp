@@ -48,6 +48,7 @@ void apply(QWidget* window, Rule rule) {
 class Refit : public QObject {
   public:
     Refit(QWidget* window, Rule rule) : QObject(window), window_(window), rule_(rule) {
+        setObjectName(kName);
         window->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -63,6 +64,8 @@ class Refit : public QObject {
         return QObject::eventFilter(watched, event);
     }
 
+    static constexpr const char* kName = "screenfit::Refit";
+
   private:
     QPointer<QWidget> window_;
     Rule rule_;
@@ -71,7 +74,7 @@ class Refit : public QObject {
 };
 
 void watch(QWidget* window, Rule rule) {
-    if (!window->findChild<Refit*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window->findChild<QObject*>(QLatin1String(Refit::kName), Qt::FindDirectChildrenOnly))
         new Refit(window, rule);
     apply(window, rule);
 }
