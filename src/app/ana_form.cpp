@@ -9,6 +9,7 @@
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
+#include "fb/db_error.h"
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "reminders/hatirlatma.h"
@@ -268,11 +269,18 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
 }
 
 void TFRMANAFORM::closeEvent(QCloseEvent* event) {
-    // The title bar's close asks as "Programdan Çıkış" does, and leaves the same way.
-    if (!leaving_) {
+    if (!leaving_ &&
+        !msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?"))) {
         event->ignore();
-        programdanCikis();
         return;
+    }
+    leaving_ = true;
+    Tbl_Tur.close();
+    Tbl_Hasta_Tipi.close();
+    try {
+        clinic_.disconnect();
+    } catch (const fb::DbError& e) {
+        msg::dbError(this, e); // the server has gone away: said, and the window closes all the same
     }
     QMainWindow::closeEvent(event);
 }
@@ -419,16 +427,7 @@ void TFRMANAFORM::openMonthlyReport() {
     // The date-range window of the monthly report joins here.
 }
 
+// The title bar's close and "Programdan Çıkış" take the same way out, through closeEvent().
 void TFRMANAFORM::programdanCikis() {
-    if (!msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?")))
-        return;
-    Tbl_Tur.close();
-    Tbl_Hasta_Tipi.close();
-    // The window closes even when the server has gone away; the error is still shown.
-    leaving_ = true;
-    struct CloseAnyway {
-        QWidget* w;
-        ~CloseAnyway() { w->close(); }
-    } closer{this};
-    clinic_.disconnect();
+    close();
 }

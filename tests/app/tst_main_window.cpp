@@ -684,10 +684,11 @@ void TestMainWindow::titleBarCloseAsksAsExit() {
     gui_->answer(QMessageBox::Yes);
     QVERIFY(r.window->close());
     QVERIFY(!r.window->isVisible());
+    QVERIFY(r.window->close()); // closing again does not ask again
     QVERIFY(!r.signedIn.clinic().Database.isOpen());
     const auto shown = gui_->shown();
     QCOMPARE(shown.size(), 2);
-    for (const auto& box : shown) { // the question of "Programdan Çıkış"
+    for (const auto& box : shown) { // the question of "Programdan Çıkış", asked once each time
         QCOMPARE(box.text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
         QCOMPARE(box.title, QStringLiteral("Uyarı"));
     }
