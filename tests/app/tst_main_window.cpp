@@ -702,9 +702,9 @@ void TestMainWindow::mainWindowFitsTheDesktop() {
     Run r(*folder_);
     QVERIFY(QTest::qWaitForWindowExposed(r.window));
     const QScreen* screen = r.window->screen();
-    const QRect area = screen->availableGeometry();
     QCOMPARE(screen->size(), QSize(1366, 768));
-    QVERIFY2(area.height() < 768, "the desktop keeps room for a task bar");
+    QTRY_VERIFY2(screen->availableGeometry().height() < 768, "the desktop keeps room for a task bar");
+    const QRect area = screen->availableGeometry();
     QTRY_VERIFY2(r.window->frameGeometry().top() < r.window->geometry().top(), "the frame has a title bar");
     QTRY_COMPARE(r.window->frameGeometry(), area);
     QVERIFY(r.window->geometry().height() >= r.window->minimumSizeHint().height());
