@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
@@ -91,6 +93,12 @@ void writeSettings(const QString& settingsFolder, const QString& folder, const f
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Qt's own words in --help ("Seçenekler", ...) in Turkish too: the installed copy, else the system's.
+    QTranslator qtTurkish;
+    if (qtTurkish.load(QStringLiteral("qtbase_tr"),
+                       app.applicationDirPath() + QStringLiteral("/translations")) ||
+        qtTurkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTurkish);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.2"));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
