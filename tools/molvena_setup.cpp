@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
@@ -91,31 +93,76 @@ void writeSettings(const QString& settingsFolder, const QString& folder, const f
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Qt's own words in --help ("Seçenekler", ...) in Turkish too: the installed copy, else the system's.
+    QTranslator qtTurkish;
+    if (qtTurkish.load(QStringLiteral("qtbase_tr"),
+                       app.applicationDirPath() + QStringLiteral("/translations")) ||
+        qtTurkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTurkish);
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.2"));
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Molvena veri klasörü kurulumu"));
+    p.setApplicationDescription(QStringLiteral(
+        "Molvena için yeni bir veri klasörü kurar: firma kaydı (FIRMA.FDB), boş firma şablonu\n"
+        "(Bos_Data/DATA.FDB), ilk firmanın veri tabanı ve bütün yetkileri olan ilk kullanıcı.\n"
+        "Klasör geçici bir adla kurulur ve ancak tamamlanınca yerine taşınır; dolu bir klasöre\n"
+        "dokunmaz. --settings verilirse programın okuyacağı Db_Ayar.ini o klasöre yazılır.\n"
+        "\n"
+        "Program ayarlarını, yanında yazılabilir bir Ayarlar/ klasörü varsa orada (taşınabilir\n"
+        "kurulum), yoksa ~/.config/molvena/Ayarlar/ içinde arar.\n"
+        "\n"
+        "Örnekler:\n"
+        "  molvena-setup --data ~/molvena-veri --settings ~/.config/molvena/Ayarlar\n"
+        "  molvena-setup --data sunucu:/srv/molvena/klinik --settings Ayarlar \\\n"
+        "      --password-file - --admin-password-file /root/sysdba.txt"));
     p.addHelpOption();
-    const QCommandLineOption data("data", "Veri klasörü (yerel klasör ya da sunucu:/klasör).", "folder");
-    const QCommandLineOption settingsDir("settings", "Db_Ayar.ini yazılacak Ayarlar klasörü.", "folder");
-    const QCommandLineOption company("company", "İlk firmanın kodu.", "code", "DEMO");
-    const QCommandLineOption title("title", "İlk firmanın ünvanı.", "text", "Molvena Veteriner Kliniği");
-    const QCommandLineOption user("user", "İlk kullanıcının adı.", "name", "admin");
-    const QCommandLineOption password("password", "İlk kullanıcının şifresi (işlem listesinde görünür).",
-                                      "password");
-    const QCommandLineOption passwordFile("password-file",
-                                          "İlk kullanıcının şifresi bu dosyanın ilk satırında; - ise "
-                                          "standart girdiden okunur.",
-                                          "file");
-    const QCommandLineOption fullName("full-name", "İlk kullanıcının adı soyadı.", "name", "Yönetici");
-    const QCommandLineOption demo("demo", "Firmayı örnek verilerle doldurur.");
-    const QCommandLineOption patients("patients", "Örnek hasta sayısı.", "n", "150");
-    const QCommandLineOption dbUser("db-user", "Sunucu klasörü için açılacak veri tabanı hesabı.", "name",
-                                    "MOLVENA");
-    const QCommandLineOption adminUser("admin-user", "Sunucunun yönetici hesabı (hesabı açmak için).",
-                                       "name");
-    const QCommandLineOption adminPasswordFile("admin-password-file",
-                                               "Yönetici şifresi bu dosyanın ilk satırında; - "
-                                               "ise standart girdiden okunur.",
-                                               "file");
+    p.addVersionOption();
+    const QCommandLineOption data(
+        "data",
+        "Kurulacak veri klasörü (zorunlu). Yerel bir yol ya da sunucudaki bir klasör: "
+        "sunucu:/klasör veya sunucu/port:/klasör. Klasör yok ya da boş olmalıdır.",
+        "folder");
+    const QCommandLineOption settingsDir(
+        "settings",
+        "Db_Ayar.ini'nin yazılacağı Ayarlar klasörü (yoksa açılır). Verilmezse ayar yazılmaz; "
+        "sunucu klasöründe zorunludur, çünkü veri tabanı hesabının şifresi oraya yazılır.",
+        "folder");
+    const QCommandLineOption company(
+        "company", "İlk firmanın kodu; girişte \"Firma Kodu\" (varsayılan: DEMO).", "code", "DEMO");
+    const QCommandLineOption title("title", "İlk firmanın ünvanı (varsayılan: Molvena Veteriner Kliniği).",
+                                   "text", "Molvena Veteriner Kliniği");
+    const QCommandLineOption user("user", "İlk kullanıcının giriş adı (varsayılan: admin).", "name", "admin");
+    const QCommandLineOption password(
+        "password",
+        "İlk kullanıcının şifresi. İşlem listesinde görünür: --password-file daha güvenlidir. "
+        "Hiçbiri verilmezse ve bir terminal varsa şifre iki kez sorulur.",
+        "password");
+    const QCommandLineOption passwordFile(
+        "password-file",
+        "İlk kullanıcının şifresi bu dosyanın ilk satırında; - ise standart girdiden okunur.", "file");
+    const QCommandLineOption fullName("full-name",
+                                      "İlk kullanıcının adı soyadı, kayıtların ekleyen/düzenleyen bilgisinde "
+                                      "görünür (varsayılan: Yönetici).",
+                                      "name", "Yönetici");
+    const QCommandLineOption demo("demo", "Firmayı örnek verilerle doldurur: katalog tanımları, hastalar ve "
+                                          "klinik kayıtlar (deneme ve eğitim için).");
+    const QCommandLineOption patients(
+        "patients", "--demo ile yazılacak örnek hasta sayısı (varsayılan: 150).", "n", "150");
+    const QCommandLineOption dbUser(
+        "db-user",
+        "Yalnız sunucu klasörü: programın kendi veri tabanı hesabı; rastgele bir şifreyle açılır, "
+        "klasörün veri tabanlarının sahibi olur ve Db_Ayar.ini'ye yazılır (varsayılan: MOLVENA). "
+        "Aynı sunucudaki ikinci bir veri klasörü başka bir ad ister.",
+        "name", "MOLVENA");
+    const QCommandLineOption adminUser(
+        "admin-user",
+        "Yalnız sunucu klasörü: hesabı açmak için bir kez girilen sunucu yöneticisi "
+        "(varsayılan: Db_Ayar.ini'deki hesap, o da yoksa SYSDBA).",
+        "name");
+    const QCommandLineOption adminPasswordFile(
+        "admin-password-file",
+        "Yönetici şifresi bu dosyanın ilk satırında; - ise standart girdiden okunur. Verilmezse "
+        "Db_Ayar.ini'deki şifre kullanılır. Hiçbir yere yazılmaz.",
+        "file");
     p.addOptions({data, settingsDir, company, title, user, password, passwordFile, fullName, demo, patients,
                   dbUser, adminUser, adminPasswordFile});
     p.process(app);

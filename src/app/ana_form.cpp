@@ -9,6 +9,7 @@
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
+#include "fb/db_error.h"
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "reminders/hatirlatma.h"
@@ -22,15 +23,15 @@
 #include "widgets/grid_export.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
+#include "widgets/screen_fit.h"
 #include <QAction>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -70,13 +71,15 @@ TFRMANAFORM::TFRMANAFORM(QWidget* parent)
 
     formats::apply();
     readStartSettings();
-    // Caps Lock belongs to the session's keyboard; windows drawn elsewhere (offscreen) leave it alone.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        capslock::switchOn();
-    placeOverWorkArea();
+    capslock::switchOn();
+    // A single fixed border over the work area, frame included; no maximise button.
+    screenfit::coverWorkArea(this);
 }
 
-TFRMANAFORM::~TFRMANAFORM() = default;
+// The main window lives as long as the program: Caps Lock is left as it was found.
+TFRMANAFORM::~TFRMANAFORM() {
+    capslock::restore();
+}
 
 void TFRMANAFORM::readStartSettings() {
     // A missing key leaves the value as it was.
@@ -84,19 +87,6 @@ void TFRMANAFORM::readStartSettings() {
     if (settings::IniFile(s.filePath(settings::Setting::ShowReminders))
             .hasKey(QStringLiteral("HATIRLATMA"), QStringLiteral("DURUM")))
         session::ShowRemindersAtStart = s.showReminders();
-}
-
-void TFRMANAFORM::placeOverWorkArea() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    // The frame goes over the work area; its width is known once the window is on screen, so this
-    // runs again when it is first shown. A single fixed border: the window is not resized.
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry(), inner = geometry();
-    const QSize border(frame.width() - inner.width(), frame.height() - inner.height());
-    setFixedSize(area.size() - border);
-    move(area.topLeft());
 }
 
 void TFRMANAFORM::buildToolBar() {
@@ -275,9 +265,25 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        placeOverWorkArea();
         firstShow();
     }
+}
+
+void TFRMANAFORM::closeEvent(QCloseEvent* event) {
+    if (!leaving_ &&
+        !msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?"))) {
+        event->ignore();
+        return;
+    }
+    leaving_ = true;
+    Tbl_Tur.close();
+    Tbl_Hasta_Tipi.close();
+    try {
+        clinic_.disconnect();
+    } catch (const fb::DbError& e) {
+        msg::dbError(this, e); // the server has gone away: said, and the window closes all the same
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TFRMANAFORM::firstShow() {
@@ -422,15 +428,7 @@ void TFRMANAFORM::openMonthlyReport() {
     // The date-range window of the monthly report joins here.
 }
 
+// The title bar's close and "Programdan Çıkış" take the same way out, through closeEvent().
 void TFRMANAFORM::programdanCikis() {
-    if (!msg::askYesNo(this, QStringLiteral("Uyarı"), QStringLiteral("Programdan çıkmak istiyor musunuz?")))
-        return;
-    Tbl_Tur.close();
-    Tbl_Hasta_Tipi.close();
-    // The window closes even when the server has gone away; the error is still shown.
-    struct CloseAnyway {
-        QWidget* w;
-        ~CloseAnyway() { w->close(); }
-    } closer{this};
-    clinic_.disconnect();
+    close();
 }

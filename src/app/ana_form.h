@@ -59,10 +59,10 @@ class TFRMANAFORM : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void readStartSettings();
-    void placeOverWorkArea();
     void buildToolBar();
     void buildCentre();
     QWidget* buildHeader();
@@ -80,5 +80,6 @@ class TFRMANAFORM : public QMainWindow {
     QuickSearchPanel* search_ = nullptr;
     DataGrid* grid_ = nullptr;
     bool shown_ = false;
+    bool leaving_ = false;        // "Programdan Çıkış" answered Yes: the close goes through
     bool onSavedPatient_ = false; // the grid follows the list back to the patient a card saved
 };

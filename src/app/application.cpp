@@ -4,16 +4,23 @@
 #include "settings/ini_file.h"
 #include "widgets/formats.h"
 #include "widgets/message_box.h"
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The name, not the display name: a display name would be appended to every window caption.
     setApplicationName(QStringLiteral("Zembra Molvena Takip 2.0.1"));
+    // An installed program carries its own copy beside it; a build uses the system's.
     auto* qtTurkish = new QTranslator(this);
-    if (qtTurkish->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTurkish->load(QStringLiteral("qtbase_tr"),
+                        applicationDirPath() + QStringLiteral("/translations")) ||
+        qtTurkish->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(qtTurkish);
-    formats::apply(); // Turkish locale
+    Q_INIT_RESOURCE(desktop);
+    setWindowIcon(QIcon(QStringLiteral(":/desktop/molvena.svg")));
+    setDesktopFileName(QStringLiteral("molvena")); // the desktop entry's icon and name in the panel
+    formats::apply();                              // Turkish locale
     signal_quit::install(this);
 }
 

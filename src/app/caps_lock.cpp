@@ -1,4 +1,5 @@
 #include "app/caps_lock.h"
+#include <QGuiApplication>
 
 #ifdef MOLVENA_HAVE_X11
 // X11 headers last: they define macros (None, Bool, Status) that collide with other headers.
@@ -7,15 +8,19 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <cstdlib>
+#include <utility>
 
 namespace capslock {
 namespace {
 
+bool g_switchedOn = false;
+
+// Caps Lock belongs to the session's keyboard: windows drawn elsewhere (offscreen) leave it alone.
 class Display_ {
   public:
     Display_() {
         const char* name = std::getenv("DISPLAY");
-        if (name && *name)
+        if (name && *name && QGuiApplication::platformName() == QLatin1String("xcb"))
             display_ = XOpenDisplay(nullptr);
     }
     ~Display_() {
@@ -63,7 +68,16 @@ std::optional<bool> switchOn() {
     const std::optional<bool> before = read(d.get());
     if (before.value_or(true) || !sendPress(d.get()))
         return before;
+    g_switchedOn = true;
     return read(d.get());
+}
+
+void restore() {
+    if (!std::exchange(g_switchedOn, false))
+        return;
+    Display_ d;
+    if (d.get() && read(d.get()) == std::optional<bool>(true))
+        sendPress(d.get());
 }
 
 std::optional<bool> press() {
@@ -87,6 +101,7 @@ std::optional<bool> switchOn() {
 std::optional<bool> press() {
     return std::nullopt;
 }
+void restore() {}
 } // namespace capslock
 
 #endif

@@ -1,6 +1,7 @@
 #include "app/giris.h"
 #include "app/ana_form.h"
-#include "session/session.h"
+#include "app/caps_lock.h"
+#include "app/contact.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/error_text.h"
@@ -8,6 +9,7 @@
 #include "fb/db_error.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
+#include "session/session.h"
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
@@ -27,7 +29,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,6 +145,21 @@ QWidget* TFrm_Giris::buildLoginBox() {
     fields->addWidget(user_, 1, 1);
     fields->addWidget(new QLabel(QStringLiteral("Şifre           :"), box), 2, 0);
     fields->addWidget(password_, 2, 1);
+    // User names and passwords are case-sensitive.
+    capsNotice_ = new QLabel(QStringLiteral("Caps Lock açık"), box);
+    capsNotice_->setObjectName(QStringLiteral("Lbl_CapsLock"));
+    QPalette red = capsNotice_->palette();
+    red.setColor(QPalette::WindowText, QColor(0xB0, 0x10, 0x10));
+    capsNotice_->setPalette(red);
+    QFont boldNotice = capsNotice_->font();
+    boldNotice.setBold(true);
+    capsNotice_->setFont(boldNotice);
+    // Its room is kept while hidden, so the window does not change size as the key is pressed.
+    QSizePolicy keep = capsNotice_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    capsNotice_->setSizePolicy(keep);
+    capsNotice_->hide();
+    fields->addWidget(capsNotice_, 3, 1);
 
     auto* row = new QHBoxLayout(box);
     row->addWidget(picture);
@@ -158,30 +174,26 @@ QWidget* TFrm_Giris::buildContactPanel() {
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
 
-    auto* maker = new QLabel(QStringLiteral("Zembra Yazılım"), panel);
+    auto* maker = new QLabel(contact::maker(), panel);
     QFont bold = maker->font();
     bold.setBold(true);
     maker->setFont(bold);
 
-    auto* web = linkLabel(QStringLiteral("https://") + webAddress(), webAddress(), panel);
+    auto* web = linkLabel(QStringLiteral("https://") + contact::webAddress(), contact::webAddress(), panel);
     web->setObjectName(QStringLiteral("Lbl_Web"));
-    QUrl mail(QStringLiteral("mailto:") + mailAddress());
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Zembra Molvena Takip Programı 2.0.2"));
-    mail.setQuery(query);
-    auto* email = linkLabel(mail.toString(QUrl::FullyEncoded), mailAddress(), panel);
+    auto* email = linkLabel(contact::supportMailLink(), contact::supportAddress(), panel);
     email->setObjectName(QStringLiteral("Lbl_EMail"));
     for (QLabel* l : {web, email})
         connect(l, &QLabel::linkActivated, this, &TFrm_Giris::openLink);
 
     auto* grid = new QGridLayout(panel);
     grid->addWidget(maker, 0, 0, 1, 2);
-    const std::pair<const char*, const char*> phones[] = {{"Tel :", "0 (212) 555 01 23"},
-                                                          {"Gsm :", "0 (532) 555 01 23"}};
+    const std::pair<const char*, QString> phones[] = {{"Tel :", contact::telephone()},
+                                                      {"Gsm :", contact::mobile()}};
     int r = 1;
     for (const auto& [caption, number] : phones) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), panel), r, 0);
-        grid->addWidget(new QLabel(QString::fromUtf8(number), panel), r++, 1);
+        grid->addWidget(new QLabel(number, panel), r++, 1);
     }
     grid->addWidget(new QLabel(QStringLiteral("Web Sitemiz :"), panel), r, 0);
     grid->addWidget(web, r++, 1);
@@ -189,13 +201,6 @@ QWidget* TFrm_Giris::buildContactPanel() {
     grid->addWidget(email, r, 1);
     grid->setColumnStretch(1, 1);
     return panel;
-}
-
-QString TFrm_Giris::webAddress() {
-    return QStringLiteral("www.zembrayazilim.com.tr");
-}
-QString TFrm_Giris::mailAddress() {
-    return QStringLiteral("destek@zembrayazilim.com.tr");
 }
 
 void TFrm_Giris::openLink(const QString& link) {
@@ -253,8 +258,25 @@ void TFrm_Giris::applyRememberedLogin() {
     password_->setText(settings::recallPassword(s.storedPassword()));
 }
 
+void TFrm_Giris::updateCapsNotice() {
+    capsNotice_->setVisible(capslock::state() == std::optional<bool>(true));
+}
+
+void TFrm_Giris::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        updateCapsNotice(); // switched in another window meanwhile
+}
+
+void TFrm_Giris::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_CapsLock)
+        updateCapsNotice();
+    QDialog::keyReleaseEvent(event);
+}
+
 void TFrm_Giris::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    updateCapsNotice();
     // Remembered: a single Enter signs in.
     if (remember_->isChecked())
         ok_->setFocus();
@@ -328,11 +350,16 @@ void TFrm_Giris::writeRememberedLogin() {
 }
 
 void TFrm_Giris::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_CapsLock)
+        updateCapsNotice();
     // Only the key table acts: no Escape to close, no Enter for a default button.
     QWidget::keyPressEvent(event);
 }
 
 bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_CapsLock)
+        updateCapsNotice(); // whichever field has the focus
     if (event->type() == QEvent::KeyPress && handleKey(watched, static_cast<QKeyEvent*>(event)->key()))
         return true;
     return QDialog::eventFilter(watched, event);

@@ -24,12 +24,11 @@ class TFrm_Giris : public QDialog {
 
     void signIn();
 
-    static QString webAddress();
-    static QString mailAddress();
-
   protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -40,6 +39,7 @@ class TFrm_Giris : public QDialog {
     void writeRememberedLogin();
     bool handleKey(QObject* watched, int key);
     static void openLink(const QString& link);
+    void updateCapsNotice(); // "Caps Lock açık" while it is on
 
     QComboBox* company_ = nullptr;
     QLineEdit* user_ = nullptr;
@@ -47,4 +47,5 @@ class TFrm_Giris : public QDialog {
     QCheckBox* remember_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QLabel* capsNotice_ = nullptr;
 };

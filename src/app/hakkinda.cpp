@@ -1,4 +1,5 @@
 #include "app/hakkinda.h"
+#include "app/contact.h"
 #include "widgets/modal.h"
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -19,9 +20,17 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(QStringLiteral("Sürüm : 2.0.2"), this));
     layout->addWidget(new QLabel(QStringLiteral("Veteriner klinikleri için hasta takip programı"), this));
     layout->addSpacing(12);
-    auto* maker = new QLabel(QStringLiteral("Zembra Yazılım\nDestek: destek@zembra.invalid"), this);
-    maker->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(maker);
+    layout->addWidget(new QLabel(contact::maker(), this));
+    // The same support address and mail as the login panel's link.
+    auto* support = new QLabel(
+        QStringLiteral("Destek: <a href=\"%1\">%2</a>")
+            .arg(contact::supportMailLink().toHtmlEscaped(), contact::supportAddress().toHtmlEscaped()),
+        this);
+    support->setObjectName(QStringLiteral("Lbl_Destek"));
+    support->setTextFormat(Qt::RichText);
+    support->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    support->setOpenExternalLinks(true);
+    layout->addWidget(support);
     layout->addStretch();
 
     auto* buttons = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStandardPaths>
 #include <memory>
 
 namespace session {
@@ -32,7 +33,10 @@ std::unique_ptr<TFrm_DataModule_Rapor> g_report;
 QString settingsFolder() {
     if (!g_settingsFolder.isEmpty())
         return g_settingsFolder;
-    return settings::AppSettings::besideProgram(QCoreApplication::applicationDirPath()).folder();
+    return settings::AppSettings::forProgram(
+               QCoreApplication::applicationDirPath(),
+               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .folder();
 }
 
 void setSettingsFolder(const QString& folder) {

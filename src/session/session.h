@@ -22,7 +22,8 @@ extern int Parazit_Kart_Modu;
 extern int Kayit_Bilgisi_Kaynagi;
 extern int ReportSelector;
 
-// "Ayarlar" next to the program, unless a test has pointed it elsewhere.
+// "Ayarlar" next to the program when it is there and writable, otherwise the user's own
+// (~/.config/molvena/Ayarlar); unless a test has pointed it elsewhere.
 QString settingsFolder();
 void setSettingsFolder(const QString& folder);
 settings::AppSettings appSettings();

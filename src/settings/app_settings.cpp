@@ -2,7 +2,11 @@
 
 #include "settings/ini_file.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <iterator>
+#include <unistd.h>
 
 namespace settings {
 
@@ -42,8 +46,14 @@ const Entry& entryOf(Setting setting) {
 
 AppSettings::AppSettings(const QString& settingsFolder) : m_folder(settingsFolder) {}
 
-AppSettings AppSettings::besideProgram(const QString& programFolder) {
-    return AppSettings(findFileIgnoringCase(programFolder, QStringLiteral("Ayarlar")));
+AppSettings AppSettings::forProgram(const QString& programFolder, const QString& configHome) {
+    const QString portable = findFileIgnoringCase(programFolder, QStringLiteral("Ayarlar"));
+    // access() rather than the permission bits: it also sees a read-only file system.
+    if (QFileInfo(portable).isDir() && ::access(QFile::encodeName(portable).constData(), W_OK) == 0)
+        return AppSettings(portable);
+    const QString own = QDir(configHome).filePath(QStringLiteral("molvena/Ayarlar"));
+    QDir().mkpath(own); // remembered logins are written here; a failure shows when writing
+    return AppSettings(own);
 }
 
 QString AppSettings::filePath(Setting setting) const {

@@ -21,8 +21,11 @@ enum class Setting {
 class AppSettings {
   public:
     explicit AppSettings(const QString& settingsFolder);
-    // The "Ayarlar" folder next to the program, found without regard to case.
-    static AppSettings besideProgram(const QString& programFolder);
+    // The "Ayarlar" folder next to the program (found without regard to case) when it exists and can
+    // be written: a portable copy keeps its settings with it. Otherwise, as for an installed program
+    // that cannot write next to itself, "molvena/Ayarlar" in the user's configuration folder
+    // (configHome, e.g. ~/.config), created when missing.
+    static AppSettings forProgram(const QString& programFolder, const QString& configHome);
 
     QString folder() const { return m_folder; }
     QString filePath(Setting setting) const;

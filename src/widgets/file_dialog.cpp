@@ -1,10 +1,17 @@
 #include "widgets/file_dialog.h"
 
+#include "widgets/formats.h"
+#include "widgets/modal.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QQueue>
+#include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <array>
@@ -50,10 +57,34 @@ QString withPatterns(const QString& description, const QString& patterns) {
 }
 
 QString chosen(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (modal::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
+
+// The folder the last saved file went to, for the next save of the run.
+QString& lastSaveFolder() {
+    static QString folder;
+    return folder;
+}
+
+// The dialog's own list shows dates in the system's language; ours are Turkish, as everywhere.
+class TurkishDates : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == kModifiedColumn) {
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+                return formats::dateTime(files->lastModified(mapToSource(index)));
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+    // The file model sorts itself (folders first, dates as dates); the proxy keeps its order.
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+  private:
+    static constexpr int kModifiedColumn = 3; // name, size, type, date modified
+};
 
 } // namespace
 
@@ -67,17 +98,31 @@ QString qtFilter(const QString& systemFilter) {
     return filters.join(QStringLiteral(";;"));
 }
 
+QString saveStartFolder() {
+    const QString& last = lastSaveFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& defaultSuffix) {
     const QString filters = qtFilter(filter);
     QString answer;
     if (answered(Kind::Save, caption, filters, defaultSuffix, &answer))
         return answer;
-    QFileDialog dialog(parent, caption, QString(), filters);
+    QFileDialog dialog(parent, caption, saveStartFolder(), filters);
+    // The program's own dialog everywhere, so that its dates are Turkish.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TurkishDates(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // the chosen file is simply replaced
-    return chosen(dialog);
+    const QString file = chosen(dialog);
+    if (!file.isEmpty())
+        lastSaveFolder() = QFileInfo(file).absolutePath();
+    return file;
 }
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter) {
@@ -162,6 +207,7 @@ int pending() {
 
 void reset() {
     state() = TestState{};
+    lastSaveFolder().clear();
 }
 
 } // namespace testing

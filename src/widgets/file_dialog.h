@@ -10,8 +10,10 @@ class QWidget;
 // ("Microsoft Excel Belgesi (*.xls)|*.xls"). Each returns "" when the user cancels.
 namespace filedlg {
 
+// Starts in the folder of the last file saved in this run, at first in the user's documents.
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& defaultSuffix);
+QString saveStartFolder();
 QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
 QString folderName(QWidget* parent, const QString& caption, const QString& startFolder = {});
 // A file or a folder: the dialog lists both, and a folder is taken with "Klasörü Seç".

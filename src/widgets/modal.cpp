@@ -1,4 +1,5 @@
 #include "widgets/modal.h"
+#include "widgets/screen_fit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -58,6 +59,7 @@ int run(QDialog& dialog) {
     if (!dialog.testAttribute(Qt::WA_Resized))
         dialog.adjustSize();
     centre(&dialog);
+    screenfit::keepInside(&dialog);
     if (!actions().isEmpty()) {
         auto action = actions().dequeue();
         QPointer<QDialog> target(&dialog);

@@ -5,8 +5,8 @@
 class QDialog;
 class QWidget;
 
-// Modal windows are shown through here: centred on the main window, and
-// drivable by tests once they are on screen.
+// Modal windows are shown through here: centred on the main window, inside the screen's work area,
+// and drivable by tests once they are on screen.
 namespace modal {
 
 int run(QDialog& dialog);

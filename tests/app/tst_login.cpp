@@ -1,5 +1,7 @@
 #include "app/ana_form.h"
 #include "app/application.h"
+#include "app/caps_lock.h"
+#include "app/contact.h"
 #include "app/giris.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
@@ -75,6 +77,7 @@ class TestLogin : public QObject {
     void cleanup();
 
     void companyListInServerOrder();
+    void capsLockNotice();
     void rememberedLoginOnShow_data();
     void rememberedLoginOnShow();
     void rememberedRoundTripSignsInWithOneEnter();
@@ -716,6 +719,31 @@ void TestLogin::errorDisplay() {
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Evet"));
 }
 
+// User names and passwords are case-sensitive: the window says when Caps Lock is on, and follows the
+// key while it is open.
+void TestLogin::capsLockNotice() {
+    if (!capslock::state())
+        QSKIP("needs an X11 display (tst_login_desktop runs it)");
+    if (capslock::state() == std::optional<bool>(true))
+        capslock::press();
+    QCOMPARE(capslock::press(), std::optional<bool>(true)); // on before the window opens
+    auto w = openLogin();
+    QVERIFY(w);
+    auto* notice = child<QLabel>(*w, "Lbl_CapsLock");
+    QCOMPARE(notice->text(), QStringLiteral("Caps Lock açık"));
+    QVERIFY(notice->isVisible());
+    if (const QString shots = qEnvironmentVariable("MOLVENA_SCREENSHOTS"); !shots.isEmpty())
+        QVERIFY(w->grab().save(shots + "/login_caps_lock.png"));
+    const QSize size = w->size();
+    child<QLineEdit>(*w, "Edt_Sifre")->setFocus();
+    QCOMPARE(capslock::press(), std::optional<bool>(false)); // the key, through the X server
+    QTRY_VERIFY(!notice->isVisible());
+    QCOMPARE(w->size(), size); // the room stays: the window does not jump
+    QCOMPARE(capslock::press(), std::optional<bool>(true));
+    QTRY_VERIFY(notice->isVisible());
+    capslock::press();
+}
+
 void TestLogin::contactLinks() {
     UrlCatcher catcher;
     for (const char* scheme : {"mailto", "https", "http"})
@@ -730,10 +758,10 @@ void TestLogin::contactLinks() {
         QDesktopServices::unsetUrlHandler(scheme);
 
     QCOMPARE(catcher.urls.size(), 2);
-    QCOMPARE(catcher.urls[0].host(), TFrm_Giris::webAddress());
+    QCOMPARE(catcher.urls[0].host(), contact::webAddress());
     const QUrl mail = catcher.urls[1];
     QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
-    QCOMPARE(mail.path(), TFrm_Giris::mailAddress());
+    QCOMPARE(mail.path(), contact::supportAddress());
     const QUrlQuery query(mail);
     QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded),
              QStringLiteral("Zembra Molvena Takip Programı 2.0.2"));

@@ -2,6 +2,7 @@
 // delete, export, menus and the About window.
 #include "app/ana_form.h"
 #include "app/caps_lock.h"
+#include "app/contact.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
 #include "fb/statement.h"
@@ -12,14 +13,18 @@
 #include "fixture/xls_reader.h"
 #include "session/session.h"
 #include "widgets/data_grid.h"
+#include "widgets/grid_footer.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -124,7 +129,9 @@ class TestMainWindow : public QObject {
     void reportMenuOpensItsPage();
     void aboutClosesWithButtonAndEscape();
     void startSettingAndExit();
-    void capsLockOnAfterCreation();
+    void titleBarCloseAsksAsExit();
+    void mainWindowFitsTheDesktop();
+    void capsLockOnWhileRunning();
     void screenshot();
 
   private:
@@ -645,6 +652,11 @@ void TestMainWindow::aboutClosesWithButtonAndEscape() {
     QString seen;
     gui_->onNextWindow([&](QDialog* d) {
         seen = d->objectName();
+        // The login panel's support address and mail (tst_login follows that link).
+        auto* support = d->findChild<QLabel*>("Lbl_Destek");
+        QVERIFY(support);
+        QVERIFY(support->text().contains(contact::supportAddress()));
+        QVERIFY(support->text().contains(contact::supportMailLink().toHtmlEscaped()));
         auto* close = d->findChild<QPushButton*>("Kapat");
         QVERIFY(close);
         QCOMPARE(close->text(), QStringLiteral("&Kapat"));
@@ -683,14 +695,75 @@ void TestMainWindow::startSettingAndExit() {
     QVERIFY(!r.signedIn.clinic().Database.isOpen());
 }
 
-void TestMainWindow::capsLockOnAfterCreation() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !capslock::state())
-        QSKIP("needs an X11 display (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+void TestMainWindow::titleBarCloseAsksAsExit() {
+    Run r(*folder_);
+    gui_->answer(QMessageBox::No);
+    QVERIFY(!r.window->close());
+    QVERIFY(r.window->isVisible());
+    QVERIFY(r.signedIn.clinic().Database.isOpen());
+    gui_->answer(QMessageBox::Yes);
+    QVERIFY(r.window->close());
+    QVERIFY(!r.window->isVisible());
+    QVERIFY(r.window->close()); // closing again does not ask again
+    QVERIFY(!r.signedIn.clinic().Database.isOpen());
+    const auto shown = gui_->shown();
+    QCOMPARE(shown.size(), 2);
+    for (const auto& box : shown) { // the question of "Programdan Çıkış", asked once each time
+        QCOMPARE(box.text, QStringLiteral("Programdan çıkmak istiyor musunuz?"));
+        QCOMPARE(box.title, QStringLiteral("Uyarı"));
+    }
+}
+
+// On a 1366x768 desktop with a task bar the window manager's frame, known only after the window is
+// shown, and the window together cover the work area; nothing inside is squeezed out of sight.
+void TestMainWindow::mainWindowFitsTheDesktop() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs a window manager (tst_main_window_desktop runs it)");
+    Run r(*folder_);
+    QVERIFY(QTest::qWaitForWindowExposed(r.window));
+    const QScreen* screen = r.window->screen();
+    QCOMPARE(screen->size(), QSize(1366, 768));
+    QTRY_VERIFY2(screen->availableGeometry().height() < 768, "the desktop keeps room for a task bar");
+    const QRect area = screen->availableGeometry();
+    QTRY_VERIFY2(r.window->frameGeometry().top() < r.window->geometry().top(), "the frame has a title bar");
+    QTRY_COMPARE(r.window->frameGeometry(), area);
+    QVERIFY(r.window->geometry().height() >= r.window->minimumSizeHint().height());
+    auto* footer = r.window->grid()->findChild<GridFooter*>();
+    QVERIFY(footer && footer->isVisible());
+    const QRect footerInWindow(footer->mapTo(r.window, QPoint(0, 0)), footer->size());
+    QVERIFY(r.window->rect().contains(footerInWindow));
+    QTableView* rows = r.window->grid()->bandView(DataGrid::Left);
+    QVERIFY2(rows->viewport()->height() >= 10 * rows->verticalHeader()->defaultSectionSize(),
+             "ten rows or more in sight");
+}
+
+void TestMainWindow::capsLockOnWhileRunning() {
+    if (!capslock::state())
+        QSKIP("needs an X11 display (tst_main_window_desktop runs it)");
     if (capslock::state() == std::optional<bool>(true))
         QCOMPARE(capslock::press(), std::optional<bool>(false));
-    for (int round = 0; round < 2; ++round) { // off at start, then already on: it stays on
-        Run r(*folder_);
-        QCOMPARE(capslock::state(), std::optional<bool>(true));
+    struct Case {
+        bool onAtStart;
+        bool userSwitchesOff; // during the run
+        bool onAfter;
+    };
+    const Case cases[] = {
+        {false, false, false}, // switched on for the run and back off at its end
+        {true, false, true},   // found on: left on
+        {false, true, false},  // switched off by the user meanwhile: not switched on again
+    };
+    for (const Case& c : cases) {
+        if (c.onAtStart)
+            QCOMPARE(capslock::press(), std::optional<bool>(true));
+        {
+            Run r(*folder_);
+            QCOMPARE(capslock::state(), std::optional<bool>(true));
+            if (c.userSwitchesOff)
+                QCOMPARE(capslock::press(), std::optional<bool>(false));
+        }
+        QCOMPARE(capslock::state(), std::optional<bool>(c.onAfter));
+        if (c.onAfter)
+            capslock::press();
     }
 }
 
@@ -704,6 +777,10 @@ void TestMainWindow::screenshot() {
     r.window->grid()->setCurrentSourceRow(1);
     QTest::qWait(50);
     QVERIFY(r.window->grab().save(folder + "/main_window.png"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) { // the window manager's frame too
+        QTest::qWait(500);
+        QVERIFY(r.window->screen()->grabWindow(0).save(folder + "/main_window_screen.png"));
+    }
     r.choose("OLENLER", "Tümü");
     r.click("Sorgula");
     r.window->grid()->setFilterText("HS_ADI_UNVANI", "öz");

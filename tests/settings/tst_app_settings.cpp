@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using settings::AppSettings;
 using settings::Setting;
@@ -46,7 +47,8 @@ class TestAppSettings : public QObject {
         writeFile(root.filePath("ayarlar/acilis.ini"),
                   "[ACILIS]\nANIMSA=true\nFIRMA=F01\n[Hatirlatma]\nDurum=True\n");
 
-        const AppSettings s = AppSettings::besideProgram(root.path());
+        const AppSettings s = AppSettings::forProgram(root.path(), root.filePath("config"));
+        QCOMPARE(s.folder(), root.filePath("ayarlar"));
         QCOMPARE(s.dataFolder(), QString("/data/klinik"));
         QCOMPARE(s.dbUser(), QString("MOLVENA"));
         QCOMPARE(s.dbPassword(), QString("pinecones"));
@@ -79,9 +81,45 @@ class TestAppSettings : public QObject {
 
     void writeWithoutSettingsFolderFails() {
         QTemporaryDir root;
-        AppSettings s = AppSettings::besideProgram(root.path());
+        AppSettings s(root.filePath("Ayarlar"));
         QVERIFY_THROWS_EXCEPTION(settings::WriteError, s.setRemember("True"));
         QCOMPARE(s.filePath(Setting::Remember), root.filePath("Ayarlar/Acilis.ini"));
+    }
+
+    // A portable copy keeps Ayarlar beside the program; an installed one, which cannot write there,
+    // keeps the user's own.
+    void settingsFolderOfTheProgram_data() {
+        QTest::addColumn<QString>("beside"); // "" = no folder next to the program
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("portable") << "Ayarlar" << true << true;
+        QTest::newRow("portable, other case") << "AYARLAR" << true << true;
+        QTest::newRow("installed, none beside") << "" << true << false;
+        QTest::newRow("installed, read-only beside") << "Ayarlar" << false << false;
+    }
+    void settingsFolderOfTheProgram() {
+        QFETCH(QString, beside);
+        QFETCH(bool, writable);
+        QFETCH(bool, portable);
+        if (!writable && ::geteuid() == 0)
+            QSKIP("root may write into a read-only folder");
+        QTemporaryDir root;
+        const QString program = root.filePath("usr/lib/molvena");
+        const QString config = root.filePath("home/.config");
+        QVERIFY(QDir().mkpath(program));
+        if (!beside.isEmpty()) {
+            QVERIFY(QDir(program).mkdir(beside));
+            if (!writable)
+                QVERIFY(QFile::setPermissions(program + "/" + beside, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        AppSettings s = AppSettings::forProgram(program, config);
+        const QString expected = portable ? program + "/" + beside : config + "/molvena/Ayarlar";
+        QCOMPARE(s.folder(), expected);
+        s.setRemember("True"); // the user's folder is made when missing
+        QCOMPARE(AppSettings(expected).remember(), QString("True"));
+        if (!beside.isEmpty())
+            QFile::setPermissions(program + "/" + beside,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 };
 

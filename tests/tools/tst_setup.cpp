@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QtTest>
 #include <sys/stat.h>
@@ -129,6 +130,7 @@ class TestSetup : public QObject {
     void generatorsRaisedToKeys_data();
     void generatorsRaisedToKeys();
     void serverFolderGetsOwnAccount();
+    void helpExplainsEveryOption();
 
   private:
     QStringList baseArgs() const {
@@ -418,6 +420,29 @@ void TestSetup::serverFolderGetsOwnAccount() {
     QCOMPARE(leftovers(second.section(u':', 1)), QStringList());
     // The account made by the first run still signs in.
     QCOMPARE(scalar(registry, account, "SELECT COUNT(*) FROM KULLANICI"), QStringLiteral("1"));
+}
+
+// Every option of the tool, with its words: a description under each, and where the program looks for
+// its settings.
+void TestSetup::helpExplainsEveryOption() {
+    const Result help = runTool({"--help"});
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.out.contains("~/.config/molvena/Ayarlar/"));
+    const QStringList lines = help.out.split('\n');
+    const qsizetype first = lines.indexOf(QRegularExpression("^\\S.*:$"), 1); // "Seçenekler:"
+    QVERIFY(first > 0);
+    QStringList options;
+    for (qsizetype i = first + 1; i < lines.size(); ++i) {
+        static const QRegularExpression option("^  (?:-\\w, )?--([\\w-]+)(?: <\\w+>)?( +\\S.*)?$");
+        const QRegularExpressionMatch m = option.match(lines[i]);
+        if (!m.hasMatch())
+            continue;
+        options << m.captured(1);
+        QVERIFY2(!m.captured(2).trimmed().isEmpty(), qPrintable(lines[i]));
+    }
+    for (const char* name : {"data", "settings", "company", "title", "user", "password", "password-file",
+                             "full-name", "demo", "patients", "db-user", "admin-user", "admin-password-file"})
+        QVERIFY2(options.contains(QLatin1String(name)), name);
 }
 
 int main(int argc, char** argv) {

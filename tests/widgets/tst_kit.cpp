@@ -10,13 +10,19 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 class TestKit : public QObject {
@@ -47,6 +53,9 @@ class TestKit : public QObject {
     void modalRunDrivesDialog();
     void modalRunCentresOnParent();
     void fixedDialogHasNoTitleButtons();
+    void dialogsKeepInsideTheScreen_data();
+    void dialogsKeepInsideTheScreen();
+    void saveDialogStartsInDocumentsThenLastFolder();
 
     void enterMovesFocus();
     void enterLeftAloneWithoutFilter();
@@ -399,6 +408,110 @@ void TestKit::fixedDialogHasNoTitleButtons() {
     QVERIFY(flags & Qt::CustomizeWindowHint);
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
     QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+}
+
+void TestKit::dialogsKeepInsideTheScreen_data() {
+    QTest::addColumn<QSize>("grow");    // the dialog's size beyond the work area's
+    QTest::addColumn<QPoint>("anchor"); // where the window it is centred on sits
+    QTest::newRow("larger than the screen, fixed size") << QSize(200, 150) << QPoint(0, 0);
+    QTest::newRow("centred on a window half off the screen") << QSize(-300, -200) << QPoint(500, 400);
+}
+
+void TestKit::dialogsKeepInsideTheScreen() {
+    QFETCH(QSize, grow);
+    QFETCH(QPoint, anchor);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setGeometry(QRect(area.topLeft() + anchor, area.size()));
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QScopedPointer<QDialog> dialog(makeDialog(&main));
+    dialog->resize(area.size() + grow);
+    modal::makeFixedDialog(dialog.data());
+    QRect frame;
+    modal::testing::onNextShown([&frame](QDialog* d) {
+        frame = d->frameGeometry();
+        d->accept();
+    });
+    modal::run(*dialog);
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
+}
+
+// The save dialog opens in the user's documents, later where the last file was saved, and shows
+// the files' dates as the rest of the program does.
+void TestKit::saveDialogStartsInDocumentsThenLastFolder() {
+    QTemporaryDir home, documents, elsewhere;
+    QVERIFY(QDir(home.path()).mkpath("config"));
+    QFile dirs(home.filePath("config/user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents.path()) + "\"\n");
+    dirs.close();
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    const auto restore = qScopeGuard([oldConfig] {
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    QFile old(documents.filePath("eski.xls"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    QVERIFY(
+        old.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), QFileDevice::FileModificationTime));
+    old.close();
+
+    struct Seen {
+        QString folder;
+        QString date;
+        bool listed = false;
+    };
+    // Looks at the dialog, then saves `file` or cancels.
+    auto save = [](const QString& file, Seen* seen) {
+        modal::testing::onNextShown([file, seen](QDialog* d) {
+            auto* dialog = qobject_cast<QFileDialog*>(d);
+            if (!dialog) {
+                d->reject();
+                return;
+            }
+            seen->folder = dialog->directory().absolutePath();
+            auto* view = dialog->findChild<QTreeView*>();
+            QAbstractItemModel* model = view ? view->model() : nullptr;
+            // The list is read in the background.
+            seen->listed = QTest::qWaitFor([&] {
+                if (!model)
+                    return true;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    if (model->index(row, 0, root).data().toString() == QLatin1String("eski.xls")) {
+                        seen->date = model->index(row, 3, root).data().toString();
+                        return true;
+                    }
+                return false;
+            });
+            if (file.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(file);
+                d->accept(); // QFileDialog::accept() is protected
+            }
+        });
+        return filedlg::saveFileName(nullptr, "Kaydet", "Microsoft Excel Belgesi (*.xls)|*.xls", "xls");
+    };
+
+    Seen first, second, third;
+    const QString target = elsewhere.filePath("liste.xls");
+    QCOMPARE(save(target, &first), target);
+    QCOMPARE(save(QString(), &second), QString()); // cancelled: the last folder stays
+    save(QString(), &third);
+    QCOMPARE(first.folder, QDir(documents.path()).absolutePath());
+    QVERIFY(first.listed);
+    QCOMPARE(first.date, QStringLiteral("05.03.2024 14:07:09"));
+    QCOMPARE(second.folder, QDir(elsewhere.path()).absolutePath());
+    QCOMPARE(third.folder, second.folder);
 }
 
 struct EnterForm {
