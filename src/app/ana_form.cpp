@@ -12,6 +12,7 @@
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "reminders/hatirlatma.h"
+#include "report/tarih.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
@@ -418,7 +419,8 @@ void TFRMANAFORM::openReports(int) {
 }
 
 void TFRMANAFORM::openMonthlyReport() {
-    // The date-range window of the monthly report joins here.
+    TFrm_Tarih window(this);
+    modal::run(window);
 }
 
 void TFRMANAFORM::programdanCikis() {

@@ -610,8 +610,14 @@ void TestMainWindow::reportMenuSetsSelector() {
     QCOMPARE(session::ReportSelector, 4);
     r.menuAction("RaporMenusu", "Satılacak/Verilecek - Çiftleşme Talebi Raporu")->trigger();
     QCOMPARE(session::ReportSelector, 9);
+    QString opened;
+    gui_->onNextWindow([&](QDialog* w) {
+        opened = w->objectName();
+        w->reject();
+    });
     r.menuAction("RaporMenusu", "Klinik Muayene, Tedavi ve Aşılama Cetveli")->trigger();
-    QCOMPARE(session::ReportSelector, 9); // untouched
+    QCOMPARE(opened, QStringLiteral("Frm_Tarih")); // the date range of the monthly statistics
+    QCOMPARE(session::ReportSelector, 9);          // untouched
     QVERIFY(gui_->shown().isEmpty());
 }
 
