@@ -19,6 +19,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -82,7 +83,9 @@ ReportPreview::ReportPreview(ReportDocument document, PreviewSource source, QWid
     preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
     preview_->setZoomFactor(1.0);
     preview_->updatePreview();
-    resize(1000, 720);
+    // Most of the screen, so the page shows at 100 % with the whole tool bar above it.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(qMin(1280, screen.width() * 95 / 100), qMin(960, screen.height() * 95 / 100));
 }
 
 ReportPreview::~ReportPreview() = default;

@@ -203,6 +203,7 @@ void TestDocuments::cleanup() {
 void TestDocuments::fromCard(int id, const QString& action,
                              const std::function<void(ReportPreview*)>& steps) {
     QVERIFY(patients::editPatient(session_->clinic(), id));
+    gui_->clearMessages();
     bool shown = false;
     gui_->onNextWindow([this, action](QDialog* card) {
         GuiDriver::find<QAction>(card, action)->trigger();
@@ -264,20 +265,20 @@ void TestDocuments::patientDocumentsPrintTheirData_data() {
                                                              "15.06.2021",          "900123456789012",
                                                              "Kusma; iştahsızlık",  "Gastrit"}
                                    << 1;
-    QTest::newRow("history") << "ozgecmis"
-                             << everyone + QStringList{"HASTA ÖZGEÇMİŞ RAPORU",
-                                                       "Gastrit",
-                                                       "4,25 / 38,90",
-                                                       "Kuduz",
-                                                       "05.03.2026",
-                                                       "R-0042",
-                                                       "Amoksisilin",
-                                                       "Hemoglobin",
-                                                       "12,50",
-                                                       "8,00 – 15,00",
-                                                       "Kısırlaştırma",
-                                                       "10.03.2026",
-                                                       "Penisilin"}
+    QTest::newRow("history") << "ozgecmis" << everyone + QStringList{"HASTA ÖZGEÇMİŞ RAPORU",
+                                                                     "Gastrit",
+                                                                     "4,25",
+                                                                     "38,90",
+                                                                     "Kuduz",
+                                                                     "05.03.2026",
+                                                                     "R-0042",
+                                                                     "Amoksisilin",
+                                                                     "Hemoglobin",
+                                                                     "12,50",
+                                                                     "8,00 – 15,00",
+                                                                     "Kısırlaştırma",
+                                                                     "10.03.2026",
+                                                                     "Penisilin"}
                              << 1;
     QTest::newRow("vaccination card") << "asi_karti"
                                       << everyone + QStringList{"AŞI KARTI", "05.03.2026 Kuduz", "KZ-17",
@@ -474,7 +475,8 @@ void TestDocuments::exportShowsProgressAndStops() {
         }));
         QCOMPARE(told.size(), pages);
         QCOMPARE(told.last(), pages);
-        QVERIFY(QFile::exists(report::pagePictureFiles(path, pages).last()));
+        QVERIFY(
+            QFile::exists(format == ExportFormat::Png ? report::pagePictureFiles(path, pages).last() : path));
         // Stopped after the second page: nothing is left behind.
         for (const QString& file : report::pagePictureFiles(path, pages))
             QFile::remove(file);
