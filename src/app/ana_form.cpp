@@ -13,6 +13,7 @@
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "reminders/hatirlatma.h"
+#include "report/tarih.h"
 #include "reports/raporlar.h"
 #include "session/rights.h"
 #include "session/session.h"
@@ -425,7 +426,8 @@ void TFRMANAFORM::openReports(int) {
 }
 
 void TFRMANAFORM::openMonthlyReport() {
-    // The date-range window of the monthly report joins here.
+    TFrm_Tarih window(this);
+    modal::run(window);
 }
 
 // The title bar's close and "Programdan Çıkış" take the same way out, through closeEvent().

@@ -6,6 +6,7 @@
 #include "patients/documents_tab.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
+#include "report/documents.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "widgets/bound_editors.h"
@@ -334,10 +335,10 @@ QWidget* TFrm_Hasta_Karti::buildBottomBar() {
         }
         QAction* item = menu->addAction(QString::fromUtf8(document.caption));
         item->setObjectName(QLatin1String(document.name));
-        connect(item, &QAction::triggered, this, [this] {
-            if (session::checkRight(this, QStringLiteral("YONETICI")))
-                msg::info(this, QStringLiteral("Belge yazdırma bu sürümde henüz yok."));
-        });
+        const QString file = QLatin1String(document.name) + QStringLiteral(".fr3");
+        const QString title = item->text();
+        connect(item, &QAction::triggered, this,
+                [this, file, title] { report::printPatientDocument(this, file, title); });
     }
     print->setMenu(menu);
     QPushButton* info = makeButton(QStringLiteral("Kayıt Bilgisi"), QStringLiteral("btnKayitBilgisi"), bar);

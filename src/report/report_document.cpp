@@ -5,7 +5,10 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 
 namespace report {
@@ -79,30 +82,74 @@ void setReportPage(QPagedPaintDevice& device) {
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
 }
 
-void ReportDocument::print(QPagedPaintDevice& device) const {
+namespace {
+
+void drawPage(const ReportDocument& report, const Pages& p, QPaintDevice& device, QPainter& painter,
+              int page) {
+    const auto& images = report.images();
+    if (!report.headerHtml().isEmpty())
+        makeDocument(numbered(report.headerHtml(), page + 1, p.count), images, device, p.width)
+            ->drawContents(&painter);
+    if (!report.footerHtml().isEmpty()) {
+        painter.save();
+        painter.translate(0, device.height() - p.footerHeight);
+        makeDocument(numbered(report.footerHtml(), page + 1, p.count), images, device, p.width)
+            ->drawContents(&painter);
+        painter.restore();
+    }
+    painter.save();
+    painter.translate(0, p.bodyTop - page * p.bodyHeight);
+    p.body->drawContents(&painter, QRectF(0, page * p.bodyHeight, p.width, p.bodyHeight));
+    painter.restore();
+}
+
+} // namespace
+
+bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress) const {
     const Pages p = layOut(*this, device, images_);
     QPainter painter;
     if (!painter.begin(&device))
-        return;
+        return false;
     for (int page = 0; page < p.count; ++page) {
         if (page > 0)
             device.newPage();
-        if (!header_.isEmpty())
-            makeDocument(numbered(header_, page + 1, p.count), images_, device, p.width)
-                ->drawContents(&painter);
-        if (!footer_.isEmpty()) {
-            painter.save();
-            painter.translate(0, device.height() - p.footerHeight);
-            makeDocument(numbered(footer_, page + 1, p.count), images_, device, p.width)
-                ->drawContents(&painter);
-            painter.restore();
+        drawPage(*this, p, device, painter, page);
+        if (progress && !progress(page + 1, p.count)) {
+            painter.end();
+            return false;
         }
-        painter.save();
-        painter.translate(0, p.bodyTop - page * p.bodyHeight);
-        p.body->drawContents(&painter, QRectF(0, page * p.bodyHeight, p.width, p.bodyHeight));
-        painter.restore();
     }
     painter.end();
+    return true;
+}
+
+bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& sink) const {
+    // The layout is measured on a PDF page of the same resolution, so the picture matches the paper.
+    QBuffer discard;
+    discard.open(QIODevice::WriteOnly);
+    QPdfWriter metrics(&discard);
+    metrics.setResolution(dpi);
+    setReportPage(metrics);
+    const Pages p = layOut(*this, metrics, images_);
+    const QRect sheet = metrics.pageLayout().fullRectPixels(dpi);
+    const QRect paper = metrics.pageLayout().paintRectPixels(dpi);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    for (int page = 0; page < p.count; ++page) {
+        QImage image(sheet.size(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.translate(paper.topLeft());
+            drawPage(*this, p, metrics, painter, page);
+        }
+        if (!sink(page + 1, p.count, image))
+            return false;
+    }
+    return true;
 }
 
 int ReportDocument::pageCount() const {
@@ -114,18 +161,54 @@ int ReportDocument::pageCount() const {
     return layOut(*this, writer, images_).count;
 }
 
-bool ReportDocument::exportPdf(const QString& path) const {
+QList<int> ReportDocument::pagesContaining(const QString& text) const {
+    QList<int> pages;
+    if (text.isEmpty())
+        return pages;
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setResolution(300);
+    setReportPage(writer);
+    const Pages p = layOut(*this, writer, images_);
+    const auto inFrame = [&](const QString& html) {
+        return !html.isEmpty() &&
+               !makeDocument(numbered(html, 1, p.count), images_, writer, p.width)->find(text).isNull();
+    };
+    if (inFrame(header_) || inFrame(footer_)) {
+        for (int page = 1; page <= p.count; ++page)
+            pages << page;
+        return pages;
+    }
+    for (QTextCursor c = p.body->find(text); !c.isNull(); c = p.body->find(text, c)) {
+        const QTextBlock block = c.block();
+        const QRectF box = p.body->documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineForTextPosition(c.selectionStart() - block.position());
+        const double y = box.top() + (line.isValid() ? line.y() : 0);
+        const int page = qBound(1, int(y / p.bodyHeight) + 1, p.count);
+        if (pages.isEmpty() || pages.last() != page)
+            pages << page;
+    }
+    return pages;
+}
+
+bool ReportDocument::exportPdf(const QString& path, const Progress& progress) const {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    bool done = false;
     {
         QPdfWriter writer(&file);
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Molvena"));
         setReportPage(writer);
-        print(writer);
+        done = print(writer, progress);
     }
     file.close();
+    if (!done) {
+        file.remove();
+        return false;
+    }
     return file.error() == QFileDevice::NoError;
 }
 

@@ -4,10 +4,14 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QPagedPaintDevice;
 
 namespace report {
+
+// Told after each part of a long piece of work (pages, rows); false stops it.
+using Progress = std::function<bool(int done, int total)>;
 
 // A prepared report: the body's HTML with its pictures, and the page header and footer that are
 // drawn around every page. The header and footer keep the page-number tokens until each page is
@@ -25,12 +29,20 @@ class ReportDocument {
     const QString& headerHtml() const { return header_; }
     const QString& footerHtml() const { return footer_; }
 
-    // Lays the report out on the device's page (its layout set by the caller) and draws every page.
-    void print(QPagedPaintDevice& device) const;
+    const QList<QPair<QUrl, QImage>>& images() const { return images_; }
+
+    // Lays the report out on the device's page (its layout set by the caller) and draws every page;
+    // false when stopped.
+    bool print(QPagedPaintDevice& device, const Progress& progress = {}) const;
     // Pages on A4 portrait with the program's margins.
     int pageCount() const;
-    // A4 portrait; false when the file cannot be written.
-    bool exportPdf(const QString& path) const;
+    // The pages (from 1) where the text shows, letters compared without regard to case.
+    QList<int> pagesContaining(const QString& text) const;
+    // A4 portrait; false when the file cannot be written or the work was stopped.
+    bool exportPdf(const QString& path, const Progress& progress = {}) const;
+    // Each A4 page as a picture of `dpi` dots an inch, margins included, handed to `page` in turn
+    // (its number from 1 and the count); false when `page` stops the work.
+    bool renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& page) const;
 
   private:
     QString body_;

@@ -70,6 +70,10 @@ class RowContext : public mst::basic_context<std::string> {
         const QString name = QString::fromStdString(rawName);
         if (const int s = setIndex(name); s >= 0)
             return rowList(s);
+        if (const int eq = name.indexOf(QLatin1Char('=')); eq > 0)
+            return matches(name.left(eq).trimmed().toStdString(), name.mid(eq + 1).trimmed());
+        if (name.startsWith(QLatin1String("Toplam."), Qt::CaseInsensitive))
+            return total(name.mid(7));
         const int dot = name.indexOf(QLatin1Char('.'));
         if (dot > 0) {
             const int s = setIndex(name.left(dot));
@@ -163,6 +167,38 @@ class RowContext : public mst::basic_context<std::string> {
         return text(key);
     }
 
+    // "FIELD=text": true when the name prints exactly that text (letters compared without case).
+    const mst::data* matches(const std::string& left, const QString& right) const {
+        const mst::data* v = get(left);
+        const QString t = v && v->is_string() ? QString::fromStdString(v->string_value()) : QString();
+        return QString::compare(t, right, Qt::CaseInsensitive) == 0 ? &trueValue_ : &falseValue_;
+    }
+
+    // "Toplam.Fr_R1.FIELD": the field summed over every row of the dataset, in the field's format.
+    const mst::data* total(const QString& name) const {
+        const int dot = name.indexOf(QLatin1Char('.'));
+        const int s = dot > 0 ? setIndex(name.left(dot)) : -1;
+        data::Dataset* ds = s >= 0 ? sets_[size_t(s)].dataset : nullptr;
+        if (!ds || !ds->isOpen())
+            return nullptr;
+        const int col = ds->fieldIndex(name.mid(dot + 1));
+        if (col < 0)
+            return nullptr;
+        ds->fetchAll();
+        double sum = 0;
+        bool whole = true;
+        for (int r = 0; r < ds->fetchedCount(); ++r) {
+            const QVariant v = ds->value(r, col);
+            whole =
+                whole && (v.isNull() || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong);
+            sum += v.toDouble();
+        }
+        const fb::ColumnInfo& info = ds->fieldInfo(col);
+        if (info.type == fb::ValueType::Decimal)
+            return text(formats::number(sum, -info.scale));
+        return text(whole ? formats::formatCount(qint64(sum)) : formats::displayText(sum));
+    }
+
     const mst::data* text(const QString& t) const {
         values_.emplace_back(t.toStdString());
         return &values_.back();
@@ -174,6 +210,7 @@ class RowContext : public mst::basic_context<std::string> {
     mutable std::deque<mst::data> values_;
     mutable QHash<QString, QPair<QUrl, QImage>> images_;
     const mst::data falseValue_{false};
+    const mst::data trueValue_{true};
 };
 
 // Cuts a marked part out of the template and returns it.

@@ -22,7 +22,9 @@ using VariableHandler = std::function<std::optional<QString>(const QString&)>;
 // dataset's current row anywhere. Fields print in the program's formats; a picture field prints its
 // image through <img src="{{RESIM}}">. The page header and footer are the parts between
 // <!--header--> and <!--/header-->, <!--footer--> and <!--/footer-->; {{Sayfa}} and
-// {{Sayfa_Sayisi}} there give the page number and the number of pages. Unknown names print empty.
+// {{Sayfa_Sayisi}} there give the page number and the number of pages.
+// {{#SONUC=BEKLİYOR}}…{{/SONUC=BEKLİYOR}} shows its part where a name prints that text; {{Toplam.Fr_R1.ASI}}
+// sums a field over a dataset's rows. Unknown names print empty.
 class Report {
   public:
     // Empties the report first; a file that cannot be read leaves it empty (returns false).

@@ -637,8 +637,14 @@ void TestMainWindow::reportMenuOpensItsPage() {
         QCOMPARE(page, i + 1);
         QCOMPARE(session::ReportSelector, 0); // put back on close
     }
+    QString opened;
+    gui_->onNextWindow([&](QDialog* w) {
+        opened = w->objectName();
+        w->reject();
+    });
     r.menuAction("RaporMenusu", "Klinik Muayene, Tedavi ve Aşılama Cetveli")->trigger();
-    QCOMPARE(session::ReportSelector, 0); // untouched
+    QCOMPARE(opened, QStringLiteral("Frm_Tarih")); // the date range of the monthly statistics
+    QCOMPARE(session::ReportSelector, 0);          // untouched
     QVERIFY(gui_->shown().isEmpty());
 }
 

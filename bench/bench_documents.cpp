@@ -1,0 +1,163 @@
+// The printed documents at size: the history report of the patient with 2,000 clinical rows to a
+// preview on screen and to a PDF; the monthly statistics over one year of the million-row practice
+// through the date-range window to its preview, next to the raw fetch of the same statement.
+#include "bench_support.h"
+#include "data/report_module.h"
+#include "fb/statement.h"
+#include "fb/transaction.h"
+#include "patients/patient_records.h"
+#include "report/documents.h"
+#include "report/report_engine.h"
+#include "report/report_preview.h"
+#include "report/tarih.h"
+#include "widgets/date_box.h"
+#include "widgets/modal.h"
+#include <QApplication>
+#include <QPushButton>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kLongHistoryRows = 2000;
+
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The templates of the build tree (copied beside the program's folder), else the program's own.
+void findTemplates() {
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../Rapor");
+    if (QFileInfo::exists(built + QStringLiteral("/ozgecmis.fr3")))
+        report::setTemplateFolder(QDir(built).absolutePath());
+}
+
+const char* verdict(double value, double goal) {
+    return value <= goal ? "met" : "MISSED";
+}
+
+bool history(const data::CreatedDataFolder& practice, int patients, int rounds) {
+    bench::SignedIn s(practice);
+    TFrm_DataModule_Rapor module;
+    TFrm_DataModule& m = s.clinic;
+    s.registry.Tbl_Firmalar.open();
+    patients::openPatient(m, patients + 1);
+    // The card has its tabs open before its menu prints: opening them is the card's cost.
+    data::Dataset* details[] = {&m.Tbl_Muayene, &m.Tbl_Asi_Karti, &m.Tbl_Ilac_Karti, &m.Tbl_Tahlil_Karti,
+                                &m.Tbl_Operasyon_Karti};
+    int rows = 0;
+    for (data::Dataset* d : details) {
+        d->open();
+        d->fetchAll();
+        rows += d->fetchedCount();
+    }
+    module.Fr_R1.setDataSource(&m.Ds_Hasta_Karti);
+    module.Fr_R2.setDataSource(&s.registry.Ds_Firmalar);
+    module.Fr_R3.setDataSource(&m.Ds_Muayene);
+    module.Fr_R4.setDataSource(&m.Ds_Asi_Karti);
+    module.Fr_R5.setDataSource(&m.Ds_Ilac_Karti);
+    module.Fr_R6.setDataSource(&m.Ds_Tahlil_Karti);
+    module.Fr_R7.setDataSource(&m.Ds_Operasyon_Karti);
+    const QString path = QDir(report::templateFolder()).filePath(QStringLiteral("ozgecmis.fr3"));
+    QTemporaryDir out;
+    std::vector<double> ready, pdf;
+    int pages = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        report::Report r;
+        r.loadFromFile(path);
+        report::ReportPreview preview(r.prepare(module),
+                                      {QStringLiteral("Hasta Özgeçmiş Raporu"), path, {}, {}});
+        preview.show();
+        while (preview.pageCount() == 0)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // the first page painted
+        ready.push_back(seconds(t));
+        pages = preview.pageCount();
+        t.restart();
+        preview.document().exportPdf(out.filePath(QStringLiteral("ozgecmis.pdf")));
+        pdf.push_back(seconds(t));
+    }
+    std::printf("history report: the patient with the long history, %d rows in the five kinds it prints, "
+                "%d pages (median of %d rounds)\n",
+                rows, pages, rounds);
+    const double r = bench::median(ready), p = bench::median(pdf);
+    std::printf("  preview ready   %8.3f s  (goal 1.0 s: %s)\n", r, verdict(r, 1.0));
+    std::printf("  PDF written     %8.3f s  (goal 1.5 s: %s)\n", p, verdict(p, 1.5));
+    return r <= 1.0 && p <= 1.5;
+}
+
+bool monthly(const data::CreatedDataFolder& practice, int rounds) {
+    bench::SignedIn s(practice);
+    TFrm_DataModule_Rapor module;
+    s.registry.Tbl_Firmalar.open();
+    const QDate to = bench::generatedOn(practice);
+    const QDate from = to.addYears(-1).addDays(1);
+    std::vector<double> raw, window;
+    int rows = 0, shownRows = 0;
+    for (int round = 0; round < rounds; ++round) {
+        {
+            // The floor: the statement prepared, executed and every row fetched through src/fb.
+            fb::Transaction tr(s.clinic.Database);
+            QElapsedTimer t;
+            t.start();
+            fb::Statement st(tr, TFrm_Tarih::statementLines().join(QLatin1Char('\n')));
+            st.prepare();
+            st.setParam(QStringLiteral("P1"), QStringLiteral("YAPILDI"));
+            st.setParam(QStringLiteral("T1"), from);
+            st.setParam(QStringLiteral("T2"), to);
+            st.execute();
+            rows = 0;
+            while (st.fetch())
+                ++rows;
+            raw.push_back(seconds(t));
+            st.closeCursor();
+            tr.rollback();
+        }
+        {
+            // "Raporla" to the preview on screen.
+            TFrm_Tarih dates;
+            dates.show();
+            dates.startBox()->setDate(from);
+            dates.endBox()->setDate(to);
+            QElapsedTimer t;
+            double shown = 0;
+            modal::testing::onNextShown([&](QDialog* d) {
+                auto* preview = static_cast<report::ReportPreview*>(d);
+                while (preview->pageCount() == 0)
+                    QCoreApplication::processEvents();
+                shown = seconds(t);
+                shownRows = dates.statistics().fetchedCount();
+                d->accept();
+            });
+            t.start();
+            dates.raporla();
+            window.push_back(shown);
+            s.clinic.Tr_Liste.commit();
+        }
+    }
+    const double r = bench::median(raw), w = bench::median(window);
+    std::printf("monthly statistics: %s – %s, %d rows (median of %d rounds)\n",
+                qPrintable(from.toString(QStringLiteral("dd.MM.yyyy"))),
+                qPrintable(to.toString(QStringLiteral("dd.MM.yyyy"))), rows, rounds);
+    std::printf("  raw fetch       %8.3f s\n", r);
+    std::printf("  preview ready   %8.3f s  (%.2f x the raw fetch; goal 1.3 x: %s)\n", w, w / r,
+                verdict(w / r, 1.3));
+    if (shownRows != rows)
+        std::printf("  ROWS DIFFER: the floor fetched %d, the report read %d\n", rows, shownRows);
+    return w / r <= 1.3 && shownRows == rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::offscreenByDefault();
+    QApplication app(argc, argv);
+    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    findTemplates();
+    const bool historyMet = history(bench::practice(patients, 10, kLongHistoryRows), patients, rounds);
+    const bool monthlyMet = monthly(bench::practice(patients, bench::kClinicalPerPatient), rounds);
+    std::printf("%s\n", historyMet && monthlyMet ? "every goal met" : "GOALS MISSED");
+    return 0;
+}
