@@ -85,9 +85,9 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget* parent)
     styleAdminList(grid_, QStringLiteral("ID"), QStyle::SP_DriveHDIcon);
     listLayout->addWidget(grid_, 1);
     listLayout->addLayout(makeButtonRow(
-        listPage,
-        {{QStringLiteral("Firma Ekle"), QStringLiteral("btnFirmaEkle"), [this] { addCompany(); }},
-         {QStringLiteral("Firma Değiştir"), QStringLiteral("btnFirmaDegistir"), [this] { changeCompany(); }}}));
+        listPage, {{QStringLiteral("Firma Ekle"), QStringLiteral("btnFirmaEkle"), [this] { addCompany(); }},
+                   {QStringLiteral("Firma Değiştir"), QStringLiteral("btnFirmaDegistir"),
+                    [this] { changeCompany(); }}}));
     pages_->addTab(listPage, style()->standardIcon(QStyle::SP_FileDialogListView),
                    QStringLiteral("Firma Listesi"));
 
@@ -98,7 +98,8 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget* parent)
     using Kind = bound::Property::Kind;
     const QColor blue(Qt::blue);
     auto text = [&blue](const char* caption, const char* field) {
-        return bound::Property{QString::fromUtf8(caption), QString::fromLatin1(field), Kind::Text, true, {}, blue};
+        return bound::Property{
+            QString::fromUtf8(caption), QString::fromLatin1(field), Kind::Text, true, {}, blue};
     };
     properties_->setProperties({
         {QStringLiteral("Firma Kodu"), kCode, Kind::Text, true, QColor(Qt::red), blue},

@@ -3,8 +3,8 @@
 #include "widgets/grid_column.h"
 
 #include <QList>
-#include <QStyle>
 #include <QString>
+#include <QStyle>
 
 class DataGrid;
 class QWidget;

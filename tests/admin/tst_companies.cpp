@@ -208,7 +208,9 @@ void TestCompanies::newCompanyCopiesTheTemplateAndSignsIn() {
         QVERIFY(gui_->shown().isEmpty());
         QCOMPARE(waits_, 1);
     }
-    QCOMPARE(databaseFiles(), before + QStringList{"2024_09_41_05.Fdb", "2024_09_41_06.Fdb"});
+    QStringList expected = before + QStringList{"2024_09_41_05.Fdb", "2024_09_41_06.Fdb"};
+    expected.sort();
+    QCOMPARE(databaseFiles(), expected);
     QCOMPARE(bytesOf(folder_->folder() + "/2024_09_41_05.Fdb"), bytesOf(blank));
     QCOMPARE(committed("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'YENI'").toString(),
              QStringLiteral("2024_09_41_05"));
@@ -271,15 +273,17 @@ void TestCompanies::addThenDiscardLeavesNothing() {
     QVERIFY(users.locate("KULLANICI_ADI", "ikinci"));
     users.remove();
 
-    TFrm_Firma_Tanimlari w;
-    QVERIFY(showActive(w));
-    addCompany(w, "GEÇİCİ");
-    QCOMPARE(w.grid()->rowCount(), 2);
-    button(&w, "btnVazgec")->click();
-    QVERIFY(!w.isEditing());
-    QCOMPARE(page(w), 0);
-    QVERIFY(button(&w, "btnKapat")->isEnabled());
-    QCOMPARE(w.grid()->rowCount(), 1);
+    {
+        TFrm_Firma_Tanimlari w;
+        QVERIFY(showActive(w));
+        addCompany(w, "GEÇİCİ");
+        QCOMPARE(w.grid()->rowCount(), 2);
+        button(&w, "btnVazgec")->click();
+        QVERIFY(!w.isEditing());
+        QCOMPARE(page(w), 0);
+        QVERIFY(button(&w, "btnKapat")->isEnabled());
+        QCOMPARE(w.grid()->rowCount(), 1);
+    }
     QCOMPARE(databaseFiles(), files);
     QCOMPARE(waits_, 0);
     QVERIFY(gui_->shown().isEmpty());

@@ -33,7 +33,7 @@ int rowOf(TFrm_Kullanici& w, const QString& user) {
     return -1;
 }
 
-void setProperty(TFrm_Kullanici& w, int row, const QString& value) {
+void setRow(TFrm_Kullanici& w, int row, const QString& value) {
     QAbstractItemModel* m = w.properties()->model();
     QVERIFY(m->setData(m->index(row, 1), value));
 }
@@ -107,7 +107,7 @@ void TestRegistryWorkstations::signInSeesOnlyCommittedUsers() {
     // workstation still needs the old one, and is not held up by the written row.
     w.grid()->setCurrentSourceRow(rowOf(w, "ikinci"));
     button(&w, "btnKullaniciDegistir")->click();
-    setProperty(w, 1, "yeni1");
+    setRow(w, 1, "yeni1");
     admin.registry().Tbl_Kullanici.post();
     QVERIFY(!otherSignsIn("ikinci", "yeni1"));
     QCOMPARE(gui_->shownTexts(), QStringList{"Yanlış Şifre"});
@@ -120,8 +120,8 @@ void TestRegistryWorkstations::signInSeesOnlyCommittedUsers() {
 
     // A user being added, written to the registry but not committed, is not there for the others.
     button(&w, "btnKullaniciEkle")->click();
-    setProperty(w, 0, "ucuncu");
-    setProperty(w, 1, "pw3");
+    setRow(w, 0, "ucuncu");
+    setRow(w, 1, "pw3");
     admin.registry().Tbl_Kullanici.post();
     gui_->clearMessages();
     QVERIFY(!otherSignsIn("ucuncu", "pw3"));
@@ -157,7 +157,7 @@ void TestRegistryWorkstations::lockConflictShowsServerTextAndKeepsTheChange() {
     gui_->clearMessages();
     b.grid()->setCurrentSourceRow(rowOf(b, "ikinci"));
     button(&b, "btnKullaniciDegistir")->click();
-    setProperty(b, 2, "İkinci Makineden");
+    setRow(b, 2, "İkinci Makineden");
     QElapsedTimer waited;
     waited.start();
     button(&b, "btnKaydet")->click();
@@ -165,7 +165,8 @@ void TestRegistryWorkstations::lockConflictShowsServerTextAndKeepsTheChange() {
     const auto shown = gui_->shown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].title, QStringLiteral("Hata"));
-    QVERIFY2(shown[0].detail.contains("update conflicts with concurrent update"), qPrintable(shown[0].detail));
+    QVERIFY2(shown[0].detail.contains("update conflicts with concurrent update"),
+             qPrintable(shown[0].detail));
     QVERIFY(b.isEditing());
     QCOMPARE(second.registry().Tbl_Kullanici.value("ADI_SOYADI").toString(),
              QStringLiteral("İkinci Makineden"));
