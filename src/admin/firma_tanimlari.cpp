@@ -59,6 +59,17 @@ constexpr QSize kWindowSize(560, 560);
 constexpr int kNameAttempts = 10;
 
 const QString kCode = QStringLiteral("FIRMA_KODU");
+
+bool databaseOpens(const QString& database) {
+    try {
+        fb::Connection c;
+        c.open(database, session::account());
+        c.close();
+        return true;
+    } catch (const fb::DbError&) {
+        return false;
+    }
+}
 const QString kDataYol = QStringLiteral("DATA_YOL");
 
 } // namespace
@@ -277,8 +288,10 @@ QString TFrm_Firma_Tanimlari::createDatabase() {
             try {
                 data::createDatabase(target, session::account(), data::clinicSchema());
             } catch (const fb::DbError& e) {
-                if (e.osError() == EEXIST)
-                    continue; // made elsewhere within the same second
+                // The server does not pass on the system's error number: a database that opens is
+                // one made elsewhere within the same second.
+                if (e.osError() == EEXIST || databaseOpens(target))
+                    continue;
                 msg::error(this, failed, e.text());
                 return {};
             }

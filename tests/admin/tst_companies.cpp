@@ -396,7 +396,8 @@ void TestCompanies::companyCreatedThroughTheServer() {
         QCOMPARE(w.dataFolder(), onServer.folder());
         addCompany(w, "SUNUCU");
         button(&w, "btnKaydet")->click();
-        QVERIFY2(gui_->shown().isEmpty(), qPrintable(gui_->shownTexts().join(u'\n')));
+        for (const auto& box : gui_->shown())
+            QFAIL(qPrintable(box.text + u' ' + box.detail));
         QVERIFY(!w.isEditing());
         QCOMPARE(waits_, 1);
     }
