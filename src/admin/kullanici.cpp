@@ -11,7 +11,6 @@
 #include "widgets/property_list.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -26,22 +25,6 @@ constexpr QSize kWindowSize(520, 420);
 TFrm_DataModule_Firma& registry() {
     return *TFrm_DataModule_Firma::instance();
 }
-
-// The list's first column: the same user icon on every row, no text.
-class IconDelegate : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text.clear();
-        option->icon =
-            option->widget ? option->widget->style()->standardIcon(QStyle::SP_DirHomeIcon) : QIcon();
-        option->features |= QStyleOptionViewItem::HasDecoration;
-        option->decorationAlignment = Qt::AlignCenter;
-    }
-};
 
 // The list's password column: mask characters whatever is stored, a hash or an older plain password.
 class MaskDelegate : public QStyledItemDelegate {
@@ -59,7 +42,8 @@ QString password() {
 
 } // namespace
 
-TFrm_Kullanici::TFrm_Kullanici(QWidget* parent) : QDialog(parent), users_(registry().Tbl_Kullanici) {
+TFrm_Kullanici::TFrm_Kullanici(QWidget* parent)
+    : QDialog(parent), registry_(registry()), users_(registry_.Tbl_Kullanici) {
     setObjectName(QStringLiteral("TFrm_Kullanici"));
     setWindowTitle(QStringLiteral("Kullanıcı Bilgisi"));
     users_.open();
@@ -71,19 +55,13 @@ TFrm_Kullanici::TFrm_Kullanici(QWidget* parent) : QDialog(parent), users_(regist
     auto* listLayout = new QVBoxLayout(listPage);
     // The first column holds the icon; the key it sits on is never shown.
     GridColumn icon{QStringLiteral("ID"), QString(), DataGrid::Left, 28};
-    grid_ = makeListGrid(registry().Ds_Kullanici,
+    grid_ = makeListGrid(registry_.Ds_Kullanici,
                          {icon,
                           {QStringLiteral("KULLANICI_ADI"), QStringLiteral("Kullanıcı Adı")},
                           {password(), QStringLiteral("Şifre")}},
                          QStringLiteral("ID"), listPage);
-    grid_->setAlternatingRows(true);
-    grid_->setColumnDelegate(QStringLiteral("ID"), new IconDelegate(grid_));
+    styleAdminList(grid_, QStringLiteral("ID"), QStyle::SP_DirHomeIcon);
     grid_->setColumnDelegate(password(), new MaskDelegate(grid_));
-    for (auto band : {DataGrid::Left, DataGrid::Middle, DataGrid::Right}) {
-        QTableView* view = grid_->bandView(band);
-        view->horizontalHeader()->setFixedHeight(23);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
     listLayout->addWidget(grid_, 1);
     listLayout->addLayout(makeButtonRow(
         listPage,
@@ -113,7 +91,7 @@ TFrm_Kullanici::TFrm_Kullanici(QWidget* parent) : QDialog(parent), users_(regist
         {QStringLiteral("Sil"), QStringLiteral("SIL"), Kind::Check, true, {}, blue},
         {QStringLiteral("Yönetici"), QStringLiteral("YONETICI"), Kind::Check, true, red, blue},
     });
-    properties_->setSource(&registry().Ds_Kullanici);
+    properties_->setSource(&registry_.Ds_Kullanici);
     properties_->setReadOnly(false);
     editLayout->addWidget(properties_, 1);
     QHBoxLayout* editButtons = makeButtonRow(
@@ -223,7 +201,7 @@ void TFrm_Kullanici::save() {
         if (!settings::isPasswordHash(stored))
             users_.setValue(password(), settings::hashPassword(stored));
         users_.applyUpdates();
-        registry().IBTransaction.commitRetaining();
+        registry_.IBTransaction.commitRetaining();
         users_.fullRefresh();
         rereadSignedInUser();
     } catch (const fb::DbError& e) {
@@ -236,7 +214,7 @@ void TFrm_Kullanici::save() {
 void TFrm_Kullanici::discard() {
     try {
         users_.cancelUpdates();
-        registry().IBTransaction.rollbackRetaining();
+        registry_.IBTransaction.rollbackRetaining();
         users_.close();
         users_.open();
     } catch (const fb::DbError& e) {
@@ -249,7 +227,7 @@ void TFrm_Kullanici::discard() {
 // The rights check reads the signed-in user's row: read again, a changed right applies from the next
 // action. A user who deleted their own row keeps no right at all rather than someone else's.
 void TFrm_Kullanici::rereadSignedInUser() {
-    data::Dataset& signedIn = registry().Tbl_Kullanicilar;
+    data::Dataset& signedIn = registry_.Tbl_Kullanicilar;
     const QVariant id = signedIn.currentRow() >= 0 ? signedIn.value(QStringLiteral("ID")) : QVariant();
     signedIn.close();
     signedIn.open();

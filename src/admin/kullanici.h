@@ -5,6 +5,7 @@
 class DataGrid;
 class QPushButton;
 class QTabWidget;
+class TFrm_DataModule_Firma;
 
 namespace bound {
 class PropertyList;
@@ -40,6 +41,8 @@ class TFrm_Kullanici : public QDialog {
     void toBrowsing();
     void rereadSignedInUser();
 
+    // The module of the window's own workstation, taken when it opens.
+    TFrm_DataModule_Firma& registry_;
     data::Dataset& users_;
     QTabWidget* pages_;
     DataGrid* grid_;

@@ -1,4 +1,5 @@
 #include "app/ana_form.h"
+#include "admin/firma_tanimlari.h"
 #include "admin/kullanici.h"
 #include "app/caps_lock.h"
 #include "app/hakkinda.h"
@@ -413,7 +414,8 @@ void TFRMANAFORM::openReminderWindow() {
 }
 
 void TFRMANAFORM::openCompanyWindow() {
-    // The company window joins here.
+    TFrm_Firma_Tanimlari window(this);
+    modal::run(window);
 }
 
 void TFRMANAFORM::openUserWindow() {

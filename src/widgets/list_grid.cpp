@@ -5,7 +5,29 @@
 #include "widgets/data_grid.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
+
+namespace {
+
+class IconDelegate : public QStyledItemDelegate {
+  public:
+    IconDelegate(QStyle::StandardPixmap icon, QObject* parent) : QStyledItemDelegate(parent), icon_(icon) {}
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+        option->icon = option->widget ? option->widget->style()->standardIcon(icon_) : QIcon();
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationAlignment = Qt::AlignCenter;
+    }
+
+  private:
+    QStyle::StandardPixmap icon_;
+};
+
+} // namespace
 
 DataGrid* makeListGrid(data::DataSource& source, const QList<GridColumn>& columns, const QString& sortField,
                        QWidget* parent) {
@@ -28,4 +50,14 @@ DataGrid* makeListGrid(data::DataSource& source, const QList<GridColumn>& column
     if (ds.currentRow() >= 0)
         grid->setCurrentSourceRow(ds.currentRow());
     return grid;
+}
+
+void styleAdminList(DataGrid* grid, const QString& iconField, QStyle::StandardPixmap icon) {
+    grid->setAlternatingRows(true);
+    grid->setColumnDelegate(iconField, new IconDelegate(icon, grid));
+    for (auto band : {DataGrid::Left, DataGrid::Middle, DataGrid::Right}) {
+        QTableView* view = grid->bandView(band);
+        view->horizontalHeader()->setFixedHeight(23);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
 }

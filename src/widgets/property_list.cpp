@@ -197,7 +197,7 @@ PropertyList::PropertyList(QWidget* parent) : QTableView(parent), model_(new Pro
     setShowGrid(false);
     horizontalHeader()->hide();
     verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setWordWrap(false);
@@ -207,6 +207,11 @@ PropertyList::PropertyList(QWidget* parent) : QTableView(parent), model_(new Pro
 void PropertyList::setProperties(const QList<Property>& properties) {
     model_->properties = properties;
     model_->bind(source_, this);
+    // Every caption whole, with room before its value; sized from the captions, not the rows shown.
+    int width = 0;
+    for (const Property& p : properties)
+        width = qMax(width, fontMetrics().horizontalAdvance(p.caption));
+    horizontalHeader()->resizeSection(0, width + 3 * fontMetrics().averageCharWidth());
 }
 
 const QList<Property>& PropertyList::properties() const {

@@ -119,7 +119,7 @@ class TestMainWindow : public QObject {
     void footerFollowsFilterRow();
     void refusedRightDoesNothingElse_data();
     void refusedRightDoesNothingElse();
-    void userEntryOpensUserWindow();
+    void administrationEntriesOpenTheirWindows();
     void patientCardSteps_data();
     void patientCardSteps();
     void savedCardLeavesItsPatientCurrent();
@@ -401,17 +401,21 @@ void TestMainWindow::refusedRightDoesNothingElse_data() {
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 
-void TestMainWindow::userEntryOpensUserWindow() {
+void TestMainWindow::administrationEntriesOpenTheirWindows() {
     Run r(*folder_);
-    QString opened;
-    gui_->onNextWindow([&](QDialog* w) {
-        opened = w->objectName();
-        fixture::GuiDriver::click(w, "btnKapat");
-    });
-    QAction* entry = r.menuAction("TanimMenusu", "Kullanıcı");
-    QVERIFY(entry);
-    entry->trigger();
-    QCOMPARE(opened, QStringLiteral("TFrm_Kullanici"));
+    const QList<QPair<QString, QString>> entries{{"Kullanıcı", "TFrm_Kullanici"},
+                                                 {"Şirket Bilgisi", "TFrm_Firma_Tanimlari"}};
+    for (const auto& [caption, window] : entries) {
+        QString opened;
+        gui_->onNextWindow([&](QDialog* w) {
+            opened = w->objectName();
+            fixture::GuiDriver::click(w, "btnKapat");
+        });
+        QAction* entry = r.menuAction("TanimMenusu", caption);
+        QVERIFY(entry);
+        entry->trigger();
+        QCOMPARE(opened, window);
+    }
     QVERIFY(gui_->shown().isEmpty());
 }
 
