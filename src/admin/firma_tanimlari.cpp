@@ -7,22 +7,12 @@
 #include "fb/statement.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
-#include "widgets/buttons.h"
 #include "widgets/data_grid.h"
-#include "widgets/list_grid.h"
 #include "widgets/message_box.h"
-#include "widgets/modal.h"
-#include "widgets/property_list.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTableView>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <cerrno>
 
@@ -54,7 +44,6 @@ void setClock(const Clock& clock) {
 
 namespace {
 
-constexpr QSize kWindowSize(560, 560);
 // A name is free within a few seconds at most; past this something else is wrong.
 constexpr int kNameAttempts = 10;
 
@@ -75,119 +64,52 @@ const QString kDataYol = QStringLiteral("DATA_YOL");
 } // namespace
 
 TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(QWidget* parent)
-    : QDialog(parent), registry_(*TFrm_DataModule_Firma::instance()), companies_(registry_.Tbl_Firma_Tanim) {
-    setObjectName(QStringLiteral("TFrm_Firma_Tanimlari"));
-    setWindowTitle(QStringLiteral("Firma Bilgisi"));
-    companies_.open();
-
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("pages"));
-
-    auto* listPage = new QWidget(pages_);
-    auto* listLayout = new QVBoxLayout(listPage);
-    // The first column holds the icon; the key it sits on is never shown.
-    GridColumn icon{QStringLiteral("ID"), QString(), DataGrid::Left, 28};
-    grid_ = makeListGrid(registry_.Ds_Firma_Tanim,
-                         {icon,
-                          {kCode, QStringLiteral("Firma Kodu")},
-                          {QStringLiteral("UNVANI"), QStringLiteral("Firma Ünvanı")},
-                          {kDataYol, QStringLiteral("Veri Tabanı Adı")}},
-                         QStringLiteral("ID"), listPage);
-    styleAdminList(grid_, QStringLiteral("ID"), QStyle::SP_DriveHDIcon);
-    listLayout->addWidget(grid_, 1);
-    listLayout->addLayout(makeButtonRow(
-        listPage, {{QStringLiteral("Firma Ekle"), QStringLiteral("btnFirmaEkle"), [this] { addCompany(); }},
-                   {QStringLiteral("Firma Değiştir"), QStringLiteral("btnFirmaDegistir"),
-                    [this] { changeCompany(); }}}));
-    pages_->addTab(listPage, style()->standardIcon(QStyle::SP_FileDialogListView),
-                   QStringLiteral("Firma Listesi"));
-
-    auto* editPage = new QWidget(pages_);
-    auto* editLayout = new QVBoxLayout(editPage);
-    properties_ = new bound::PropertyList(editPage);
-    properties_->setObjectName(QStringLiteral("properties"));
+    : RegistryWindow(parent), companies_(registry_.Tbl_Firma_Tanim) {
     using Kind = bound::Property::Kind;
     const QColor blue(Qt::blue);
     auto text = [&blue](const char* caption, const char* field) {
         return bound::Property{
             QString::fromUtf8(caption), QString::fromLatin1(field), Kind::Text, true, {}, blue};
     };
-    properties_->setProperties({
-        {QStringLiteral("Firma Kodu"), kCode, Kind::Text, true, QColor(Qt::red), blue},
-        text("Firma Ünvanı", "UNVANI"),
-        text("Adresi", "ADRES_1"),
-        text("Adres Devamı", "ADRES_2"),
-        text("İlçe", "ILCE"),
-        text("İl", "IL"),
-        text("Telefon No", "TELEFON_1"),
-        text("Faks No", "FAKS"),
-        text("Gsm No", "GSM"),
-        text("Vergi Dairesi", "VERGI_DAIRESI"),
-        text("Vergi No", "VERGI_NO"),
-        text("Web Adresi", "WEB_ADRESI"),
-        text("E-Mail Adresi", "EMAIL_ADRESI"),
-        {QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), Kind::Memo, true, {}, blue},
-        // Set only by the save of a new company.
-        {QStringLiteral("Veri Tabanı Adı"), kDataYol, Kind::Text, false, QColor(Qt::gray), blue},
+    build({
+        QStringLiteral("TFrm_Firma_Tanimlari"),
+        QStringLiteral("Firma Bilgisi"),
+        QSize(560, 560),
+        QStringLiteral("Firma Listesi"),
+        QStringLiteral("Firma Tanımları"),
+        QStyle::SP_DriveHDIcon,
+        &companies_,
+        &registry_.Ds_Firma_Tanim,
+        {{kCode, QStringLiteral("Firma Kodu")},
+         {QStringLiteral("UNVANI"), QStringLiteral("Firma Ünvanı")},
+         {kDataYol, QStringLiteral("Veri Tabanı Adı")}},
+        {{QStringLiteral("Firma Ekle"), QStringLiteral("btnFirmaEkle"), [this] { addCompany(); }},
+         {QStringLiteral("Firma Değiştir"), QStringLiteral("btnFirmaDegistir"), [this] { changeCompany(); }}},
+        {
+            {QStringLiteral("Firma Kodu"), kCode, Kind::Text, true, QColor(Qt::red), blue},
+            text("Firma Ünvanı", "UNVANI"),
+            text("Adresi", "ADRES_1"),
+            text("Adres Devamı", "ADRES_2"),
+            text("İlçe", "ILCE"),
+            text("İl", "IL"),
+            text("Telefon No", "TELEFON_1"),
+            text("Faks No", "FAKS"),
+            text("Gsm No", "GSM"),
+            text("Vergi Dairesi", "VERGI_DAIRESI"),
+            text("Vergi No", "VERGI_NO"),
+            text("Web Adresi", "WEB_ADRESI"),
+            text("E-Mail Adresi", "EMAIL_ADRESI"),
+            {QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), Kind::Memo, true, {}, blue},
+            // Set only by the save of a new company.
+            {QStringLiteral("Veri Tabanı Adı"), kDataYol, Kind::Text, false, QColor(Qt::gray), blue},
+        },
+        QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız."),
     });
-    properties_->setSource(&registry_.Ds_Firma_Tanim);
-    properties_->setReadOnly(false);
-    editLayout->addWidget(properties_, 1);
-    auto* note = new QLabel(QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız."), editPage);
-    note->setObjectName(QStringLiteral("note"));
-    editLayout->addWidget(note);
-    editLayout->addLayout(makeButtonRow(
-        editPage, {{QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), [this] { save(); }},
-                   {QStringLiteral("Vazgeç"), QStringLiteral("btnVazgec"), [this] { discard(); }}}));
-    save_ = editPage->findChild<QPushButton*>(QStringLiteral("btnKaydet"));
-    discard_ = editPage->findChild<QPushButton*>(QStringLiteral("btnVazgec"));
-    pages_->addTab(editPage, style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                   QStringLiteral("Firma Tanımları"));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages_, 1);
-    auto* bottom = new QHBoxLayout;
-    close_ = makeButton(QStringLiteral("Kapat"), QStringLiteral("btnKapat"), this);
-    bottom->addStretch(1);
-    bottom->addWidget(close_);
-    layout->addLayout(bottom);
-    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-
-    toBrowsing();
-    resize(kWindowSize);
-    modal::makeFixedDialog(this);
-    // Escape would leave a pending change behind a window that is gone.
-    modal::ignoreEscape(this);
-}
-
-TFrm_Firma_Tanimlari::~TFrm_Firma_Tanimlari() {
-    properties_->setSource(nullptr);
-    companies_.close();
 }
 
 void TFrm_Firma_Tanimlari::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    RegistryWindow::showEvent(event);
     dataFolder_ = session::appSettings().dataFolder();
-    grid_->bandView(DataGrid::Middle)->setFocus();
-}
-
-void TFrm_Firma_Tanimlari::startEditing() {
-    editing_ = true;
-    pages_->setCurrentIndex(1);
-    properties_->setEnabled(true);
-    save_->setEnabled(true);
-    discard_->setEnabled(true);
-    close_->setEnabled(false);
-    properties_->editRow(0);
-}
-
-void TFrm_Firma_Tanimlari::toBrowsing() {
-    editing_ = false;
-    properties_->setEnabled(false);
-    save_->setEnabled(false);
-    discard_->setEnabled(false);
-    close_->setEnabled(true);
-    pages_->setCurrentIndex(0);
 }
 
 void TFrm_Firma_Tanimlari::reread() {

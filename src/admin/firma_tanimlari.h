@@ -1,18 +1,10 @@
 #pragma once
 
+#include "admin/registry_window.h"
+
 #include <QDateTime>
-#include <QDialog>
 
 #include <functional>
-
-class DataGrid;
-class QPushButton;
-class QTabWidget;
-class TFrm_DataModule_Firma;
-
-namespace bound {
-class PropertyList;
-} // namespace bound
 
 namespace data {
 class Dataset;
@@ -36,20 +28,16 @@ void setClock(const Clock& clock); // an empty clock: the system's again
 
 // "Firma Bilgisi": the companies of the registry. Adding one also creates its database, named after
 // the year and the time of the save; a company is never deleted here.
-class TFrm_Firma_Tanimlari : public QDialog {
+class TFrm_Firma_Tanimlari : public RegistryWindow {
     Q_OBJECT
   public:
     explicit TFrm_Firma_Tanimlari(QWidget* parent = nullptr);
-    ~TFrm_Firma_Tanimlari() override;
 
     void addCompany();    // "Firma Ekle"
     void changeCompany(); // "Firma Değiştir"
-    void save();          // "Kaydet"
-    void discard();       // "Vazgeç"
+    void save() override;
+    void discard() override;
 
-    DataGrid* grid() const { return grid_; }
-    bound::PropertyList* properties() const { return properties_; }
-    bool isEditing() const { return editing_; }
     int mode() const { return mode_; }
     const QString& dataFolder() const { return dataFolder_; }
 
@@ -57,23 +45,13 @@ class TFrm_Firma_Tanimlari : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void startEditing();
-    void toBrowsing();
     void reread();
     // Creates the new company's database and returns its name; empty, with the reason shown, when
     // it could not be made.
     QString createDatabase();
     bool nameTaken(const QString& name);
 
-    TFrm_DataModule_Firma& registry_;
     data::Dataset& companies_;
     QString dataFolder_;
     int mode_ = 0; // 1 after "Firma Ekle", 2 after "Firma Değiştir"
-    QTabWidget* pages_;
-    DataGrid* grid_;
-    bound::PropertyList* properties_;
-    QPushButton* save_;
-    QPushButton* discard_;
-    QPushButton* close_;
-    bool editing_ = false;
 };
