@@ -13,10 +13,7 @@
 #include "widgets/data_grid.h"
 #include "widgets/grid_export.h"
 #include "widgets/turkish_text.h"
-#include "xls/csv_writer.h"
 #include <QApplication>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -47,28 +44,6 @@ void untilFetched(data::Dataset& ds) {
         QCoreApplication::processEvents();
 }
 
-double csvOfGrid(DataGrid& grid, const QString& path) {
-    QElapsedTimer t;
-    t.start();
-    QList<xls::Column> columns;
-    std::vector<int> modelColumns;
-    for (const GridColumn& c : grid.visibleColumns()) {
-        columns.append({c.caption, 12, {}});
-        modelColumns.push_back(grid.columnOf(c.field));
-    }
-    xls::CsvWriter csv(columns);
-    QVariantList cells;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        cells.clear();
-        const int source = grid.sourceRowOf(row);
-        for (int c : modelColumns)
-            cells.append(grid.model()->index(source, c).data());
-        csv.addRow(cells);
-    }
-    csv.save(path);
-    return seconds(t);
-}
-
 // The least a filter does: a substring test of the folded text of every row, held as strings.
 double plainScan(DataGrid& grid, const QString& field, const QString& typed, int* matches) {
     const int column = grid.columnOf(field);
@@ -84,39 +59,6 @@ double plainScan(DataGrid& grid, const QString& field, const QString& typed, int
         n += s.contains(needle) ? 1 : 0;
     *matches = n;
     return seconds(t);
-}
-
-// Reads every cell of every sheet with python3-xlrd; returns the data rows it saw (captions left
-// out), or -1 with the reader's complaint.
-qint64 readBack(const QString& path, int columns, QString* complaint) {
-    static const char script[] = R"(
-import sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], on_demand=True)
-rows = cells = 0
-for i in range(book.nsheets):
-    sheet = book.sheet_by_index(i)
-    if sheet.ncols != int(sys.argv[2]):
-        sys.exit('sheet %d has %d columns' % (i, sheet.ncols))
-    for r in range(1, sheet.nrows):
-        for c in sheet.row(r):
-            cells += c.ctype != xlrd.XL_CELL_EMPTY
-    rows += sheet.nrows - 1
-    book.unload_sheet(i)
-print(rows, cells, book.nsheets)
-)";
-    QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFileInfo::exists(python))
-        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(columns)});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *complaint = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        return -1;
-    }
-    const QList<QByteArray> seen = p.readAllStandardOutput().trimmed().split(' ');
-    *complaint = QStringLiteral("%1 filled cells on %2 sheets")
-                     .arg(QString::fromLatin1(seen.value(1)), QString::fromLatin1(seen.value(2)));
-    return seen.value(0).toLongLong();
 }
 
 } // namespace
@@ -200,7 +142,7 @@ int main(int argc, char** argv) {
     std::vector<double> csvs, xlss, ratios;
     qint64 extraMemory = 0;
     for (int round = 0; round < rounds; ++round) {
-        csvs.push_back(csvOfGrid(grid, csvPath));
+        csvs.push_back(bench::csvOfGrid(grid, csvPath));
         QFile::remove(csvPath);
         QFile::remove(xlsPath);
         bench::resetPeakMemory();
@@ -242,7 +184,7 @@ int main(int argc, char** argv) {
 
     QString complaint;
     t.restart();
-    const qint64 readRows = readBack(xlsPath, columns, &complaint);
+    const qint64 readRows = bench::readBack(xlsPath, columns, &complaint);
     std::printf("read back by python3-xlrd:                %lld rows, %s (%.1f s)  -> %s\n",
                 static_cast<long long>(readRows), qPrintable(complaint), seconds(t),
                 readRows == exported ? "every row" : "MISMATCH");

@@ -11,7 +11,6 @@
 #include "fb/transaction.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_export.h"
-#include "xls/csv_writer.h"
 #include <QApplication>
 
 namespace {
@@ -86,29 +85,6 @@ const char* const kClinicalRows =
     " left join HASTA h on h.ID = k.HASTA_ID left join TUR t on t.ID = h.TUR_ID"
     " left join IRK i on i.ID = h.IRK_ID";
 
-// The grid's cells in its order through the program's CSV writer: the floor of the export.
-double writeCsv(const DataGrid& grid, const QString& path) {
-    QElapsedTimer t;
-    t.start();
-    QList<xls::Column> columns;
-    std::vector<int> modelColumns;
-    for (const GridColumn& c : grid.visibleColumns()) {
-        columns.append({c.caption, 12, {}});
-        modelColumns.push_back(grid.columnOf(c.field));
-    }
-    xls::CsvWriter csv(columns);
-    QVariantList cells;
-    for (int row = 0, rows = grid.rowCount(); row < rows; ++row) {
-        cells.clear();
-        const int source = grid.sourceRowOf(row);
-        for (int c : modelColumns)
-            cells.append(grid.model()->index(source, c).data());
-        csv.addRow(cells);
-    }
-    csv.save(path);
-    return t.nsecsElapsed() / 1e9;
-}
-
 struct GroupRun {
     double group, nested, exportXls, csv;
     int rows;
@@ -144,7 +120,7 @@ GroupRun groupAndExport(TFrm_DataModule& m, const QString& folder) {
     grid.toggleGrouping(QStringLiteral("IRK"));
     QCoreApplication::processEvents();
     r.nested = t.nsecsElapsed() / 1e9;
-    r.csv = writeCsv(grid, folder + QStringLiteral("/grouped.csv"));
+    r.csv = bench::csvOfGrid(grid, folder + QStringLiteral("/grouped.csv"));
     t.restart();
     gridexport::writeWorkbook(grid, folder + QStringLiteral("/grouped.xls"));
     r.exportXls = t.nsecsElapsed() / 1e9;

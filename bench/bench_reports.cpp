@@ -1,7 +1,11 @@
 // The report screen on 100,000 patients and a million clinical rows: every page's query with no filter
 // and, on the pages that have dates, with a one-month range, to its first rows on screen and to every
 // row in the grid, next to the raw fetch of the same statement through src/fb and the plan the server
-// chose.
+// chose. On the largest page that groups, its first grouping button pressed and the export of the
+// grouped grid next to writing the same cells as CSV, the workbook read back by python3-xlrd. Last, what
+// the first rows of pages 2 to 8 would take if their statements were ordered by the record's own ID
+// (the grid sorts them by ID anyway) instead of by name, which makes the server sort the whole join
+// before the first row.
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
@@ -13,8 +17,10 @@
 #include "reports/report_statements.h"
 #include "session/session.h"
 #include "widgets/data_grid.h"
+#include "widgets/grid_export.h"
 #include <QApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -71,10 +77,88 @@ Fetch press(reports::ReportPage& page, const QString& button) {
     return f;
 }
 
-bool naturalScanOfRecords(const QString& plan, int page) {
+// The table whose records a page lists.
+QString recordTable(int page) {
     const char* tables[] = {"HASTA",      "ASI_KARTI",       "MUAYENE",    "PARAZIT_KARTI", "TAHLIL_KARTI",
                             "ILAC_KARTI", "OPERASYON_KARTI", "SMLZ_KARTI", "HASTA"};
-    return plan.contains(QLatin1String(tables[page - 1]) + QStringLiteral(" NATURAL"), Qt::CaseInsensitive);
+    return QLatin1String(tables[page - 1]);
+}
+
+bool naturalScanOfRecords(const QString& plan, int page) {
+    return plan.contains(recordTable(page) + QStringLiteral(" NATURAL"), Qt::CaseInsensitive);
+}
+
+bool usesDateIndex(const QString& plan, int page) {
+    return plan.contains(QStringLiteral("IX_") + recordTable(page) + QStringLiteral("_TARIH"),
+                         Qt::CaseInsensitive);
+}
+
+// The page's statement with its order by name replaced by the record's own ID; "" when it does not end
+// in the order this bench knows.
+QString orderedById(const reports::Statement& built, int page) {
+    static const QString byName = QStringLiteral(" order by HASTA_ADI collate pxw_turk");
+    if (!built.sql.endsWith(byName))
+        return {};
+    return built.sql.left(built.sql.size() - byName.size()) + QStringLiteral(" order by ") +
+           recordTable(page) + QStringLiteral(".ID");
+}
+
+// The page's result opened on another statement the way its query button opens its own, so that the
+// grid, its hidden sort and its pulling are those the user sees.
+Fetch pressWith(reports::ReportPage& page, const reports::Statement& s) {
+    data::Dataset& ds = page.dataset();
+    QElapsedTimer t;
+    t.start();
+    page.grid()->clearFilters();
+    ds.close();
+    ds.setSelectSql(s.sql);
+    for (const auto& [name, value] : s.params)
+        ds.setParam(name, value);
+    ds.prepare();
+    ds.open();
+    page.grid()->repaint();
+    Fetch f;
+    f.first = seconds(t);
+    f.shownFirst = page.grid()->rowCount();
+    while (!ds.isFetchComplete())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    f.all = seconds(t);
+    f.rows = page.grid()->rowCount();
+    return f;
+}
+
+struct GroupRun {
+    double group = 0, csv = 0, xls = 0;
+    int rows = 0, groups = 0, columns = 0;
+    bool grouped = false, written = false;
+};
+
+// The page's first grouping button pressed over every row, then the grouped grid exported through the
+// shared export and, as its floor, its cells written as CSV.
+GroupRun groupAndExport(reports::ReportPage& page, const QString& csvPath, const QString& xlsPath) {
+    const reports::GroupButton& button = reports::pageDef(page.number()).grouping.first();
+    DataGrid& grid = *page.grid();
+    auto* b = page.findChild<QPushButton*>(button.name);
+    GroupRun r;
+    QElapsedTimer t;
+    t.start();
+    b->click();
+    QCoreApplication::processEvents();
+    grid.repaint();
+    r.group = seconds(t);
+    r.grouped = grid.groupedFields() == QStringList{button.field};
+    r.rows = grid.rowCount();
+    r.columns = int(grid.visibleColumns().size());
+    for (int row = 0, shown = grid.viewModel()->rowCount(); row < shown; ++row)
+        r.groups += grid.isGroupRow(row) ? 1 : 0;
+    QFile::remove(csvPath);
+    QFile::remove(xlsPath);
+    r.csv = bench::csvOfGrid(grid, csvPath);
+    t.restart();
+    r.written = gridexport::writeWorkbook(grid, xlsPath);
+    r.xls = seconds(t);
+    return r;
 }
 
 } // namespace
@@ -102,10 +186,12 @@ int main(int argc, char** argv) {
         int rows = 0, floorRows = 0, shownFirst = 0;
         QString plan;
     };
-    std::vector<Figures> figures(cases.size());
-    std::vector<std::unique_ptr<fb::Statement>> statements;
-    std::vector<reports::Statement> built;
-    for (const Case& c : cases) {
+    std::vector<Figures> figures(cases.size()), byIdFigures(cases.size());
+    std::vector<std::unique_ptr<fb::Statement>> statements, byIdStatements(cases.size());
+    std::vector<reports::Statement> built, byId(cases.size());
+    int largest = -1; // the case of the page that groups with the most rows and no filter
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         auto filters = reports::makeFilterRecord();
         filters->open();
         if (c.month) {
@@ -116,10 +202,28 @@ int main(int argc, char** argv) {
         built.push_back(reports::build(c.page, *filters, query));
         statements.push_back(std::make_unique<fb::Statement>(*floorTr, built.back().sql));
         statements.back()->prepare();
-        figures[statements.size() - 1].plan = statements.back()->plan();
-        rawFetch(*statements.back(), built.back()); // warms the page cache
+        figures[i].plan = statements.back()->plan();
+        const Fetch warm = rawFetch(*statements.back(), built.back()); // warms the page cache
+        if (!c.month && !reports::pageDef(c.page).grouping.isEmpty() &&
+            (largest < 0 || warm.rows > figures[size_t(largest)].floorRows))
+            largest = int(i);
+        figures[i].floorRows = warm.rows;
+        if (c.page >= 2 && c.page <= 8) {
+            byId[i] = {orderedById(built.back(), c.page), built.back().params};
+            if (byId[i].sql.isEmpty())
+                continue;
+            byIdStatements[i] = std::make_unique<fb::Statement>(*floorTr, byId[i].sql);
+            byIdStatements[i]->prepare();
+            byIdFigures[i].plan = byIdStatements[i]->plan();
+            rawFetch(*byIdStatements[i], byId[i]);
+        }
     }
 
+    const QTemporaryDir work;
+    const QString csvPath = work.filePath(QStringLiteral("gruplu.csv"));
+    const QString xlsPath = work.filePath(QStringLiteral("gruplu.xls"));
+    std::vector<double> groupTimes, csvTimes, xlsTimes, xlsRatios;
+    GroupRun grouping;
     for (int round = 0; round < kRounds; ++round)
         for (size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
@@ -135,6 +239,29 @@ int main(int argc, char** argv) {
             }
             const Fetch shown = press(page, c.page == 9 ? QStringLiteral("btnSatilacakSorgula")
                                                         : QStringLiteral("btnSorgula"));
+            if (int(i) == largest) {
+                grouping = groupAndExport(page, csvPath, xlsPath);
+                groupTimes.push_back(grouping.group);
+                csvTimes.push_back(grouping.csv);
+                xlsTimes.push_back(grouping.xls);
+                xlsRatios.push_back(grouping.xls / grouping.csv);
+            }
+            if (byIdStatements[i]) {
+                Figures& g = byIdFigures[i];
+                const Fetch idFloor = rawFetch(*byIdStatements[i], byId[i]);
+                window.reset(); // one report screen at a time, as the program opens it
+                session::ReportSelector = c.page;
+                window = std::make_unique<TFrm_Raporlar>();
+                window->show();
+                const Fetch idShown = pressWith(*window->currentPage(), byId[i]);
+                g.floorFirst.push_back(idFloor.first);
+                g.floorAll.push_back(idFloor.all);
+                g.first.push_back(idShown.first);
+                g.all.push_back(idShown.all);
+                g.rows = idShown.rows;
+                g.floorRows = idFloor.rows;
+                g.shownFirst = idShown.shownFirst;
+            }
             window.reset();
             f.floorFirst.push_back(floor.first);
             f.floorAll.push_back(floor.all);
@@ -150,35 +277,80 @@ int main(int argc, char** argv) {
         "through src/fb (first: %d rows);\n  first: the query button clicked and its rows painted; all: "
         "every row in the grid\n",
         kRounds, kSlice);
-    std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %6s  %s\n", "page", "filter", "rows", "first", "floor",
-                "all", "floor", "x", "", "goals");
-    bool allMet = true;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
-        const Figures& f = figures[i];
-        const double first = bench::median(f.first), all = bench::median(f.all);
-        const double floorFirst = bench::median(f.floorFirst), floorAll = bench::median(f.floorAll);
-        QStringList missed;
-        if (first > 0.2)
-            missed << QStringLiteral("first 0.2 s");
-        if (all > 1.3 * floorAll)
-            missed << QStringLiteral("all 1.3 x");
-        if (c.month && naturalScanOfRecords(f.plan, c.page))
-            missed << QStringLiteral("date index");
-        allMet = allMet && missed.isEmpty();
-        std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.2f %6s  %s\n", c.page,
-                    c.month ? "month" : "none", f.rows, first, floorFirst, all, floorAll, all / floorAll, "",
-                    missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
-        if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
-            std::printf("  ROWS DIFFER: the floor fetched %d, the grid holds %d, %d at first\n", f.floorRows,
-                        f.rows, f.shownFirst);
+    const auto table = [&](const std::vector<Figures>& rows, bool program) {
+        bool met = true;
+        std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %6s  %s\n", "page", "filter", "rows", "first", "floor",
+                    "all", "floor", "x", "", "goals");
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const Figures& f = rows[i];
+            if (f.first.empty())
+                continue;
+            const double first = bench::median(f.first), all = bench::median(f.all);
+            const double floorFirst = bench::median(f.floorFirst), floorAll = bench::median(f.floorAll);
+            QStringList missed;
+            if (first > 0.2)
+                missed << QStringLiteral("first 0.2 s");
+            if (all > 1.3 * floorAll)
+                missed << QStringLiteral("all 1.3 x");
+            if (c.month &&
+                (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
+                missed << QStringLiteral("date index");
+            met = met && missed.isEmpty();
+            std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.2f %6s  %s\n", c.page,
+                        c.month ? "month" : "none", f.rows, first, floorFirst, all, floorAll, all / floorAll,
+                        "",
+                        missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
+            if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
+                std::printf("  ROWS DIFFER: the floor fetched %d, the grid holds %d, %d at first\n",
+                            f.floorRows, f.rows, f.shownFirst);
+        }
+        std::printf("plans:\n");
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (!rows[i].plan.isEmpty())
+                std::printf("  page %d %s: %s\n", cases[i].page, cases[i].month ? "month" : "none",
+                            qPrintable(rows[i].plan));
+        return met;
+    };
+    bool allMet = table(figures, true);
+
+    if (largest >= 0) {
+        const Case& c = cases[size_t(largest)];
+        const reports::GroupButton& button = reports::pageDef(c.page).grouping.first();
+        const double group = bench::median(groupTimes), ratio = bench::median(xlsRatios);
+        const bool grouped = grouping.grouped && grouping.rows == figures[size_t(largest)].rows;
+        std::printf("grouping, page %d with no filter, %d rows: \"%s\" pressed\n", c.page, grouping.rows,
+                    qPrintable(button.caption));
+        std::printf("  grouped by %s into %d groups:        %.3f s  (goal 0.3 s)%s\n",
+                    qPrintable(button.field), grouping.groups, group,
+                    grouped ? "" : "  NOT GROUPED AS PRESSED");
+        std::printf(
+            "  export of the grouped grid:           %.3f s  = %.2f x CSV of the same cells (%.3f s)  "
+            "(goal 3 x)%s\n",
+            bench::median(xlsTimes), ratio, bench::median(csvTimes), grouping.written ? "" : "  NOT WRITTEN");
+        std::fflush(stdout);
+        QString complaint;
+        QElapsedTimer t;
+        t.start();
+        const qint64 readRows = bench::readBack(xlsPath, grouping.columns, &complaint);
+        std::printf("  read back by python3-xlrd:            %lld rows, %s (%.1f s)  -> %s\n",
+                    static_cast<long long>(readRows), qPrintable(complaint), seconds(t),
+                    readRows == grouping.rows ? "every row" : "MISMATCH");
+        allMet = allMet && grouped && grouping.written && group <= 0.3 && ratio <= 3.0 &&
+                 readRows == grouping.rows;
+    } else {
+        std::printf("grouping: no page that groups has rows\n");
+        allMet = false;
     }
-    std::printf("plans:\n");
-    for (size_t i = 0; i < cases.size(); ++i)
-        std::printf("  page %d %s: %s\n", cases[i].page, cases[i].month ? "month" : "none",
-                    qPrintable(figures[i].plan));
     std::printf("%s\n", allMet ? "every goal met" : "GOALS MISSED");
+
+    std::printf(
+        "\nthe same with pages 2 to 8 ordered by the record's own ID instead of by name (the program's "
+        "statements are left as they are; measured only):\n");
+    table(byIdFigures, false);
+
     statements.clear(); // before the connection
+    byIdStatements.clear();
     floorTr.reset();
     clinic.disconnect();
     return 0;

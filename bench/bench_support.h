@@ -1,15 +1,20 @@
 #pragma once
-// Shared by the benchmarks: a cached data folder with a practice of the requested size.
+// Shared by the benchmarks: a cached data folder with a practice of the requested size, and the
+// floor and the independent reader of a grid's export.
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
 #include "demo_loader.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
+#include "widgets/data_grid.h"
+#include "xls/csv_writer.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -129,5 +134,63 @@ struct SignedIn {
         clinic.connect(practice.companyDatabase, account());
     }
 };
+
+// The grid's cells in its order (the export's rows and columns) through the program's CSV writer:
+// the floor of the export. Returns the seconds it took.
+inline double csvOfGrid(const DataGrid& grid, const QString& path) {
+    QElapsedTimer t;
+    t.start();
+    QList<xls::Column> columns;
+    std::vector<int> modelColumns;
+    for (const GridColumn& c : grid.visibleColumns()) {
+        columns.append({c.caption, 12, {}});
+        modelColumns.push_back(grid.columnOf(c.field));
+    }
+    xls::CsvWriter csv(columns);
+    QVariantList cells;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        cells.clear();
+        const int source = grid.sourceRowOf(row);
+        for (int c : modelColumns)
+            cells.append(grid.model()->index(source, c).data());
+        csv.addRow(cells);
+    }
+    csv.save(path);
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Reads every cell of every sheet with python3-xlrd; returns the data rows it saw (captions left
+// out), or -1 with the reader's complaint.
+inline qint64 readBack(const QString& path, int columns, QString* complaint) {
+    static const char script[] = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], on_demand=True)
+rows = cells = 0
+for i in range(book.nsheets):
+    sheet = book.sheet_by_index(i)
+    if sheet.ncols != int(sys.argv[2]):
+        sys.exit('sheet %d has %d columns' % (i, sheet.ncols))
+    for r in range(1, sheet.nrows):
+        for c in sheet.row(r):
+            cells += c.ctype != xlrd.XL_CELL_EMPTY
+    rows += sheet.nrows - 1
+    book.unload_sheet(i)
+print(rows, cells, book.nsheets)
+)";
+    // The system's interpreter carries python3-xlrd; one first on PATH may not.
+    QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(columns)});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *complaint = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        return -1;
+    }
+    const QList<QByteArray> seen = p.readAllStandardOutput().trimmed().split(' ');
+    *complaint = QStringLiteral("%1 filled cells on %2 sheets")
+                     .arg(QString::fromLatin1(seen.value(1)), QString::fromLatin1(seen.value(2)));
+    return seen.value(0).toLongLong();
+}
 
 } // namespace bench
