@@ -233,7 +233,7 @@ void TestReportEngine::printerAndPdfPrintTheSamePages() {
         QVERIFY2(page.endsWith(QStringLiteral(" Sayfa %1 / %2 (%1)").arg(n, count)), qPrintable(page));
         QCOMPARE(printed[i].simplified(), page);
     }
-    QCOMPARE(doc.pagesContaining(QStringLiteral("Satır 700 ")), QList<int>{pdf.size()});
+    QCOMPARE(doc.pagesContaining(QStringLiteral("Satır 700 ")), QList<int>{int(pdf.size())});
 }
 
 void TestReportEngine::missingTemplateGivesEmptyReport() {
