@@ -77,6 +77,12 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
         t.restart();
         preview.document().exportPdf(out.filePath(QStringLiteral("ozgecmis.pdf")));
         pdf.push_back(seconds(t));
+        // MOLVENA_BENCH_KEEP names a folder that keeps the PDF, to compare it between builds.
+        const QString keep = qEnvironmentVariable("MOLVENA_BENCH_KEEP");
+        if (!keep.isEmpty() && round == 0) {
+            QFile::remove(keep + QStringLiteral("/ozgecmis.pdf"));
+            QFile::copy(out.filePath(QStringLiteral("ozgecmis.pdf")), keep + QStringLiteral("/ozgecmis.pdf"));
+        }
     }
     std::printf("history report: the patient with the long history, %d rows in the five kinds it prints, "
                 "%d pages (median of %d rounds)\n",
@@ -155,9 +161,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    // A third argument ("history" or "monthly") runs that part alone.
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     findTemplates();
-    const bool historyMet = history(bench::practice(patients, 10, kLongHistoryRows), patients, rounds);
-    const bool monthlyMet = monthly(bench::practice(patients, bench::kClinicalPerPatient), rounds);
+    const bool historyMet = only == QLatin1String("monthly") ||
+                            history(bench::practice(patients, 10, kLongHistoryRows), patients, rounds);
+    const bool monthlyMet = only == QLatin1String("history") ||
+                            monthly(bench::practice(patients, bench::kClinicalPerPatient), rounds);
     std::printf("%s\n", historyMet && monthlyMet ? "every goal met" : "GOALS MISSED");
     return 0;
 }

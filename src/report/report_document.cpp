@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace report {
@@ -16,9 +18,14 @@ namespace {
 
 // Space between the header or footer and the body.
 constexpr double kGapMm = 3.0;
+// Every report is laid out once at this resolution and drawn scaled to each device: the preview, the
+// PDF, the pictures and the printer share one layout, which is most of the work on long documents.
+constexpr int kLayoutDpi = 300;
 
+// `pageHeight` > 0 paginates. The page is set before the text: set after it, the whole text would be
+// laid out again for each change.
 std::unique_ptr<QTextDocument> makeDocument(const QString& html, const QList<QPair<QUrl, QImage>>& images,
-                                            QPaintDevice& device, double width) {
+                                            QPaintDevice& device, double width, double pageHeight = 0) {
     auto doc = std::make_unique<QTextDocument>();
     doc->documentLayout()->setPaintDevice(&device);
     doc->setDocumentMargin(0);
@@ -27,8 +34,11 @@ std::unique_ptr<QTextDocument> makeDocument(const QString& html, const QList<QPa
     doc->setDefaultFont(font);
     for (const auto& [url, image] : images)
         doc->addResource(QTextDocument::ImageResource, url, QVariant(image));
+    if (pageHeight > 0)
+        doc->setPageSize(QSizeF(width, pageHeight));
+    else
+        doc->setTextWidth(width);
     doc->setHtml(html);
-    doc->setTextWidth(width);
     return doc;
 }
 
@@ -37,84 +47,180 @@ QString numbered(QString html, int page, int pages) {
         .replace(QLatin1String(ReportDocument::kPageCountToken), QString::number(pages));
 }
 
-// The body laid out on the device's page, between the header and the footer.
-struct Pages {
+// A header or footer parsed once; the page numbers are written over its tokens for each page.
+class Frame {
+  public:
+    Frame(const QString& html, const QList<QPair<QUrl, QImage>>& images, QPaintDevice& device, double width)
+        : html_(html), images_(images), device_(&device), width_(width) {
+        if (html.isEmpty())
+            return;
+        doc_ = makeDocument(html, images, device, width);
+        doc_->setUndoRedoEnabled(false);
+        int inSource = 0;
+        for (const char* token : {ReportDocument::kPageToken, ReportDocument::kPageCountToken}) {
+            const QString t = QString::fromLatin1(token);
+            inSource += html.count(t);
+            for (QTextCursor c = doc_->find(t, 0, QTextDocument::FindCaseSensitively); !c.isNull();
+                 c = doc_->find(t, c, QTextDocument::FindCaseSensitively))
+                slots_.push_back(
+                    {c.selectionStart(), int(t.size()), token == ReportDocument::kPageCountToken});
+        }
+        std::sort(slots_.begin(), slots_.end(),
+                  [](const Slot& a, const Slot& b) { return a.start < b.start; });
+        // A token that is not text (in an attribute, say) is only replaced in the source.
+        reparse_ = int(slots_.size()) != inSource;
+        setPage(1, 1);
+    }
+
+    bool isEmpty() const { return !doc_; }
+    double height() const { return doc_ ? doc_->size().height() : 0; }
+    QTextDocument* document() const { return doc_.get(); }
+
+    void setPage(int page, int pages) {
+        if (!doc_ || (page == page_ && pages == pages_) || (slots_.empty() && !reparse_))
+            return;
+        page_ = page;
+        pages_ = pages;
+        if (reparse_) {
+            doc_ = makeDocument(numbered(html_, page, pages), images_, *device_, width_);
+            return;
+        }
+        // From the last one back, so the earlier ones stay where they were found.
+        for (auto slot = slots_.rbegin(); slot != slots_.rend(); ++slot) {
+            const QString value = QString::number(slot->count ? pages : page);
+            QTextCursor c(doc_.get());
+            c.setPosition(slot->start);
+            c.setPosition(slot->start + slot->length, QTextCursor::KeepAnchor);
+            c.insertText(value);
+            const int moved = int(value.size()) - slot->length;
+            slot->length = int(value.size());
+            for (auto later = slots_.rbegin(); later != slot; ++later)
+                later->start += moved;
+        }
+    }
+
+    void draw(QPainter& painter) const {
+        if (doc_)
+            doc_->drawContents(&painter);
+    }
+
+  private:
+    struct Slot {
+        int start;
+        int length;
+        bool count; // the page count, else the page's number
+    };
+    QString html_;
+    QList<QPair<QUrl, QImage>> images_;
+    QPaintDevice* device_;
+    double width_;
+    std::unique_ptr<QTextDocument> doc_;
+    std::vector<Slot> slots_;
+    bool reparse_ = false;
+    int page_ = 0;
+    int pages_ = 0;
+};
+
+// The page's size in the layout's dots, from the paper and margins rather than the device's dots, so
+// that a printer and a PDF of the same page share one layout.
+QSize layoutSize(const QPagedPaintDevice& device) {
+    return device.pageLayout().paintRectPixels(kLayoutDpi).size();
+}
+
+// A4 portrait at the layout's resolution, written nowhere.
+struct A4Metrics {
+    QBuffer sink;
+    QPdfWriter writer{&sink};
+    A4Metrics() {
+        sink.open(QIODevice::WriteOnly);
+        writer.setResolution(kLayoutDpi);
+        setReportPage(writer);
+    }
+};
+
+} // namespace
+
+// The report laid out on one size of page, at the layout's resolution.
+struct ReportDocument::Layout {
+    Layout(const ReportDocument& report, QSize page)
+        : header(report.headerHtml(), report.images(), metrics.writer, page.width()),
+          footer(report.footerHtml(), report.images(), metrics.writer, page.width()) {
+        width = page.width();
+        pageHeight = page.height();
+        const double gap = kGapMm / 25.4 * kLayoutDpi;
+        bodyTop = header.height() > 0 ? header.height() + gap : 0;
+        const double bottom = footer.height() > 0 ? footer.height() + gap : 0;
+        // A header or footer that leaves less than a quarter of the page is cut, not the body.
+        bodyHeight = qMax(pageHeight - bodyTop - bottom, pageHeight / 4.0);
+        body = makeDocument(report.bodyHtml(), report.images(), metrics.writer, width, bodyHeight);
+        count = qMax(1, body->pageCount());
+    }
+
+    // Draws page `page` (from 0), scaled from the layout's resolution to the device's.
+    void draw(QPainter& painter, const QPaintDevice& device, int page) {
+        painter.save();
+        painter.scale(device.logicalDpiX() / double(kLayoutDpi), device.logicalDpiY() / double(kLayoutDpi));
+        header.setPage(page + 1, count);
+        header.draw(painter);
+        if (!footer.isEmpty()) {
+            footer.setPage(page + 1, count);
+            painter.save();
+            painter.translate(0, pageHeight - footer.height());
+            footer.draw(painter);
+            painter.restore();
+        }
+        painter.save();
+        painter.translate(0, bodyTop - page * bodyHeight);
+        body->drawContents(&painter, QRectF(0, page * bodyHeight, width, bodyHeight));
+        painter.restore();
+        painter.restore();
+    }
+
+    A4Metrics metrics; // only its resolution matters: the page size is the one asked for
+    Frame header;
+    Frame footer;
     std::unique_ptr<QTextDocument> body;
     double width = 0;
-    double headerHeight = 0;
-    double footerHeight = 0;
+    double pageHeight = 0;
     double bodyTop = 0;
     double bodyHeight = 0;
     int count = 1;
 };
 
-Pages layOut(const ReportDocument& report, QPagedPaintDevice& device,
-             const QList<QPair<QUrl, QImage>>& images) {
-    Pages p;
-    p.width = device.width();
-    const double gap = kGapMm / 25.4 * device.logicalDpiY();
-    // A page number is a few digits wide; its own height does not depend on the figure.
-    const auto height = [&](const QString& html) {
-        return html.isEmpty() ? 0.0
-                              : makeDocument(numbered(html, 1, 1), images, device, p.width)->size().height();
-    };
-    p.headerHeight = height(report.headerHtml());
-    p.footerHeight = height(report.footerHtml());
-    p.bodyTop = p.headerHeight > 0 ? p.headerHeight + gap : 0;
-    const double bottom = p.footerHeight > 0 ? p.footerHeight + gap : 0;
-    // A header or footer that leaves less than a quarter of the page is cut, not the body.
-    p.bodyHeight = qMax(device.height() - p.bodyTop - bottom, device.height() / 4.0);
-    p.body = makeDocument(report.bodyHtml(), images, device, p.width);
-    p.body->setPageSize(QSizeF(p.width, p.bodyHeight));
-    p.count = qMax(1, p.body->pageCount());
-    return p;
-}
-
-} // namespace
+struct ReportDocument::Layouts {
+    std::map<std::pair<int, int>, std::unique_ptr<Layout>> bySize;
+};
 
 ReportDocument::ReportDocument(QString body, QString header, QString footer,
                                QList<QPair<QUrl, QImage>> images)
     : body_(std::move(body)), header_(std::move(header)), footer_(std::move(footer)),
       images_(std::move(images)) {}
 
+ReportDocument::Layout& ReportDocument::layout(const QPagedPaintDevice& device) const {
+    if (!layouts_)
+        layouts_ = std::make_shared<Layouts>();
+    const QSize size = layoutSize(device);
+    auto& slot = layouts_->bySize[{size.width(), size.height()}];
+    if (!slot)
+        slot = std::make_unique<Layout>(*this, size);
+    return *slot;
+}
+
 void setReportPage(QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
 }
 
-namespace {
-
-void drawPage(const ReportDocument& report, const Pages& p, QPaintDevice& device, QPainter& painter,
-              int page) {
-    const auto& images = report.images();
-    if (!report.headerHtml().isEmpty())
-        makeDocument(numbered(report.headerHtml(), page + 1, p.count), images, device, p.width)
-            ->drawContents(&painter);
-    if (!report.footerHtml().isEmpty()) {
-        painter.save();
-        painter.translate(0, device.height() - p.footerHeight);
-        makeDocument(numbered(report.footerHtml(), page + 1, p.count), images, device, p.width)
-            ->drawContents(&painter);
-        painter.restore();
-    }
-    painter.save();
-    painter.translate(0, p.bodyTop - page * p.bodyHeight);
-    p.body->drawContents(&painter, QRectF(0, page * p.bodyHeight, p.width, p.bodyHeight));
-    painter.restore();
-}
-
-} // namespace
-
 bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress) const {
-    const Pages p = layOut(*this, device, images_);
+    Layout& l = layout(device);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int page = 0; page < p.count; ++page) {
+    for (int page = 0; page < l.count; ++page) {
         if (page > 0)
             device.newPage();
-        drawPage(*this, p, device, painter, page);
-        if (progress && !progress(page + 1, p.count)) {
+        l.draw(painter, device, page);
+        if (progress && !progress(page + 1, l.count)) {
             painter.end();
             return false;
         }
@@ -124,17 +230,17 @@ bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress) 
 }
 
 bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& sink) const {
-    // The layout is measured on a PDF page of the same resolution, so the picture matches the paper.
+    // The page is measured on a PDF page of the same resolution, so the picture matches the paper.
     QBuffer discard;
     discard.open(QIODevice::WriteOnly);
     QPdfWriter metrics(&discard);
     metrics.setResolution(dpi);
     setReportPage(metrics);
-    const Pages p = layOut(*this, metrics, images_);
+    Layout& l = layout(metrics);
     const QRect sheet = metrics.pageLayout().fullRectPixels(dpi);
     const QRect paper = metrics.pageLayout().paintRectPixels(dpi);
     const int dotsPerMeter = qRound(dpi / 0.0254);
-    for (int page = 0; page < p.count; ++page) {
+    for (int page = 0; page < l.count; ++page) {
         QImage image(sheet.size(), QImage::Format_RGB32);
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
@@ -144,48 +250,40 @@ bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, con
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::TextAntialiasing);
             painter.translate(paper.topLeft());
-            drawPage(*this, p, metrics, painter, page);
+            l.draw(painter, metrics, page);
         }
-        if (!sink(page + 1, p.count, image))
+        if (!sink(page + 1, l.count, image))
             return false;
     }
     return true;
 }
 
 int ReportDocument::pageCount() const {
-    QBuffer sink;
-    sink.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&sink);
-    writer.setResolution(300);
-    setReportPage(writer);
-    return layOut(*this, writer, images_).count;
+    A4Metrics a4;
+    return layout(a4.writer).count;
 }
 
 QList<int> ReportDocument::pagesContaining(const QString& text) const {
     QList<int> pages;
     if (text.isEmpty())
         return pages;
-    QBuffer sink;
-    sink.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&sink);
-    writer.setResolution(300);
-    setReportPage(writer);
-    const Pages p = layOut(*this, writer, images_);
-    const auto inFrame = [&](const QString& html) {
-        return !html.isEmpty() &&
-               !makeDocument(numbered(html, 1, p.count), images_, writer, p.width)->find(text).isNull();
+    A4Metrics a4;
+    Layout& l = layout(a4.writer);
+    const auto inFrame = [&](Frame& frame) {
+        frame.setPage(1, l.count);
+        return !frame.isEmpty() && !frame.document()->find(text).isNull();
     };
-    if (inFrame(header_) || inFrame(footer_)) {
-        for (int page = 1; page <= p.count; ++page)
+    if (inFrame(l.header) || inFrame(l.footer)) {
+        for (int page = 1; page <= l.count; ++page)
             pages << page;
         return pages;
     }
-    for (QTextCursor c = p.body->find(text); !c.isNull(); c = p.body->find(text, c)) {
+    for (QTextCursor c = l.body->find(text); !c.isNull(); c = l.body->find(text, c)) {
         const QTextBlock block = c.block();
-        const QRectF box = p.body->documentLayout()->blockBoundingRect(block);
+        const QRectF box = l.body->documentLayout()->blockBoundingRect(block);
         const QTextLine line = block.layout()->lineForTextPosition(c.selectionStart() - block.position());
         const double y = box.top() + (line.isValid() ? line.y() : 0);
-        const int page = qBound(1, int(y / p.bodyHeight) + 1, p.count);
+        const int page = qBound(1, int(y / l.bodyHeight) + 1, l.count);
         if (pages.isEmpty() || pages.last() != page)
             pages << page;
     }
@@ -199,7 +297,7 @@ bool ReportDocument::exportPdf(const QString& path, const Progress& progress) co
     bool done = false;
     {
         QPdfWriter writer(&file);
-        writer.setResolution(300);
+        writer.setResolution(kLayoutDpi);
         writer.setCreator(QStringLiteral("Molvena"));
         setReportPage(writer);
         done = print(writer, progress);

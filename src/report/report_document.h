@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QPagedPaintDevice;
 
@@ -15,7 +16,8 @@ using Progress = std::function<bool(int done, int total)>;
 
 // A prepared report: the body's HTML with its pictures, and the page header and footer that are
 // drawn around every page. The header and footer keep the page-number tokens until each page is
-// drawn. A default-made one is the empty report (a single blank page).
+// drawn. A default-made one is the empty report (a single blank page). The text never changes, so
+// it is laid out once for each size of page, on first use, and copies share that layout.
 class ReportDocument {
   public:
     static constexpr char kPageToken[] = "@@SAYFA@@";
@@ -45,10 +47,15 @@ class ReportDocument {
     bool renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& page) const;
 
   private:
+    struct Layout;
+    struct Layouts;
+    Layout& layout(const QPagedPaintDevice& device) const;
+
     QString body_;
     QString header_;
     QString footer_;
     QList<QPair<QUrl, QImage>> images_;
+    mutable std::shared_ptr<Layouts> layouts_;
 };
 
 // A4 portrait, 10 mm margins: the paper every template is designed for.

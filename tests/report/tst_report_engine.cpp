@@ -10,6 +10,7 @@
 #include "report/report_engine.h"
 #include <QBuffer>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -110,14 +111,16 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Writes the PDF and reads its pages back as text, one entry a page.
-QStringList pdfPages(const report::ReportDocument& doc, const QString& path) {
-    if (!doc.exportPdf(path))
-        return {};
+QStringList pdfText(const QString& path) {
     QStringList pages = run("pdftotext", {"-layout", path, "-"}).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// Writes the PDF and reads its pages back as text, one entry a page.
+QStringList pdfPages(const report::ReportDocument& doc, const QString& path) {
+    return doc.exportPdf(path) ? pdfText(path) : QStringList();
 }
 
 } // namespace
@@ -128,6 +131,7 @@ class TestReportEngine : public QObject {
     void initTestCase();
     void documentPrintsFieldsRowsAndPicture();
     void pagesGrowWithRowsAndHeaderRepeats();
+    void printerAndPdfPrintTheSamePages();
     void missingTemplateGivesEmptyReport();
     void namesResolve_data();
     void namesResolve();
@@ -199,6 +203,37 @@ void TestReportEngine::pagesGrowWithRowsAndHeaderRepeats() {
     const QString all = pages.join('\n');
     for (int i : {1, 100, 250})
         QCOMPARE(all.count(QRegularExpression(QStringLiteral("Kuduz aşısı %1\\b").arg(i))), 1);
+}
+
+void TestReportEngine::printerAndPdfPrintTheSamePages() {
+    // One layout serves every device: a printer of four times the PDF's resolution gets the same
+    // pages, and the page numbers written into the parsed header and footer stay right when the
+    // count has more digits than the page (two numbers on one line, one of them twice).
+    QString body;
+    for (int i = 1; i <= 700; ++i)
+        body += QStringLiteral("<p>Satır %1 çğıöşü</p>").arg(i);
+    const report::ReportDocument doc(body, QStringLiteral("<p>Baş @@SAYFA@@ / @@SAYFA_SAYISI@@</p>"),
+                                     QStringLiteral("<p>Sayfa @@SAYFA@@ / @@SAYFA_SAYISI@@ (@@SAYFA@@)</p>"),
+                                     {});
+    const QStringList pdf = pdfPages(doc, dir_.filePath("paylasilan.pdf"));
+    QVERIFY2(pdf.size() >= 12, qPrintable(QString::number(pdf.size())));
+    QCOMPARE(doc.pageCount(), pdf.size());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_.filePath("yazici.pdf"));
+    report::setReportPage(printer);
+    QVERIFY(doc.print(printer));
+    const QStringList printed = pdfText(dir_.filePath("yazici.pdf"));
+    QCOMPARE(printed.size(), pdf.size());
+    const QString count = QString::number(pdf.size());
+    for (int i = 0; i < pdf.size(); ++i) {
+        const QString page = pdf[i].simplified();
+        const QString n = QString::number(i + 1);
+        QVERIFY2(page.startsWith(QStringLiteral("Baş %1 / %2 ").arg(n, count)), qPrintable(page));
+        QVERIFY2(page.endsWith(QStringLiteral(" Sayfa %1 / %2 (%1)").arg(n, count)), qPrintable(page));
+        QCOMPARE(printed[i].simplified(), page);
+    }
+    QCOMPARE(doc.pagesContaining(QStringLiteral("Satır 700 ")), QList<int>{int(pdf.size())});
 }
 
 void TestReportEngine::missingTemplateGivesEmptyReport() {
