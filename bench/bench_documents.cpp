@@ -58,6 +58,11 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     module.Fr_R6.setDataSource(&m.Ds_Tahlil_Karti);
     module.Fr_R7.setDataSource(&m.Ds_Operasyon_Karti);
     const QString path = QDir(report::templateFolder()).filePath(QStringLiteral("ozgecmis.fr3"));
+    // A missing template lays out as one empty page: timing that would say nothing.
+    if (!QFileInfo::exists(path)) {
+        std::fprintf(stderr, "template not found: %s (build the runtime_files target)\n", qPrintable(path));
+        return false;
+    }
     QTemporaryDir out;
     std::vector<double> ready, pdf;
     int pages = 0;
