@@ -22,10 +22,10 @@ RegistryWindow::~RegistryWindow() {
         table_->close();
 }
 
-void RegistryWindow::build(const RegistryWindowLayout& spec) {
-    setObjectName(spec.name);
-    setWindowTitle(spec.title);
-    table_ = spec.table;
+void RegistryWindow::build(const RegistryWindowLayout& shape) {
+    setObjectName(shape.name);
+    setWindowTitle(shape.title);
+    table_ = shape.table;
     table_->open();
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
@@ -34,23 +34,24 @@ void RegistryWindow::build(const RegistryWindowLayout& spec) {
     auto* listLayout = new QVBoxLayout(listPage);
     // The first column holds the icon; the key it sits on is never shown.
     const QString key = QStringLiteral("ID");
-    grid_ = makeListGrid(*spec.source, QList<GridColumn>{{key, QString(), DataGrid::Left, 28}} + spec.columns,
-                         key, listPage);
-    styleAdminList(grid_, key, spec.rowIcon);
+    grid_ =
+        makeListGrid(*shape.source, QList<GridColumn>{{key, QString(), DataGrid::Left, 28}} + shape.columns,
+                     key, listPage);
+    styleAdminList(grid_, key, shape.rowIcon);
     listLayout->addWidget(grid_, 1);
-    listLayout->addLayout(makeButtonRow(listPage, spec.listButtons));
-    pages_->addTab(listPage, style()->standardIcon(QStyle::SP_FileDialogListView), spec.listCaption);
+    listLayout->addLayout(makeButtonRow(listPage, shape.listButtons));
+    pages_->addTab(listPage, style()->standardIcon(QStyle::SP_FileDialogListView), shape.listCaption);
 
     auto* editPage = new QWidget(pages_);
     auto* editLayout = new QVBoxLayout(editPage);
     properties_ = new bound::PropertyList(editPage);
     properties_->setObjectName(QStringLiteral("properties"));
-    properties_->setProperties(spec.properties);
-    properties_->setSource(spec.source);
+    properties_->setProperties(shape.properties);
+    properties_->setSource(shape.source);
     properties_->setReadOnly(false);
     editLayout->addWidget(properties_, 1);
-    if (!spec.note.isEmpty()) {
-        auto* note = new QLabel(spec.note, editPage);
+    if (!shape.note.isEmpty()) {
+        auto* note = new QLabel(shape.note, editPage);
         note->setObjectName(QStringLiteral("note"));
         editLayout->addWidget(note);
     }
@@ -59,7 +60,7 @@ void RegistryWindow::build(const RegistryWindowLayout& spec) {
                    {QStringLiteral("Vazgeç"), QStringLiteral("btnVazgec"), [this] { discard(); }}}));
     save_ = editPage->findChild<QPushButton*>(QStringLiteral("btnKaydet"));
     discard_ = editPage->findChild<QPushButton*>(QStringLiteral("btnVazgec"));
-    pages_->addTab(editPage, style()->standardIcon(QStyle::SP_FileDialogDetailedView), spec.editCaption);
+    pages_->addTab(editPage, style()->standardIcon(QStyle::SP_FileDialogDetailedView), shape.editCaption);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_, 1);
@@ -71,7 +72,7 @@ void RegistryWindow::build(const RegistryWindowLayout& spec) {
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 
     toBrowsing();
-    resize(spec.size);
+    resize(shape.size);
     modal::makeFixedDialog(this);
     // Escape would leave a pending change behind a window that is gone.
     modal::ignoreEscape(this);
