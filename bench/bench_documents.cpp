@@ -64,7 +64,7 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
         return false;
     }
     QTemporaryDir out;
-    std::vector<double> ready, pdf;
+    std::vector<double> ready, pdf, alone;
     int pages = 0;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
@@ -74,14 +74,19 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
         report::ReportPreview preview(r.prepare(module),
                                       {QStringLiteral("Hasta Özgeçmiş Raporu"), path, {}, {}});
         preview.show();
-        while (preview.pageCount() == 0)
-            QCoreApplication::processEvents();
-        QCoreApplication::processEvents(); // the first page painted
+        QCoreApplication::processEvents();
+        preview.repaint(); // the first page painted, if the events had not painted it yet
         ready.push_back(seconds(t));
         pages = preview.pageCount();
         t.restart();
         preview.document().exportPdf(out.filePath(QStringLiteral("ozgecmis.pdf")));
         pdf.push_back(seconds(t));
+        // The same PDF from the template, without a preview that has laid the report out before.
+        t.restart();
+        report::Report again;
+        again.loadFromFile(path);
+        again.prepare(module).exportPdf(out.filePath(QStringLiteral("ozgecmis2.pdf")));
+        alone.push_back(seconds(t));
         // MOLVENA_BENCH_KEEP names a folder that keeps the PDF, to compare it between builds.
         const QString keep = qEnvironmentVariable("MOLVENA_BENCH_KEEP");
         if (!keep.isEmpty() && round == 0) {
@@ -92,10 +97,12 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     std::printf("history report: the patient with the long history, %d rows in the five kinds it prints, "
                 "%d pages (median of %d rounds)\n",
                 rows, pages, rounds);
-    const double r = bench::median(ready), p = bench::median(pdf);
+    const double r = bench::median(ready), p = bench::median(pdf), a = bench::median(alone);
     std::printf("  preview ready   %8.3f s  (goal 1.0 s: %s)\n", r, verdict(r, 1.0));
-    std::printf("  PDF written     %8.3f s  (goal 1.5 s: %s)\n", p, verdict(p, 1.5));
-    return r <= 1.0 && p <= 1.5;
+    std::printf("  PDF written     %8.3f s  from the preview (goal 1.5 s: %s)\n", p, verdict(p, 1.5));
+    std::printf("  PDF written     %8.3f s  from the template, laid out anew (goal 1.5 s: %s)\n", a,
+                verdict(a, 1.5));
+    return r <= 1.0 && p <= 1.5 && a <= 1.5;
 }
 
 bool monthly(const data::CreatedDataFolder& practice, int rounds) {
@@ -134,9 +141,7 @@ bool monthly(const data::CreatedDataFolder& practice, int rounds) {
             QElapsedTimer t;
             double shown = 0;
             modal::testing::onNextShown([&](QDialog* d) {
-                auto* preview = static_cast<report::ReportPreview*>(d);
-                while (preview->pageCount() == 0)
-                    QCoreApplication::processEvents();
+                d->repaint(); // the first page painted
                 shown = seconds(t);
                 shownRows = dates.statistics().fetchedCount();
                 d->accept();

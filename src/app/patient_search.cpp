@@ -5,7 +5,7 @@ namespace patientsearch {
 namespace {
 
 // The fixed fragments, blanks included.
-const char* const kHead[] = {
+const QStringList kHead{
     "select ",
     " hasta.*, ",
     " tur.tur, ",
@@ -17,7 +17,6 @@ const char* const kHead[] = {
     " left join renk on (hasta.renk_id = renk.id)   ",
     " left join irk on (hasta.irk_id = irk.id)   ",
     " left join hasta_tipi on (hasta.hasta_tipi = hasta_tipi.id)  ",
-    " where 1=1 ",
 };
 
 struct TextCondition {
@@ -49,25 +48,30 @@ const char kOrder[] = " order by HASTA_ADI collate pxw_turk";
 
 } // namespace
 
+const QStringList& headLines() {
+    return kHead;
+}
+
+QString textParam(const QString& name, const QString& value) {
+    return QStringLiteral(" cast(:%1 as varchar(%2) character set win1254)")
+        .arg(name)
+        .arg(qMax(1, int(value.size())));
+}
+
 QString likePattern(const QString& text) {
     return QLatin1Char('%') + foldTurkish(text) + QLatin1Char('%');
 }
 
 Statement build(const Values& values) {
     Statement s;
-    for (const char* fragment : kHead)
-        s.sql += QLatin1String(fragment);
+    s.sql = kHead.join(QString()) + QStringLiteral(" where 1=1 ");
     for (const TextCondition& c : kTextConditions) {
         const QString& text = values.*c.value;
         if (text.isEmpty())
             continue;
         const QString name = QStringLiteral("P%1").arg(s.params.size() + 1);
         const QString pattern = likePattern(text);
-        // Left to itself the server gives the pattern the column's length, and a pattern longer
-        // than the column ("%" + a text as long as the column + "%") fails as a truncation.
-        s.sql +=
-            QLatin1String(c.fragment) +
-            QStringLiteral(" cast(:%1 as varchar(%2) character set win1254)").arg(name).arg(pattern.size());
+        s.sql += QLatin1String(c.fragment) + textParam(name, pattern);
         s.params.append({name, pattern});
     }
     for (const KeyCondition& c : kKeyConditions) {

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The quick search of the patient list, turned into the list's statement. Texts the user typed travel
@@ -24,6 +25,15 @@ struct Statement {
 };
 
 Statement build(const Values& values);
+
+// The list's select before its conditions: each patient with the names of its species, colour, breed
+// and type. The report screen's patient pages start the same way.
+const QStringList& headLines();
+
+// " cast(:name as varchar(n) character set win1254)", n the value's length: left to itself the server
+// gives a parameter the column's length, and a longer text (a pattern with its "%", or everything a
+// user can type) would fail as a truncation.
+QString textParam(const QString& name, const QString& value);
 
 // "%" + the text folded as the server's upper(x collate pxw_turk) folds + "%"
 QString likePattern(const QString& text);

@@ -121,17 +121,11 @@ class Frame {
     int pages_ = 0;
 };
 
-// The page's size in the layout's dots, from the paper and margins rather than the device's dots, so
-// that a printer and a PDF of the same page share one layout.
-QSize layoutSize(const QPagedPaintDevice& device) {
-    return device.pageLayout().paintRectPixels(kLayoutDpi).size();
-}
-
-// A4 portrait at the layout's resolution, written nowhere.
-struct A4Metrics {
+// A paint device at the layout's resolution, written nowhere: it gives the text its measures.
+struct LayoutMetrics {
     QBuffer sink;
     QPdfWriter writer{&sink};
-    A4Metrics() {
+    LayoutMetrics() {
         sink.open(QIODevice::WriteOnly);
         writer.setResolution(kLayoutDpi);
         setReportPage(writer);
@@ -156,10 +150,10 @@ struct ReportDocument::Layout {
         count = qMax(1, body->pageCount());
     }
 
-    // Draws page `page` (from 0), scaled from the layout's resolution to the device's.
-    void draw(QPainter& painter, const QPaintDevice& device, int page) {
+    // Draws page `page` (from 0), scaled from the layout's resolution to `dpi`.
+    void draw(QPainter& painter, double dpi, int page) {
         painter.save();
-        painter.scale(device.logicalDpiX() / double(kLayoutDpi), device.logicalDpiY() / double(kLayoutDpi));
+        painter.scale(dpi / kLayoutDpi, dpi / kLayoutDpi);
         header.setPage(page + 1, count);
         header.draw(painter);
         if (!footer.isEmpty()) {
@@ -176,7 +170,7 @@ struct ReportDocument::Layout {
         painter.restore();
     }
 
-    A4Metrics metrics; // only its resolution matters: the page size is the one asked for
+    LayoutMetrics metrics; // only its resolution matters: the page size is the one asked for
     Frame header;
     Frame footer;
     std::unique_ptr<QTextDocument> body;
@@ -196,31 +190,39 @@ ReportDocument::ReportDocument(QString body, QString header, QString footer,
     : body_(std::move(body)), header_(std::move(header)), footer_(std::move(footer)),
       images_(std::move(images)) {}
 
-ReportDocument::Layout& ReportDocument::layout(const QPagedPaintDevice& device) const {
+ReportDocument::Layout& ReportDocument::layout(const QPageLayout& page) const {
     if (!layouts_)
         layouts_ = std::make_shared<Layouts>();
-    const QSize size = layoutSize(device);
+    // In the layout's dots, from the paper and margins rather than a device's dots, so that a printer,
+    // a PDF and the screen share one layout of the same page.
+    const QSize size = page.paintRectPixels(kLayoutDpi).size();
     auto& slot = layouts_->bySize[{size.width(), size.height()}];
     if (!slot)
         slot = std::make_unique<Layout>(*this, size);
     return *slot;
 }
 
-void setReportPage(QPagedPaintDevice& device) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+QPageLayout reportPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
 }
 
-bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress) const {
-    Layout& l = layout(device);
+void setReportPage(QPagedPaintDevice& device) {
+    device.setPageLayout(reportPageLayout());
+}
+
+bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress, int first, int last) const {
+    Layout& l = layout(device.pageLayout());
+    first = qBound(1, first, l.count);
+    last = last < 1 ? l.count : qBound(first, last, l.count);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int page = 0; page < l.count; ++page) {
-        if (page > 0)
+    for (int page = first - 1; page < last; ++page) {
+        if (page > first - 1)
             device.newPage();
-        l.draw(painter, device, page);
-        if (progress && !progress(page + 1, l.count)) {
+        l.draw(painter, device.logicalDpiX(), page);
+        if (progress && !progress(page - first + 2, last - first + 1)) {
             painter.end();
             return false;
         }
@@ -230,15 +232,10 @@ bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress) 
 }
 
 bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& sink) const {
-    // The page is measured on a PDF page of the same resolution, so the picture matches the paper.
-    QBuffer discard;
-    discard.open(QIODevice::WriteOnly);
-    QPdfWriter metrics(&discard);
-    metrics.setResolution(dpi);
-    setReportPage(metrics);
-    Layout& l = layout(metrics);
-    const QRect sheet = metrics.pageLayout().fullRectPixels(dpi);
-    const QRect paper = metrics.pageLayout().paintRectPixels(dpi);
+    const QPageLayout a4 = reportPageLayout();
+    Layout& l = layout(a4);
+    const QRect sheet = a4.fullRectPixels(dpi);
+    const QRect paper = a4.paintRectPixels(dpi);
     const int dotsPerMeter = qRound(dpi / 0.0254);
     for (int page = 0; page < l.count; ++page) {
         QImage image(sheet.size(), QImage::Format_RGB32);
@@ -250,7 +247,7 @@ bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, con
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::TextAntialiasing);
             painter.translate(paper.topLeft());
-            l.draw(painter, metrics, page);
+            l.draw(painter, dpi, page);
         }
         if (!sink(page + 1, l.count, image))
             return false;
@@ -259,16 +256,28 @@ bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, con
 }
 
 int ReportDocument::pageCount() const {
-    A4Metrics a4;
-    return layout(a4.writer).count;
+    return pageCount(reportPageLayout());
+}
+
+int ReportDocument::pageCount(const QPageLayout& page) const {
+    return layout(page).count;
+}
+
+void ReportDocument::drawPage(QPainter& painter, const QPageLayout& page, int number, double dpi) const {
+    Layout& l = layout(page);
+    if (number >= 1 && number <= l.count)
+        l.draw(painter, dpi, number - 1);
 }
 
 QList<int> ReportDocument::pagesContaining(const QString& text) const {
+    return pagesContaining(text, reportPageLayout());
+}
+
+QList<int> ReportDocument::pagesContaining(const QString& text, const QPageLayout& page) const {
     QList<int> pages;
     if (text.isEmpty())
         return pages;
-    A4Metrics a4;
-    Layout& l = layout(a4.writer);
+    Layout& l = layout(page);
     const auto inFrame = [&](Frame& frame) {
         frame.setPage(1, l.count);
         return !frame.isEmpty() && !frame.document()->find(text).isNull();

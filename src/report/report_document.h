@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
+class QPageLayout;
 class QPagedPaintDevice;
+class QPainter;
 
 namespace report {
 
@@ -33,13 +35,19 @@ class ReportDocument {
 
     const QList<QPair<QUrl, QImage>>& images() const { return images_; }
 
-    // Lays the report out on the device's page (its layout set by the caller) and draws every page;
-    // false when stopped.
-    bool print(QPagedPaintDevice& device, const Progress& progress = {}) const;
+    // Lays the report out on the device's page (its layout set by the caller) and draws pages `first`
+    // to `last` (from 1; 0 for the last page); false when stopped.
+    bool print(QPagedPaintDevice& device, const Progress& progress = {}, int first = 1, int last = 0) const;
     // Pages on A4 portrait with the program's margins.
     int pageCount() const;
+    // Pages on another paper or with other margins.
+    int pageCount(const QPageLayout& page) const;
+    // Draws page `number` (from 1) of the report laid out on `page`, the painter's origin at the top
+    // left of the page's printable area and `dpi` dots to its inch. Only that page is drawn.
+    void drawPage(QPainter& painter, const QPageLayout& page, int number, double dpi) const;
     // The pages (from 1) where the text shows, letters compared without regard to case.
     QList<int> pagesContaining(const QString& text) const;
+    QList<int> pagesContaining(const QString& text, const QPageLayout& page) const;
     // A4 portrait; false when the file cannot be written or the work was stopped.
     bool exportPdf(const QString& path, const Progress& progress = {}) const;
     // Each A4 page as a picture of `dpi` dots an inch, margins included, handed to `page` in turn
@@ -49,7 +57,7 @@ class ReportDocument {
   private:
     struct Layout;
     struct Layouts;
-    Layout& layout(const QPagedPaintDevice& device) const;
+    Layout& layout(const QPageLayout& page) const;
 
     QString body_;
     QString header_;
@@ -59,6 +67,7 @@ class ReportDocument {
 };
 
 // A4 portrait, 10 mm margins: the paper every template is designed for.
+QPageLayout reportPageLayout();
 void setReportPage(QPagedPaintDevice& device);
 
 } // namespace report

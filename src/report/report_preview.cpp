@@ -1,4 +1,5 @@
 #include "report/report_preview.h"
+#include "report/page_view.h"
 #include "widgets/desktop.h"
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
@@ -14,7 +15,6 @@
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -72,17 +72,13 @@ ReportPreview::ReportPreview(ReportDocument document, PreviewSource source, QWid
     column->setSpacing(0);
     auto* bar = new QWidget(this);
     column->addWidget(bar);
-    preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    preview_->setObjectName(QStringLiteral("Onizleme"));
-    column->addWidget(preview_, 1);
+    view_ = new PageView(this);
+    view_->setObjectName(QStringLiteral("Onizleme"));
+    column->addWidget(view_, 1);
     buildToolBar(bar);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { document_.print(*printer); });
-    connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePageBox);
-    preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
-    preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    preview_->setZoomFactor(1.0);
-    preview_->updatePreview();
+    connect(view_, &PageView::currentPageChanged, this, &ReportPreview::updatePageBox);
+    view_->setDocument(document_, printer_->pageLayout());
+    updatePageBox();
     // Most of the screen, so the page shows at 100 % with the whole tool bar above it.
     const QRect screen = this->screen()->availableGeometry();
     resize(qMin(1280, screen.width() * 95 / 100), qMin(960, screen.height() * 95 / 100));
@@ -169,13 +165,11 @@ void ReportPreview::buildToolBar(QWidget* holder) {
     connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
         const int z = zoomBox_->itemData(index).toInt();
         if (z == -1)
-            preview_->fitToWidth();
+            view_->fitToWidth();
         else if (z == -2)
-            preview_->fitInView();
-        else {
-            preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            preview_->setZoomFactor(z / 100.0);
-        }
+            view_->fitInView();
+        else
+            view_->setZoomFactor(z / 100.0);
     });
     bar->addWidget(zoomBox_);
     bar->addSeparator();
@@ -199,19 +193,19 @@ void ReportPreview::buildToolBar(QWidget* holder) {
 }
 
 int ReportPreview::currentPage() const {
-    return preview_->currentPage();
+    return view_->currentPage();
 }
 
 int ReportPreview::pageCount() const {
-    return preview_->pageCount();
+    return view_->pageCount();
 }
 
 int ReportPreview::zoomPercent() const {
-    return qRound(preview_->zoomFactor() * 100);
+    return qRound(view_->zoomFactor() * 100);
 }
 
 void ReportPreview::goToPage(int page) {
-    preview_->setCurrentPage(qBound(1, page, qMax(1, pageCount())));
+    view_->setCurrentPage(page);
     updatePageBox();
 }
 
@@ -224,7 +218,7 @@ void ReportPreview::updatePageBox() {
 
 void ReportPreview::showDocument(ReportDocument document) {
     document_ = std::move(document);
-    preview_->updatePreview();
+    view_->setDocument(document_, printer_->pageLayout());
     updatePageBox();
 }
 
@@ -260,7 +254,7 @@ bool ReportPreview::exportAs(ExportFormat format) {
 bool ReportPreview::findNext(const QString& text) {
     if (text.trimmed().isEmpty())
         return false;
-    const QList<int> pages = document_.pagesContaining(text.trimmed());
+    const QList<int> pages = document_.pagesContaining(text.trimmed(), printer_->pageLayout());
     if (pages.isEmpty()) {
         msg::info(this, QStringLiteral("\"%1\" bulunamadı.").arg(text.trimmed()));
         return false;
@@ -286,11 +280,13 @@ void ReportPreview::print() {
     QProgressDialog progress(QStringLiteral("Yazdırılıyor..."), QStringLiteral("İptal"), 0, 0, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300);
-    if (!document_.print(*printer_, [&progress](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        }))
+    const bool range = printer_->printRange() == QPrinter::PageRange;
+    const auto step = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    };
+    if (!document_.print(*printer_, step, range ? printer_->fromPage() : 1, range ? printer_->toPage() : 0))
         printer_->abort();
     progress.reset();
 }
@@ -300,7 +296,7 @@ void ReportPreview::pageSetup() {
     dialog.setObjectName(QStringLiteral("SayfaYapisi"));
     dialog.setWindowTitle(QStringLiteral("Sayfa Yapısı"));
     if (modal::run(dialog) == QDialog::Accepted) {
-        preview_->updatePreview();
+        view_->setDocument(document_, printer_->pageLayout());
         updatePageBox();
     }
 }
@@ -340,7 +336,7 @@ void ReportPreview::editTemplate() {
 // ---- TemplateEditor ----
 
 TemplateEditor::TemplateEditor(const PreviewSource& source, QWidget* parent)
-    : QDialog(parent), source_(source), printer_(makePrinter()) {
+    : QDialog(parent), source_(source) {
     setObjectName(QStringLiteral("SablonDuzenleyici"));
     setWindowTitle(QStringLiteral("Şablon - %1").arg(QDir::toNativeSeparators(source_.templatePath)));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -353,13 +349,10 @@ TemplateEditor::TemplateEditor(const PreviewSource& source, QWidget* parent)
     QFile file(source_.templatePath);
     if (file.open(QIODevice::ReadOnly))
         text->setPlainText(QString::fromUtf8(file.readAll()));
-    preview_ = new QPrintPreviewWidget(printer_.get(), split);
-    preview_->setObjectName(QStringLiteral("CanliOnizleme"));
-    preview_->setViewMode(QPrintPreviewWidget::SinglePageView);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { document_.print(*printer); });
+    view_ = new PageView(split);
+    view_->setObjectName(QStringLiteral("CanliOnizleme"));
     split->addWidget(text);
-    split->addWidget(preview_);
+    split->addWidget(view_);
     split->setSizes({500, 500});
     column->addWidget(split, 1);
 
@@ -382,7 +375,7 @@ TemplateEditor::TemplateEditor(const PreviewSource& source, QWidget* parent)
     connect(text, &QPlainTextEdit::textChanged, pause, qOverload<>(&QTimer::start));
     connect(pause, &QTimer::timeout, this, &TemplateEditor::refresh);
     refresh();
-    preview_->fitToWidth();
+    view_->fitToWidth();
     resize(1100, 720);
 }
 
@@ -391,7 +384,7 @@ TemplateEditor::~TemplateEditor() = default;
 void TemplateEditor::refresh() {
     const auto* text = findChild<QPlainTextEdit*>(QStringLiteral("Sablon"));
     document_ = source_.prepare(text->toPlainText());
-    preview_->updatePreview();
+    view_->setDocument(document_, reportPageLayout());
 }
 
 bool TemplateEditor::save() {

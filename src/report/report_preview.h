@@ -8,11 +8,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPrintPreviewWidget;
 class QPrinter;
 class QSpinBox;
 
 namespace report {
+
+class PageView;
 
 // What a preview shows and where its report comes from.
 struct PreviewSource {
@@ -58,7 +59,7 @@ class ReportPreview : public QDialog {
     ReportDocument document_;
     PreviewSource source_;
     std::unique_ptr<QPrinter> printer_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    PageView* view_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pagesLabel_ = nullptr;
     QComboBox* zoomBox_ = nullptr;
@@ -81,8 +82,7 @@ class TemplateEditor : public QDialog {
   private:
     PreviewSource source_;
     ReportDocument document_;
-    std::unique_ptr<QPrinter> printer_;
-    QPrintPreviewWidget* preview_ = nullptr;
+    PageView* view_ = nullptr;
     bool saved_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "reports/report_statements.h"
 
+#include "app/patient_search.h"
 #include "data/memory_record.h"
 #include "widgets/turkish_text.h"
 
@@ -10,21 +11,6 @@ namespace reports {
 namespace {
 
 using C = Condition;
-
-// Lines 1 to 11 of the patient pages; each page adds its where-start.
-const QStringList kPatientHead{
-    "select ",
-    " hasta.*, ",
-    " tur.tur, ",
-    " renk.renk, ",
-    " irk.irk,  ",
-    " hasta_tipi.hasta_tipi   ",
-    " from hasta    ",
-    " left join tur on (hasta.tur_id = tur.id)   ",
-    " left join renk on (hasta.renk_id = renk.id)   ",
-    " left join irk on (hasta.irk_id = irk.id)   ",
-    " left join hasta_tipi on (hasta.hasta_tipi = hasta_tipi.id)  ",
-};
 
 const QStringList kVaccinationHead{
     "select ",
@@ -245,20 +231,12 @@ const ConditionDef& definition(Condition c) {
     Q_UNREACHABLE();
 }
 
-// A text parameter as long as its value: left to itself the server gives it the column's length, and
-// a longer text (a pattern, or 500 characters typed) would fail as a truncation.
-QString textParam(const QString& name, const QString& value) {
-    return QStringLiteral(" cast(:%1 as varchar(%2) character set win1254)")
-        .arg(name)
-        .arg(qMax(1, int(value.size())));
-}
-
 } // namespace
 
 QStringList head(int page, Query query) {
     switch (page) {
     case 1:
-        return kPatientHead + QStringList{" where 1=1 "};
+        return patientsearch::headLines() + QStringList{" where 1=1 "};
     case 2:
         return kVaccinationHead;
     case 3:
@@ -274,7 +252,7 @@ QStringList head(int page, Query query) {
     case 8:
         return kConsumableHead;
     case 9:
-        return kPatientHead + QStringList{query == Query::Mating
+        return patientsearch::headLines() + QStringList{query == Query::Mating
                                               ? " where 1=1 AND CIFTLESME_TALEBI='EVET'"
                                               : " where 1=1 AND SATILACAK_VERILECEK='True'"};
     }
@@ -343,18 +321,18 @@ Statement build(int page, const data::MemoryRecord& filters, Query query) {
         switch (d.compare) {
         case Compare::Contains: {
             const QString pattern = containsPattern(value.toString());
-            s.sql += QLatin1String(d.fragment) + textParam(param(pattern), pattern) +
+            s.sql += QLatin1String(d.fragment) + patientsearch::textParam(param(pattern), pattern) +
                      QStringLiteral(" escape '\\'");
             break;
         }
         case Compare::Equal: {
             const QString folded = foldTurkish(value.toString());
-            s.sql += QLatin1String(d.fragment) + textParam(param(folded), folded);
+            s.sql += QLatin1String(d.fragment) + patientsearch::textParam(param(folded), folded);
             break;
         }
         case Compare::Choice: {
             const QString text = value.toString();
-            s.sql += QLatin1String(d.fragment) + textParam(param(text), text).mid(1);
+            s.sql += QLatin1String(d.fragment) + patientsearch::textParam(param(text), text).mid(1);
             break;
         }
         case Compare::Key:

@@ -17,6 +17,7 @@
 #include "report/documents.h"
 #include "report/report_engine.h"
 #include "report/report_export.h"
+#include "report/page_view.h"
 #include "report/report_preview.h"
 #include "report/tarih.h"
 #include "session/session.h"
@@ -29,6 +30,7 @@
 #include <QImageReader>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -353,10 +355,30 @@ void TestDocuments::previewNavigatesZoomsAndFinds() {
         QCOMPARE(preview->currentPage(), 2);
         QCOMPARE(GuiDriver::find<QSpinBox>(preview, "Sayfa")->value(), 2);
 
+        // Scrolling by hand moves the page box with it; the pages in sight are drawn.
+        auto* view = GuiDriver::find<report::PageView>(preview, "Onizleme");
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QCOMPARE(preview->currentPage(), pages);
+        QCOMPARE(GuiDriver::find<QSpinBox>(preview, "Sayfa")->value(), pages);
+        GuiDriver::find<QAction>(preview, "actIlkSayfa")->trigger();
+        const QImage shown = view->viewport()->grab().toImage();
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x)
+                ink += qGray(shown.pixel(x, y)) < 100;
+        QVERIFY2(ink > 2000, qPrintable(QString::number(ink)));
+        GuiDriver::find<QAction>(preview, "actSonrakiSayfa")->trigger();
+
         auto* zoom = GuiDriver::find<QComboBox>(preview, "Yakinlik");
         zoom->setCurrentIndex(zoom->findData(200));
         emit zoom->activated(zoom->currentIndex());
         QCOMPARE(preview->zoomPercent(), 200);
+        QCOMPARE(preview->currentPage(), 2);
+        zoom->setCurrentIndex(zoom->findData(-1));
+        emit zoom->activated(zoom->currentIndex());
+        const int sheetWidth = view->viewport()->width() - 24;
+        QVERIFY2(qAbs(view->zoomFactor() * 210 / 25.4 * view->logicalDpiX() - sheetWidth) < 2,
+                 qPrintable(QString::number(view->zoomFactor())));
 
         // The last examination is on the last page; the signatures close the report.
         GuiDriver::type(preview, "Ara", "Rutin kontrol 160");

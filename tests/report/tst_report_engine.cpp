@@ -234,6 +234,14 @@ void TestReportEngine::printerAndPdfPrintTheSamePages() {
         QCOMPARE(printed[i].simplified(), page);
     }
     QCOMPARE(doc.pagesContaining(QStringLiteral("Satır 700 ")), QList<int>{int(pdf.size())});
+
+    // A range picked in the print dialog prints those pages alone, numbered as in the whole report.
+    printer.setOutputFileName(dir_.filePath("aralik.pdf"));
+    QVERIFY(doc.print(printer, {}, 3, 5));
+    const QStringList range = pdfText(dir_.filePath("aralik.pdf"));
+    QCOMPARE(range.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(range[i].simplified(), pdf[i + 2].simplified());
 }
 
 void TestReportEngine::missingTemplateGivesEmptyReport() {
