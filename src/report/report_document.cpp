@@ -185,14 +185,14 @@ struct ReportDocument::Layouts {
     std::map<std::pair<int, int>, std::unique_ptr<Layout>> bySize;
 };
 
+ReportDocument::ReportDocument() : layouts_(std::make_shared<Layouts>()) {}
+
 ReportDocument::ReportDocument(QString body, QString header, QString footer,
                                QList<QPair<QUrl, QImage>> images)
     : body_(std::move(body)), header_(std::move(header)), footer_(std::move(footer)),
-      images_(std::move(images)) {}
+      images_(std::move(images)), layouts_(std::make_shared<Layouts>()) {}
 
 ReportDocument::Layout& ReportDocument::layout(const QPageLayout& page) const {
-    if (!layouts_)
-        layouts_ = std::make_shared<Layouts>();
     // In the layout's dots, from the paper and margins rather than a device's dots, so that a printer,
     // a PDF and the screen share one layout of the same page.
     const QSize size = page.paintRectPixels(kLayoutDpi).size();

@@ -25,7 +25,7 @@ class ReportDocument {
     static constexpr char kPageToken[] = "@@SAYFA@@";
     static constexpr char kPageCountToken[] = "@@SAYFA_SAYISI@@";
 
-    ReportDocument() = default;
+    ReportDocument();
     ReportDocument(QString body, QString header, QString footer, QList<QPair<QUrl, QImage>> images);
 
     bool isEmpty() const { return body_.isEmpty() && header_.isEmpty() && footer_.isEmpty(); }
@@ -63,7 +63,7 @@ class ReportDocument {
     QString header_;
     QString footer_;
     QList<QPair<QUrl, QImage>> images_;
-    mutable std::shared_ptr<Layouts> layouts_;
+    std::shared_ptr<Layouts> layouts_; // made with the report, so that every copy shares it
 };
 
 // A4 portrait, 10 mm margins: the paper every template is designed for.
