@@ -1,4 +1,5 @@
 #include "report/page_view.h"
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -121,6 +122,15 @@ void PageView::scrollContentsBy(int, int) {
     viewport()->update();
     if (!ownScroll_)
         followScroll();
+}
+
+void PageView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Home)
+        setCurrentPage(1);
+    else if (event->key() == Qt::Key_End)
+        setCurrentPage(pages_);
+    else
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void PageView::resizeEvent(QResizeEvent* event) {

@@ -33,6 +33,7 @@ class PageView : public QAbstractScrollArea {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override; // Home and End too
 
   private:
     enum class Fit { None, Width, Page };

@@ -360,6 +360,10 @@ void TestDocuments::previewNavigatesZoomsAndFinds() {
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
         QCOMPARE(preview->currentPage(), pages);
         QCOMPARE(GuiDriver::find<QSpinBox>(preview, "Sayfa")->value(), pages);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(preview->currentPage(), 1);
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(preview->currentPage(), pages);
         GuiDriver::find<QAction>(preview, "actIlkSayfa")->trigger();
         const QImage shown = view->viewport()->grab().toImage();
         int ink = 0;
