@@ -167,7 +167,7 @@ bool monthly(const data::CreatedDataFolder& practice, int rounds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenByDefault();
+    bench::startLikeTheProgram();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;

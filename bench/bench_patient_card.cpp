@@ -523,7 +523,7 @@ void printEditors(const char* who, const EditorFigures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenByDefault();
+    bench::startLikeTheProgram();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const auto created = bench::practice(patients, 10, kLongHistoryRows);

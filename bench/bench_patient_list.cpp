@@ -130,7 +130,7 @@ GroupRun groupAndExport(TFrm_DataModule& m, const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenByDefault();
+    bench::startLikeTheProgram();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;

@@ -203,7 +203,7 @@ void countRows(fb::Transaction& tr) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenByDefault();
+    bench::startLikeTheProgram();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const auto created = bench::practice(patients, kClinicalPerPatient, 0, demo::PendingDates::Calendar);

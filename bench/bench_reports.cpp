@@ -164,7 +164,7 @@ GroupRun groupAndExport(reports::ReportPage& page, const QString& csvPath, const
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::offscreenByDefault();
+    bench::startLikeTheProgram();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
     const auto created = bench::practice(patients, bench::kClinicalPerPatient);

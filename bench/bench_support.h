@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the benchmarks: a cached data folder with a practice of the requested size, and the
 // floor and the independent reader of a grid's export.
+#include "app/allocator.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
@@ -23,10 +24,12 @@
 
 namespace bench {
 
-// Benchmarks draw nowhere unless a platform is asked for. Before the application is made.
-inline void offscreenByDefault() {
+// Benchmarks draw nowhere unless a platform is asked for, and allocate as the program does. Before
+// the application is made.
+inline void startLikeTheProgram() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    app::tuneAllocator();
 }
 
 // The program's default database account (the embedded engine does not check it).

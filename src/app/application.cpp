@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/allocator.h"
 #include "app/signal_quit.h"
 #include "fb/db_error.h"
 #include "settings/ini_file.h"
@@ -9,6 +10,7 @@
 #include <QTranslator>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    app::tuneAllocator();
     // The name, not the display name: a display name would be appended to every window caption.
     setApplicationName(QStringLiteral("Zembra Molvena Takip 2.0.1"));
     // An installed program carries its own copy beside it; a build uses the system's.

@@ -84,7 +84,7 @@ void RowStore::putText(Col& c, int slot, const char* p, unsigned len) {
             b |= 0x80;
         c.arena.push_back(char(b));
     } while (n);
-    c.arena.insert(c.arena.end(), p, p + len);
+    c.arena.append(p, len);
 }
 
 int RowStore::appendFetched(const fb::Statement& s) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/pod_vector.h"
 #include "fb/column.h"
 #include <QByteArray>
 #include <QByteArrayView>
@@ -46,11 +47,11 @@ class RowStore {
         unsigned sqlType;
         int scale;
         unsigned offset, nullOffset, length;
-        std::vector<std::uint8_t> nulls; // one bit a row
-        std::vector<qint32> i32;         // Integer, Date, Time, Boolean
-        std::vector<qint64> i64;         // BigInt, Decimal, Timestamp, Double (bit pattern), blob ids
-        std::vector<quint32> textAt;     // offset into arena (length-prefixed)
-        std::vector<char> arena;
+        PodVector<std::uint8_t> nulls; // one bit a row
+        PodVector<qint32> i32;         // Integer, Date, Time, Boolean
+        PodVector<qint64> i64;         // BigInt, Decimal, Timestamp, Double (bit pattern), blob ids
+        PodVector<quint32> textAt;     // offset into arena (length-prefixed)
+        PodVector<char> arena;
         QHash<int, QVariant> blobs; // blob values already read or written
     };
     static QByteArrayView textAt(const Col& c, int slot);

@@ -1,5 +1,6 @@
 #include "data/clinic_module.h"
 #include "data/data_source.h"
+#include "data/pod_vector.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
 #include "fb/statement.h"
@@ -12,6 +13,7 @@ class TestDatasets : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
+    void podVectorKeepsValuesAcrossGrowth();
     void repeatedNamesGetSuffix();
     void keyDrawnWhenRowBegunAndLostOnCancel();
     void auditStampsOnBeginAndEdit();
@@ -493,6 +495,33 @@ void TestDatasets::patientDeleteTakesItsRecordsAlong() {
     QVERIFY(!m.Tbl_Hasta_Liste.locate("ID", 25));
     m.Tr_Liste.rollbackRetaining(); // it was committed: nothing comes back
     QCOMPARE(remaining(25), 0);
+}
+
+void TestDatasets::podVectorKeepsValuesAcrossGrowth() {
+    // Past the allocator's mapping threshold, where growing moves the block by remapping it.
+    data::PodVector<qint64> numbers;
+    data::PodVector<char> bytes;
+    const qint64 n = 5'000'000;
+    for (qint64 i = 0; i < n; ++i)
+        numbers.push_back(i * 7);
+    for (int i = 0; i < 100'000; ++i)
+        bytes.append("abcdefghij", size_t(i % 11));
+    data::PodVector<qint64> moved = std::move(numbers);
+    QCOMPARE(numbers.size(), size_t(0));
+    moved.shrink_to_fit();
+    QCOMPARE(moved.capacity(), size_t(n));
+    QCOMPARE(moved.size(), size_t(n));
+    for (qint64 i : {qint64(0), qint64(1), n / 2, n - 1})
+        QCOMPARE(moved[size_t(i)], i * 7);
+    size_t at = 0;
+    for (int i = 0; i < 100'000; ++i) {
+        const size_t len = size_t(i % 11);
+        QVERIFY(std::memcmp(bytes.data() + at, "abcdefghij", len) == 0);
+        at += len;
+    }
+    QCOMPARE(bytes.size(), at);
+    moved = {};
+    QCOMPARE(moved.capacity(), size_t(0));
 }
 
 QTEST_MAIN(TestDatasets)
