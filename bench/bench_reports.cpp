@@ -185,6 +185,16 @@ int main(int argc, char** argv) {
         std::vector<double> first, all, floorFirst, floorAll;
         int rows = 0, floorRows = 0, shownFirst = 0;
         QString plan;
+        // One round: the floor's fetch and the screen's.
+        void add(const Fetch& floor, const Fetch& shown) {
+            floorFirst.push_back(floor.first);
+            floorAll.push_back(floor.all);
+            first.push_back(shown.first);
+            all.push_back(shown.all);
+            rows = shown.rows;
+            floorRows = floor.rows;
+            shownFirst = shown.shownFirst;
+        }
     };
     std::vector<Figures> figures(cases.size()), byIdFigures(cases.size());
     std::vector<std::unique_ptr<fb::Statement>> statements, byIdStatements(cases.size());
@@ -253,23 +263,10 @@ int main(int argc, char** argv) {
                 session::ReportSelector = c.page;
                 window = std::make_unique<TFrm_Raporlar>();
                 window->show();
-                const Fetch idShown = pressWith(*window->currentPage(), byId[i]);
-                g.floorFirst.push_back(idFloor.first);
-                g.floorAll.push_back(idFloor.all);
-                g.first.push_back(idShown.first);
-                g.all.push_back(idShown.all);
-                g.rows = idShown.rows;
-                g.floorRows = idFloor.rows;
-                g.shownFirst = idShown.shownFirst;
+                g.add(idFloor, pressWith(*window->currentPage(), byId[i]));
             }
             window.reset();
-            f.floorFirst.push_back(floor.first);
-            f.floorAll.push_back(floor.all);
-            f.first.push_back(shown.first);
-            f.all.push_back(shown.all);
-            f.rows = shown.rows;
-            f.floorRows = floor.rows;
-            f.shownFirst = shown.shownFirst;
+            f.add(floor, shown);
         }
 
     std::printf(

@@ -77,8 +77,7 @@ ReportPreview::ReportPreview(ReportDocument document, PreviewSource source, QWid
     column->addWidget(view_, 1);
     buildToolBar(bar);
     connect(view_, &PageView::currentPageChanged, this, &ReportPreview::updatePageBox);
-    view_->setDocument(document_, printer_->pageLayout());
-    updatePageBox();
+    showPages();
     // Most of the screen, so the page shows at 100 % with the whole tool bar above it.
     const QRect screen = this->screen()->availableGeometry();
     resize(qMin(1280, screen.width() * 95 / 100), qMin(960, screen.height() * 95 / 100));
@@ -218,6 +217,10 @@ void ReportPreview::updatePageBox() {
 
 void ReportPreview::showDocument(ReportDocument document) {
     document_ = std::move(document);
+    showPages();
+}
+
+void ReportPreview::showPages() {
     view_->setDocument(document_, printer_->pageLayout());
     updatePageBox();
 }
@@ -295,10 +298,8 @@ void ReportPreview::pageSetup() {
     QPageSetupDialog dialog(printer_.get(), this);
     dialog.setObjectName(QStringLiteral("SayfaYapisi"));
     dialog.setWindowTitle(QStringLiteral("Sayfa Yapısı"));
-    if (modal::run(dialog) == QDialog::Accepted) {
-        view_->setDocument(document_, printer_->pageLayout());
-        updatePageBox();
-    }
+    if (modal::run(dialog) == QDialog::Accepted)
+        showPages();
 }
 
 bool ReportPreview::sendByMail() {

@@ -53,6 +53,8 @@ class ReportPreview : public QDialog {
   private:
     void buildToolBar(QWidget* bar);
     void showDocument(ReportDocument document);
+    // The report on the printer's paper, and the page box after it.
+    void showPages();
     void updatePageBox();
     bool writeWithProgress(ExportFormat format, const QString& path);
 
