@@ -397,6 +397,18 @@ bool Dataset::locate(const QString& field, const QVariant& value) {
     }
 }
 
+bool Dataset::locateStored(const QString& field, const QVariant& value) {
+    const int keyCol = fieldIndex(keyField_);
+    while (locate(field, value)) {
+        const QVariant key = this->value(current_, keyCol);
+        refresh();
+        if (current_ >= 0 && sameValue(this->value(current_, keyCol), key) &&
+            sameValue(this->value(current_, fieldIndex(field)), value))
+            return true;
+    }
+    return false;
+}
+
 int Dataset::fieldIndex(const QString& name) const {
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -504,6 +516,16 @@ QVariant Dataset::oldValue(const QString& name) {
     return store_.get(slot, col);
 }
 
+// As read, with a timestamp to the server's own precision: the change stamp of a row another program
+// wrote to 1/10,000 s must still compare equal to itself.
+QVariant Dataset::exactOldValue(const QString& name) {
+    const int col = fieldIndex(name);
+    if (col >= 0 && current_ >= 0 && state_ != State::Insert &&
+        columns_[size_t(col)].type == ValueType::Timestamp)
+        return store_.exactTimestamp(slotOf(current_), col);
+    return oldValue(name);
+}
+
 void Dataset::readBlobIfNeeded(int slot, int col) {
     if (!store_.needsBlobRead(slot, col))
         return;
@@ -520,7 +542,7 @@ void Dataset::bindWrite(fb::Statement& s, Binding binding) {
         });
         QVariant v;
         if (p.startsWith(QLatin1String("OLD_")) && fieldIndex(p.mid(4)) >= 0)
-            v = oldValue(p.mid(4));
+            v = exactOldValue(p.mid(4));
         else if (binding == Binding::SelectParamsFirst && selectParam)
             v = param(p); // the refresh's ":id" is the master's key, not the row's own ID
         else if (const int col = fieldIndex(p); col >= 0)

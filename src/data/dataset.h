@@ -101,6 +101,9 @@ class Dataset : public QObject {
     void next(); // past the last row it sets eof() and stays
     bool eof() const { return eof_ || order_.empty(); }
     bool locate(const QString& field, const QVariant& value);
+    // The same, for the row as stored now: a row the list holds that has since been deleted or
+    // changed elsewhere is re-read (dropped when gone) and passed over. The row found is re-read.
+    bool locateStored(const QString& field, const QVariant& value);
 
     int fieldCount() const { return int(columns_.size()); }
     QString fieldName(int col) const { return names_[size_t(col)]; }
@@ -201,6 +204,7 @@ class Dataset : public QObject {
     enum class Binding { FieldsFirst, SelectParamsFirst };
     void bindWrite(fb::Statement& s, Binding binding = Binding::FieldsFirst);
     QVariant oldValue(const QString& name);
+    QVariant exactOldValue(const QString& name);
     QStringList writableColumns() const;
     QString insertSql() const;
     QString updateSql();

@@ -244,6 +244,15 @@ QVariant RowStore::get(int slot, int col) const {
     }
 }
 
+QVariant RowStore::exactTimestamp(int slot, int col) const {
+    const Col& c = cols_[size_t(col)];
+    if (c.type != ValueType::Timestamp || isNull(slot, col))
+        return QVariant();
+    ISC_TIMESTAMP ts;
+    std::memcpy(&ts, &c.i64[size_t(slot)], 8);
+    return QVariant::fromValue(fb::ExactTimestamp{int(ts.timestamp_date), unsigned(ts.timestamp_time)});
+}
+
 void RowStore::set(int slot, int col, const QVariant& v) {
     Col& c = cols_[size_t(col)];
     if (isBlob(c.type)) {

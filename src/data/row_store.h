@@ -29,6 +29,9 @@ class RowStore {
     int appendEmpty();
     void set(int slot, int col, const QVariant& value);
     QVariant get(int slot, int col) const;
+    // A timestamp cell as fetched, to the server's precision (fb::ExactTimestamp); null for a null
+    // cell and for other columns.
+    QVariant exactTimestamp(int slot, int col) const;
     // The bytes of a text cell as stored; false for other columns. A null cell has none.
     bool text(int slot, int col, QByteArrayView* bytes) const;
     bool isNull(int slot, int col) const;

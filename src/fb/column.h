@@ -1,4 +1,5 @@
 #pragma once
+#include <QMetaType>
 #include <QString>
 
 namespace fb {
@@ -32,4 +33,13 @@ struct ColumnInfo {
     unsigned charLength = 0; // declared characters of a text column
 };
 
+// A timestamp as the server keeps it, to 1/10,000 s, where QDateTime keeps milliseconds: bound as it
+// was read, it compares equal to the stored value, whoever wrote it.
+struct ExactTimestamp {
+    int date = 0;      // the server's day number
+    unsigned time = 0; // 1/10,000 s since midnight
+};
+
 } // namespace fb
+
+Q_DECLARE_METATYPE(fb::ExactTimestamp)

@@ -217,7 +217,7 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
         } else if (typeId == QMetaType::QDate) {
             b->setType(&st, i, SQL_TYPE_DATE | 1);
             b->setLength(&st, i, 4);
-        } else if (typeId == QMetaType::QDateTime) {
+        } else if (typeId == QMetaType::QDateTime || typeId == qMetaTypeId<ExactTimestamp>()) {
             b->setType(&st, i, SQL_TIMESTAMP | 1);
             b->setLength(&st, i, 8);
         } else if (typeId == QMetaType::QTime) {
@@ -276,10 +276,16 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
             break;
         }
         case SQL_TIMESTAMP: {
-            const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP ts;
-            ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - 2400001);
-            ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+            if (v.typeId() == qMetaTypeId<ExactTimestamp>()) {
+                const auto exact = v.value<ExactTimestamp>();
+                ts.timestamp_date = ISC_DATE(exact.date);
+                ts.timestamp_time = ISC_TIME(exact.time);
+            } else {
+                const QDateTime dt = v.toDateTime();
+                ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - 2400001);
+                ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+            }
             std::memcpy(p, &ts, sizeof ts);
             break;
         }
