@@ -165,10 +165,7 @@ void ClinicalTab::removeRecord() {
         return;
     if (grid_->currentSourceRow() >= 0)
         dataset_.setCurrentRow(grid_->currentSourceRow());
-    if (kind_.previousField.isEmpty())
-        dataset_.remove();
-    else
-        deleteWithFollowUp(dataset_, kind_.previousField);
+    deleteWithFollowUp(dataset_, kind_.previousField);
 }
 
 void ClinicalTab::runEditor(int mode) {

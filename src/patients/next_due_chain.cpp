@@ -51,7 +51,10 @@ void changeFollowUp(const ChainRule& rule, int days, bool noDays) {
     data::Dataset& ds = *rule.dataset;
     const Planned p = noDays ? Planned{ds.value(QStringLiteral("ID")), {}, {}} : plan(rule, days);
     ds.post();
-    if (!ds.locate(rule.previousField, p.id)) {
+    // The follow-up as stored now: one deleted elsewhere is planned anew, one linked elsewhere to
+    // another row is not this row's, and nothing but the follow-up itself is changed. Only its date
+    // and catalogue entry are this save's to change.
+    if (!ds.locateStored(rule.previousField, p.id)) {
         if (!noDays)
             appendFollowUp(rule, p);
         return;
@@ -60,7 +63,6 @@ void changeFollowUp(const ChainRule& rule, int days, bool noDays) {
         ds.remove();
         return;
     }
-    ds.refresh(); // as stored now: only its date and catalogue entry are this save's to change
     ds.edit();
     ds.setValue(QStringLiteral("TARIH"), p.due);
     if (!rule.catalogueField.isEmpty())

@@ -1,8 +1,10 @@
 #include "patients/patient_records.h"
 
+#include "data/all_or_nothing.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
 #include "session/today.h"
+#include "widgets/message_box.h"
 
 #include <QDate>
 #include <QList>
@@ -36,12 +38,23 @@ bool postOrCatchUp(data::Dataset& card, QStringList* changedByBoth) {
 void deleteWithFollowUp(data::Dataset& records, const QString& previousColumn) {
     if (!records.isOpen() || records.currentRow() < 0)
         return;
-    const QVariant id = records.value(QStringLiteral("ID"));
-    if (records.locate(previousColumn, id)) {
+    const QString key = QStringLiteral("ID");
+    const QVariant id = records.value(key);
+    // The list may hold rows deleted or changed elsewhere since it was read: both rows as stored now.
+    QVariant followUp;
+    if (!previousColumn.isEmpty() && records.locateStored(previousColumn, id))
+        followUp = records.value(key);
+    if (!records.locateStored(key, id))
+        throw msg::Refusal(QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş."));
+    // Both or neither: a row that cannot be deleted keeps its follow-up.
+    data::allOrNothing({&records}, [&] {
+        if (!followUp.isNull()) {
+            records.locate(key, followUp);
+            records.remove();
+            records.locate(key, id);
+        }
         records.remove();
-        records.locate(QStringLiteral("ID"), id);
-    }
-    records.remove();
+    });
 }
 
 bool earNumberInUse(TFrm_DataModule& clinic) {

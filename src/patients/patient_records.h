@@ -14,7 +14,9 @@ class Dataset;
 namespace patients {
 
 // Deletes the current row and, first, the pending follow-up generated from it: the row whose
-// `previousColumn` holds its ID. One level only: a follow-up of the follow-up stays.
+// `previousColumn` holds its ID (none when the column is empty). One level only: a follow-up of the
+// follow-up stays. Both as stored now, and both or neither: when one is refused, nothing is deleted.
+// A row deleted elsewhere meanwhile is refused with a message and leaves the list.
 void deleteWithFollowUp(data::Dataset& records, const QString& previousColumn);
 
 // Whether another patient already has the card's ear number. Runs in the card's transaction, after
