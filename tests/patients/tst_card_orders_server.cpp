@@ -104,7 +104,8 @@ QStringList shownRows(data::Dataset& ds, const Kind& k) {
 //   in an editor: "type <text>", "days <n>", "date <yyyy-MM-dd>", "save", "cancel", "close", "escape"
 //                 (the steps after "open" or "add" go to its editor until it closes)
 //   second workstation, committed at once: "other change <id>" (its text and stamp), "other delete <id>",
-//                 "other stamp <id>" (a stamp to 1/10,000 s, as an import writes it); held in an open
+//                 "other stamp <id>" and "other stamp patient" (a stamp to 1/10,000 s, as an import
+//                 writes it); held in an open
 //                 transaction: "other lock <id>", "other lock patient", "other unlock"
 struct Order {
     const char* name;
@@ -116,6 +117,7 @@ struct Order {
 const QString kLocked = QStringLiteral("Kayıt başka bir kullanıcı tarafından kullanılıyor");
 const QString kChanged =
     QStringLiteral("Kayıt, siz açtıktan sonra başka bir kullanıcı tarafından değiştirilmiş");
+const QString kPatientChanged = QStringLiteral("Bu hasta, siz kartı açtıktan sonra başka bir kullanıcı");
 const QString kGone = QStringLiteral("Kayıt başka bir kullanıcı tarafından silinmiş");
 
 QList<Order> orders() {
@@ -229,6 +231,31 @@ QList<Order> orders() {
          {"other lock patient", "open 100", "type yazıldı", "save", "card save", "other unlock", "card save"},
          {kLocked},
          {typed100, kBefore[1], kBefore[2]}},
+        {"patient stamped finer than a millisecond elsewhere: the card catches up once, then saves",
+         {"other stamp patient", "open 100", "type yazıldı", "save", "card save", "card save"},
+         {kPatientChanged},
+         {typed100, kBefore[1], kBefore[2]}},
+        {"follow-up changed elsewhere keeps that change when the days move it",
+         {"other change 101", "open 100", "days 60", "save", "card save"},
+         {},
+         {"100 2024-01-10 YAPILDI d60 p- tilk", "101 2024-03-10 BEKLİYOR d- p100 tbaşkası", kBefore[2]}},
+        {"follow-up deleted elsewhere, then selected and deleted: said so, the list lets it go",
+         {"other delete 101", "delete 101", "open 100", "type yazıldı", "save", "card save"},
+         {kGone},
+         {typed100, kBefore[2]}},
+        {"days changed twice on the same card",
+         {"open 100", "days 60", "save", "open 100", "days 10", "save", "card save"},
+         {},
+         {"100 2024-01-10 YAPILDI d10 p- tilk", "101 2024-01-20 BEKLİYOR d- p100 t-", kBefore[2]}},
+        {"a new row deleted with its follow-up before the card is saved",
+         {"add", "date 2024-06-01", "type yeni", "days 10", "save", "delete 1001", "card save"},
+         {},
+         kBefore},
+        {"a row locked elsewhere that the user does not touch is never written",
+         {"other lock 102", "open 100", "type yazıldı", "days 60", "save", "add", "date 2024-06-01", "days 5",
+          "save", "delete 1001", "card save", "other unlock"},
+         {},
+         {"100 2024-01-10 YAPILDI d60 p- tyazıldı", "101 2024-03-10 BEKLİYOR d- p100 t-", kBefore[2]}},
     };
 }
 
@@ -407,7 +434,8 @@ bool TestCardOrders::other(const QString& step) {
     } else if (what == "stamp") {
         folder_->exec(
             {QStringLiteral("UPDATE %1 SET DUZENLEME_TARIH = '2024-01-11 09:30:15.1234' WHERE ID = %2")
-                 .arg(table, id)});
+                 .arg(id == "patient" ? QStringLiteral("HASTA") : table,
+                      id == "patient" ? QStringLiteral("1") : id)});
     } else if (what == "lock") {
         otherConnection_ = std::make_unique<fb::Connection>();
         otherConnection_->open(folder_->created().companyDatabase, fixture::account());
