@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -27,16 +28,17 @@ using fixture::GuiDriver;
 namespace {
 
 // A kind of record edited on the card through its editor window: its tab, table, a text field the
-// user types into, and its next-due chain. Another editor is one more row.
+// user types into, and its next-due chain (none for the kinds without one). Another editor is one
+// more row.
 struct Kind {
     const char* tag;
     const char* tab; // the tab's object name
     data::Dataset TFrm_DataModule::*dataset;
     const char* table;
     const char* text;
-    const char* days;
-    const char* previous;
-    const char* status;
+    const char* days = nullptr;
+    const char* previous = nullptr;
+    const char* status = nullptr;
 };
 
 const Kind kKinds[] = {
@@ -46,11 +48,27 @@ const Kind kKinds[] = {
      "ONCEKI_ASI_ID", "SONUC"},
     {"parasite", "tabParazit", &TFrm_DataModule::Tbl_Parazit_Karti, "PARAZIT_KARTI", "ACIKLAMA",
      "SONRAKI_ISLEM", "ONCEKI_PARAZIT_ID", "SONUC"},
+    {"lab test", "tabLaboratuvar", &TFrm_DataModule::Tbl_Tahlil_Karti, "TAHLIL_KARTI", "ACIKLAMA"},
+    {"prescription", "tabRecete", &TFrm_DataModule::Tbl_Ilac_Karti, "ILAC_KARTI", "ACIKLAMA"},
+    {"operation", "tabOperasyon", &TFrm_DataModule::Tbl_Operasyon_Karti, "OPERASYON_KARTI", "ACIKLAMA"},
+    {"consumable", "tabSarfMalzeme", &TFrm_DataModule::Tbl_Smlz_Karti, "SMLZ_KARTI", "ACIKLAMA"},
 };
+
+bool chained(const Kind& k) {
+    return k.days != nullptr;
+}
+
+// The columns read back: key, date, the chain's status, days and previous row, the text.
+QStringList columnsOf(const Kind& k) {
+    if (!chained(k))
+        return {"ID", "TARIH", k.text};
+    return {"ID", "TARIH", k.status, k.days, k.previous, k.text};
+}
 
 // The patient's rows of every kind before each order: a done record with 30 days, its pending
 // follow-up, and an unrelated record. Stored rows read "<id> <date> <status> d<days> p<previous>
-// t<text>", "-" for empty; ids drawn on the card (from 1001 on) read N1, N2, ...
+// t<text>", "-" for empty; ids drawn on the card (from 1001 on) read N1, N2, ... A kind without a
+// chain has the same rows without status, days and previous row, and reads "<id> <date> t<text>".
 const QStringList kBefore{"100 2024-01-10 YAPILDI d30 p- tilk", "101 2024-02-09 BEKLİYOR d- p100 t-",
                           "102 2024-05-01 YAPILDI d- p- tdiğer"};
 
@@ -60,38 +78,55 @@ QString idText(const QVariant& id) {
     return id.toInt() > 1000 ? QStringLiteral("N%1").arg(id.toInt() - 1000) : id.toString();
 }
 
-QString rowText(const QVariantList& v) {
+QString rowText(const Kind& k, const QVariantList& v) {
     const auto plain = [](const QVariant& x) {
         return x.isNull() || x.toString().isEmpty() ? QStringLiteral("-") : x.toString();
     };
+    const QString date = v[1].toDate().toString(Qt::ISODate);
+    if (!chained(k))
+        return QStringLiteral("%1 %2 t%3").arg(idText(v[0]), date, plain(v[2]));
     return QStringLiteral("%1 %2 %3 d%4 p%5 t%6")
-        .arg(idText(v[0]), v[1].toDate().toString(Qt::ISODate), plain(v[2]), plain(v[3]), idText(v[4]),
-             plain(v[5]));
+        .arg(idText(v[0]), date, plain(v[2]), plain(v[3]), idText(v[4]), plain(v[5]));
+}
+
+// Rows written for a chained kind, as a kind without a chain reads them.
+QStringList expectedRows(const Kind& k, const QStringList& rows) {
+    if (chained(k))
+        return rows;
+    static const QRegularExpression chain(QStringLiteral("^(\\S+ \\S+) \\S+ d\\S* p\\S* (t.*)$"));
+    QStringList plain;
+    for (const QString& row : rows)
+        plain << QString(row).replace(chain, QStringLiteral("\\1 \\2"));
+    return plain;
 }
 
 // The rows as a transaction sees them, by ID.
 QStringList storedRows(fb::Transaction& tr, const Kind& k) {
-    fb::Statement s(tr,
-                    QStringLiteral("SELECT ID, TARIH, %1, %2, %3, %4 FROM %5 WHERE HASTA_ID = 1 ORDER BY ID")
-                        .arg(QLatin1String(k.status), QLatin1String(k.days), QLatin1String(k.previous),
-                             QLatin1String(k.text), QLatin1String(k.table)));
+    const QStringList columns = columnsOf(k);
+    fb::Statement s(tr, QStringLiteral("SELECT %1 FROM %2 WHERE HASTA_ID = 1 ORDER BY ID")
+                            .arg(columns.join(u','), QLatin1String(k.table)));
     s.execute();
     QStringList rows;
-    while (s.fetch())
-        rows << rowText({s.value(0), s.value(1), s.value(2), s.value(3), s.value(4), s.value(5)});
+    while (s.fetch()) {
+        QVariantList v;
+        for (int c = 0; c < columns.size(); ++c)
+            v << s.value(c);
+        rows << rowText(k, v);
+    }
     return rows;
 }
 
 // The rows as the tab's list shows them, by ID.
 QStringList shownRows(data::Dataset& ds, const Kind& k) {
     QMap<int, QString> rows;
-    const QList<int> cols{ds.fieldIndex("ID"),   ds.fieldIndex("TARIH"),    ds.fieldIndex(k.status),
-                          ds.fieldIndex(k.days), ds.fieldIndex(k.previous), ds.fieldIndex(k.text)};
+    QList<int> cols;
+    for (const QString& column : columnsOf(k))
+        cols << ds.fieldIndex(column);
     for (int row = 0; row < ds.fetchedCount(); ++row) {
         QVariantList v;
         for (int c : cols)
             v << ds.value(row, c);
-        rows.insert(v[0].toInt(), rowText(v));
+        rows.insert(v[0].toInt(), rowText(k, v));
     }
     return rows.values();
 }
@@ -112,6 +147,7 @@ struct Order {
     QStringList steps;
     QStringList told;
     QStringList after;
+    bool everyKind = false; // no days, no follow-up: played on the kinds without a chain too
 };
 
 const QString kLocked = QStringLiteral("Kayıt başka bir kullanıcı tarafından kullanılıyor");
@@ -134,11 +170,13 @@ QList<Order> orders() {
         {"change saved, card closed by the window manager",
          {"open 100", "type yazıldı", "save", "card close"},
          {},
-         kBefore},
+         kBefore,
+         true},
         {"İptal answered No keeps the work, Escape is ignored, then Kaydet",
          {"open 100", "type yazıldı", "save", "card keep", "card escape", "card save"},
          {},
-         {typed100, kBefore[1], kBefore[2]}},
+         {typed100, kBefore[1], kBefore[2]},
+         true},
         {"editor cancelled after typing",
          {"open 100", "type yazıldı", "days 60", "cancel", "card save"},
          {},
@@ -146,15 +184,18 @@ QList<Order> orders() {
         {"editor closed by the window manager",
          {"open 100", "type yazıldı", "close", "card save"},
          {},
-         kBefore},
+         kBefore,
+         true},
         {"Escape in the editor is ignored",
          {"open 100", "type yazıldı", "escape", "save", "card save"},
          {},
-         {typed100, kBefore[1], kBefore[2]}},
+         {typed100, kBefore[1], kBefore[2]},
+         true},
         {"another row selected and deleted, card cancelled",
          {"open 100", "type yazıldı", "save", "select 102", "delete 102", "card cancel"},
          {},
-         kBefore},
+         kBefore,
+         true},
         {"another row changed after the first: each keeps its own",
          {"open 100", "type yazıldı", "save", "open 102", "days 10", "save", "open 101", "type öteki",
           "cancel", "card save"},
@@ -187,7 +228,8 @@ QList<Order> orders() {
         {"row locked elsewhere: Kayıt Sil refused whole, the card saves nothing of it",
          {"other lock 100", "delete 100", "other unlock", "card save"},
          {kLocked},
-         kBefore},
+         kBefore,
+         true},
         {"follow-up locked elsewhere: Kayıt Sil refused whole",
          {"other lock 101", "delete 100", "other unlock", "card save"},
          {kLocked},
@@ -209,20 +251,24 @@ QList<Order> orders() {
          {"other change 100", "open 100", "type yazıldı", "save", "cancel", "open 100", "type yazıldı",
           "save", "card save"},
          {kChanged},
-         {typed100, kBefore[1], kBefore[2]}},
+         {typed100, kBefore[1], kBefore[2]},
+         true},
         {"row deleted elsewhere while edited: refused as typed, left with İptal",
          {"open 100", "type yazıldı", "other delete 100", "save", "cancel", "card save"},
          {kGone},
-         {kBefore[1], kBefore[2]}},
+         {kBefore[1], kBefore[2]},
+         true},
         {"another row changed elsewhere stays as saved there",
          {"other change 102", "open 100", "type yazıldı", "save", "card save"},
          {},
-         {typed100, kBefore[1], "102 2024-05-01 YAPILDI d- p- tbaşkası"}},
+         {typed100, kBefore[1], "102 2024-05-01 YAPILDI d- p- tbaşkası"},
+         true},
         {"a stamp finer than a millisecond, written by another program: refused once, then saved",
          {"other stamp 100", "open 100", "type yazıldı", "save", "cancel", "open 100", "type yazıldı", "save",
           "card save"},
          {kChanged},
-         {typed100, kBefore[1], kBefore[2]}},
+         {typed100, kBefore[1], kBefore[2]},
+         true},
         {"a stamp finer than a millisecond on a follow-up moved by the days",
          {"other stamp 101", "open 100", "days 60", "save", "card save"},
          {},
@@ -230,11 +276,13 @@ QList<Order> orders() {
         {"patient locked elsewhere: the card's save refused, kept, saved once free",
          {"other lock patient", "open 100", "type yazıldı", "save", "card save", "other unlock", "card save"},
          {kLocked},
-         {typed100, kBefore[1], kBefore[2]}},
+         {typed100, kBefore[1], kBefore[2]},
+         true},
         {"patient stamped finer than a millisecond elsewhere: the card catches up once, then saves",
          {"other stamp patient", "open 100", "type yazıldı", "save", "card save", "card save"},
          {kPatientChanged},
-         {typed100, kBefore[1], kBefore[2]}},
+         {typed100, kBefore[1], kBefore[2]},
+         true},
         {"follow-up changed elsewhere keeps that change when the days move it",
          {"other change 101", "open 100", "days 60", "save", "card save"},
          {},
@@ -242,7 +290,8 @@ QList<Order> orders() {
         {"follow-up deleted elsewhere, then selected and deleted: said so, the list lets it go",
          {"other delete 101", "delete 101", "open 100", "type yazıldı", "save", "card save"},
          {kGone},
-         {typed100, kBefore[2]}},
+         {typed100, kBefore[2]},
+         true},
         {"days changed twice on the same card",
          {"open 100", "days 60", "save", "open 100", "days 10", "save", "card save"},
          {},
@@ -251,6 +300,11 @@ QList<Order> orders() {
          {"add", "date 2024-06-01", "type yeni", "days 10", "save", "delete 1001", "card save"},
          {},
          kBefore},
+        {"new row saved, another row deleted, card saved",
+         {"add", "date 2024-06-01", "type yeni", "save", "delete 102", "card save"},
+         {},
+         {kBefore[0], kBefore[1], "N1 2024-06-01 YAPILDI d- p- tyeni"},
+         true},
         {"a row locked elsewhere that the user does not touch is never written",
          {"other lock 102", "open 100", "type yazıldı", "days 60", "save", "add", "date 2024-06-01", "days 5",
           "save", "delete 1001", "card save", "other unlock"},
@@ -326,7 +380,8 @@ void TestCardOrders::order_data() {
     const QList<Order> all = orders();
     for (int k = 0; k < int(std::size(kKinds)); ++k)
         for (int i = 0; i < all.size(); ++i)
-            QTest::addRow("%s: %s", kKinds[k].tag, all[i].name) << k << i;
+            if (chained(kKinds[k]) || all[i].everyKind)
+                QTest::addRow("%s: %s", kKinds[k].tag, all[i].name) << k << i;
 }
 
 void TestCardOrders::order() {
@@ -336,23 +391,22 @@ void TestCardOrders::order() {
     kind_ = &kKinds[kind];
     QStringList seed;
     for (const Kind& k : kKinds) {
-        const QString columns = QStringLiteral("ID, HASTA_ID, TARIH, %1, %2, %3, %4")
-                                    .arg(QLatin1String(k.status), QLatin1String(k.days),
-                                         QLatin1String(k.previous), QLatin1String(k.text));
-        seed << QStringLiteral("DELETE FROM %1").arg(QLatin1String(k.table))
-             << QStringLiteral("SET GENERATOR GEN_%1_ID TO 1000").arg(QLatin1String(k.table))
-             << QStringLiteral(
-                    "INSERT INTO %1 (%2) VALUES (100, 1, '2024-01-10', 'YAPILDI', 30, NULL, 'ilk')")
-                    .arg(QLatin1String(k.table), columns)
-             << QStringLiteral(
-                    "INSERT INTO %1 (%2) VALUES (101, 1, '2024-02-09', 'BEKLİYOR', NULL, 100, NULL)")
-                    .arg(QLatin1String(k.table), columns)
-             << QStringLiteral(
-                    "INSERT INTO %1 (%2) VALUES (102, 1, '2024-05-01', 'YAPILDI', NULL, NULL, 'diğer')")
-                    .arg(QLatin1String(k.table), columns);
+        const QString table = QLatin1String(k.table);
+        seed << QStringLiteral("DELETE FROM %1").arg(table)
+             << QStringLiteral("SET GENERATOR GEN_%1_ID TO 1000").arg(table);
+        const QString insert = QStringLiteral("INSERT INTO %1 (HASTA_ID, %2) VALUES (1, %3)")
+                                   .arg(table, columnsOf(k).join(u','));
+        const QStringList values = chained(k)
+                                       ? QStringList{"100, '2024-01-10', 'YAPILDI', 30, NULL, 'ilk'",
+                                                     "101, '2024-02-09', 'BEKLİYOR', NULL, 100, NULL",
+                                                     "102, '2024-05-01', 'YAPILDI', NULL, NULL, 'diğer'"}
+                                       : QStringList{"100, '2024-01-10', 'ilk'", "101, '2024-02-09', NULL",
+                                                     "102, '2024-05-01', 'diğer'"};
+        for (const QString& v : values)
+            seed << insert.arg(v);
     }
     folder_->exec(seed);
-    QCOMPARE(committedRows(), kBefore);
+    QCOMPARE(committedRows(), expectedRows(*kind_, kBefore));
 
     session_ = std::make_unique<fixture::SignedIn>(*folder_);
     QVERIFY(patients::editPatient(session_->clinic(), 1));
@@ -373,7 +427,7 @@ void TestCardOrders::order() {
     QCOMPARE(told.size(), o.told.size());
     for (qsizetype i = 0; i < told.size(); ++i)
         QVERIFY2(told[i].startsWith(o.told[i]), qPrintable(told[i]));
-    QCOMPARE(committedRows(), o.after);
+    QCOMPARE(committedRows(), expectedRows(*kind_, o.after));
     // The other kinds were not touched.
     for (const Kind& k : kKinds) {
         if (&k == kind_)
@@ -381,7 +435,7 @@ void TestCardOrders::order() {
         fb::Connection c;
         c.open(folder_->created().companyDatabase, fixture::account());
         fb::Transaction tr(c);
-        QCOMPARE(storedRows(tr, k), kBefore);
+        QCOMPARE(storedRows(tr, k), expectedRows(k, kBefore));
     }
 }
 
