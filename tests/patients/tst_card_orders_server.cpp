@@ -135,8 +135,10 @@ QStringList shownRows(data::Dataset& ds, const Kind& k) {
 // leave questions aside) and the rows stored at the end.
 //   card level:   "open <id>" (select the row, "Değiştir"), "add" ("Kayıt Ekle"), "select <id>",
 //                 "delete <id>" (select, "Kayıt Sil", Yes), "card save", "card cancel" ("İptal", Yes),
-//                 "card keep" ("İptal", No), "card close" (the window manager, Yes), "card escape"
-//   in an editor: "type <text>", "days <n>", "date <yyyy-MM-dd>", "save", "cancel", "close", "escape"
+//                 "card keep" ("İptal", No), "card close" (the window manager, Yes), "card escape",
+//                 "card info" ("Kayıt Bilgisi")
+//   in an editor: "type <text>", "days <n>", "date <yyyy-MM-dd>", "info", "save", "cancel", "close",
+//                 "escape"
 //                 (the steps after "open" or "add" go to its editor until it closes)
 //   second workstation, committed at once: "other change <id>" (its text and stamp), "other delete <id>",
 //                 "other stamp <id>" and "other stamp patient" (a stamp to 1/10,000 s, as an import
@@ -300,6 +302,11 @@ QList<Order> orders() {
          {"add", "date 2024-06-01", "type yeni", "days 10", "save", "delete 1001", "card save"},
          {},
          kBefore},
+        {"record information looked at in the editor and on the card, then saved",
+         {"open 100", "type yazıldı", "info", "save", "card info", "card save"},
+         {},
+         {typed100, kBefore[1], kBefore[2]},
+         true},
         {"new row saved, another row deleted, card saved",
          {"add", "date 2024-06-01", "type yeni", "save", "delete 102", "card save"},
          {},
@@ -335,6 +342,7 @@ class TestCardOrders : public QObject {
     void editorStep(QDialog* editor, const QString& step);
     data::Dataset& records();
     void select(int id);
+    void showRecordInformation(QWidget* window);
     void typeText(QDialog* editor, const QString& text);
     QString typedText(QDialog* editor) const;
     void checkShownIsStored();
@@ -549,6 +557,8 @@ void TestCardOrders::cardStep(const QString& step) {
         gui_->answer(QMessageBox::Yes);
         card_->close();
         QVERIFY(!card_->isVisible());
+    } else if (step == "card info") {
+        showRecordInformation(card_.get());
     } else if (step == "card escape") {
         QTest::keyClick(card_.get(), Qt::Key_Escape);
         QVERIFY(card_->isVisible());
@@ -575,6 +585,9 @@ void TestCardOrders::editorStep(QDialog* editor, const QString& step) {
             QVERIFY(records().isEditing());
             QCOMPARE(records().value(QLatin1String(kind_->text)).toString(), typed);
         }
+    } else if (what == "info") {
+        showRecordInformation(editor);
+        QVERIFY(editor->isVisible());
     } else if (what == "cancel") {
         GuiDriver::click(editor, "btnIptal");
         QVERIFY(!editor->isVisible());
@@ -587,6 +600,14 @@ void TestCardOrders::editorStep(QDialog* editor, const QString& step) {
     } else {
         QFAIL(qPrintable("unknown step " + step));
     }
+}
+
+// "Kayıt Bilgisi": its window opens and is closed again.
+void TestCardOrders::showRecordInformation(QWidget* window) {
+    bool shown = false;
+    gui_->onNextWindow([&shown](QDialog* info) { shown = info->objectName() == "TFrm_Kayit_Bilgisi"; });
+    GuiDriver::click(window, "btnKayitBilgisi");
+    QVERIFY(shown);
 }
 
 void TestCardOrders::typeText(QDialog* editor, const QString& text) {
