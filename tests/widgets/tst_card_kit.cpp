@@ -205,6 +205,16 @@ void TestCardKit::pictureRefusesWhatIsNotAPicture_data() {
     marked({400, 400}).save(&buffer, "PNG");
     cut.truncate(60); // a real header, no picture behind it
     QTest::newRow("broken png") << "kirik.png" << cut << "Resim okunamadı";
+    QByteArray photo;
+    QBuffer out(&photo);
+    out.open(QIODevice::WriteOnly);
+    marked({400, 400}).save(&out, "JPEG");
+    // Cut short, the decoder greys out the missing half without failing.
+    QTest::newRow("truncated jpeg") << "yarim.jpg" << photo.left(photo.size() / 2) << "Resim dosyası bozuk";
+    QByteArray scrambled = photo;
+    for (qsizetype i = photo.size() / 3; i < photo.size() / 3 + 64; ++i)
+        scrambled[i] = char(i * 37 % 251);
+    QTest::newRow("corrupt jpeg") << "bozuk.jpg" << scrambled << "Resim dosyası bozuk";
 }
 
 void TestCardKit::pictureRefusesWhatIsNotAPicture() {
