@@ -30,6 +30,7 @@ struct ColumnInfo {
     unsigned offset = 0;
     unsigned nullOffset = 0;
     unsigned charLength = 0; // declared characters of a text column
+    bool nullable = true;    // false for a column declared NOT NULL
 };
 
 } // namespace fb

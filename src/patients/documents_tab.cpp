@@ -3,6 +3,7 @@
 #include "data/clinic_module.h"
 #include "session/rights.h"
 #include "session/today.h"
+#include "widgets/bound_editors.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/desktop.h"
@@ -12,6 +13,7 @@
 #include "widgets/path_cell.h"
 
 #include <QDate>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -56,7 +58,12 @@ void DocumentsTab::addDocument() {
     dataset_.append();
     dataset_.setValue(QStringLiteral("HASTA_ID"), dm().Tbl_Hasta_Karti.value(QStringLiteral("ID")));
     dataset_.setValue(QStringLiteral("TARIH"), session::today());
-    setPath(filedlg::pathName(this, kChooserTitle)); // cancelled: the row stays, without a path
+    const QString path = filedlg::pathName(this, kChooserTitle); // cancelled: the row stays, without a path
+    if (!storable(path)) {
+        dataset_.cancel();
+        return;
+    }
+    setPath(path);
     QTableView* view = grid_->bandView(DataGrid::Middle);
     view->setFocus();
     view->setCurrentIndex(
@@ -92,8 +99,23 @@ void DocumentsTab::removeDocument() {
 void DocumentsTab::choosePath() {
     if (dataset_.isEmpty())
         return;
+    const QString path = filedlg::pathName(this, kChooserTitle);
+    if (!storable(path))
+        return; // the row keeps its path
     dataset_.edit();
-    setPath(filedlg::pathName(this, kChooserTitle));
+    setPath(path);
+}
+
+// A path the list cannot store would leave its row unwritten, and with it every save of the card.
+bool DocumentsTab::storable(const QString& path) {
+    const QString why = bound::whyUnstorable(dataset_, QStringLiteral("DOSYA_YOLU"), path);
+    if (why.isEmpty())
+        return true;
+    msg::info(this,
+              QStringLiteral("Seçilen dosyanın yolu veritabanına yazılamıyor:\n%1\n\n%2\nDosyayı, yolunda "
+                             "yalnız Türkçe harfler bulunan daha kısa bir yere taşıyıp yeniden seçiniz.")
+                  .arg(QDir::toNativeSeparators(path), why));
+    return false;
 }
 
 void DocumentsTab::setPath(const QString& path) {

@@ -52,16 +52,18 @@ class TestPatientCard : public QObject {
 
 void TestPatientCard::initTestCase() {
     folder_ = std::make_unique<fixture::DataFolder>();
-    folder_->exec({"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
-                   "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')",
-                   "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO, TUR_ID) VALUES (1, 'Boncuk', 'K1', 1)",
-                   "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (2, 'Pamuk', 'K2')",
-                   "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
-                   "INSERT INTO IRK (ID, IRK) VALUES (1, 'Tekir')",
-                   "INSERT INTO RENK (ID, RENK) VALUES (1, 'Beyaz')",
-                   "INSERT INTO HASTA (ID, HASTA_ADI, HASTA_TIPI, TUR_ID, IRK_ID, RENK_ID) "
-                   "VALUES (3, 'Tarçın', 1, 1, 1, 1)",
-                   "SET GENERATOR GEN_HASTA_ID TO 10"});
+    folder_->exec({
+        "INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+        "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO, TUR_ID) VALUES (1, 'Boncuk', 'K1', 1)",
+        "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (2, 'Pamuk', 'K2')",
+        "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
+        "INSERT INTO IRK (ID, IRK) VALUES (1, 'Tekir')",
+        "INSERT INTO RENK (ID, RENK) VALUES (1, 'Beyaz')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HASTA_TIPI, TUR_ID, IRK_ID, RENK_ID) VALUES (3, 'Tarçın', 1, 1, "
+        "1, 1)",
+        "SET GENERATOR GEN_HASTA_ID TO 10",
+    });
 }
 
 void TestPatientCard::init() {
@@ -261,7 +263,8 @@ void TestPatientCard::documentPathTheDatabaseCannotHoldRefused_data() {
     QTest::newRow("cyrillic") << QStringLiteral("/belgeler/Отчёт.pdf") << QStringLiteral("О");
     QTest::newRow("emoji") << QStringLiteral("/belgeler/aşı 💉.pdf") << QStringLiteral("💉");
     QTest::newRow("longer than the column")
-        << QStringLiteral("/belgeler/") + QString(1000, u'a') + QStringLiteral(".pdf") << QStringLiteral("1000");
+        << QStringLiteral("/belgeler/") + QString(1000, u'a') + QStringLiteral(".pdf")
+        << QStringLiteral("1000");
 }
 
 // A chosen path the column cannot hold is refused at once: no document row, and the card's
@@ -273,7 +276,7 @@ void TestPatientCard::documentPathTheDatabaseCannotHoldRefused() {
     QVERIFY(patients::editPatient(m, 2));
     bool closed = false;
     runCard([&](QDialog* card) {
-        GuiDriver::type(card, "HASTA_ADI", " Hanım");
+        GuiDriver::type(card, "HS_GSM", "0555 111 22 33");
         GuiDriver::find<QTabWidget>(card, "Sayfalar")->setCurrentIndex(8); // "Dosyalar"
         filedlg::testing::setNextPath(path);
         GuiDriver::click(card, "btnDosyaEkle");
@@ -289,8 +292,8 @@ void TestPatientCard::documentPathTheDatabaseCannotHoldRefused() {
              qPrintable(shown[0].text));
     QVERIFY(closed);
     QCOMPARE(committed("select count(*) from DOSYALAR where HASTA_ID = 2"), 0);
-    QCOMPARE(committed("select count(*) from HASTA where ID = 2 and HASTA_ADI = 'Pamuk Hanım'"), 1);
-    folder_->exec({"UPDATE HASTA SET HASTA_ADI = 'Pamuk' WHERE ID = 2"});
+    QCOMPARE(committed("select count(*) from HASTA where ID = 2 and HS_GSM = '0555 111 22 33'"), 1);
+    folder_->exec({"UPDATE HASTA SET HS_GSM = NULL WHERE ID = 2"});
 }
 
 // Delete empties each of the card's pick lists, and the card saves them empty.

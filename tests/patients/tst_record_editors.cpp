@@ -427,9 +427,15 @@ void TestRecordEditors::dayCountPastTheLastDateRefused_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("days");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("examination") << 0 << "MUAYENE" << "SONRAKI_MUAYENE" << "Bir Sonraki Muayene";
-    QTest::newRow("vaccination") << 1 << "ASI_KARTI" << "SONRAKI_ASI" << "Bir Sonraki Aşı";
-    QTest::newRow("parasite treatment") << 2 << "PARAZIT_KARTI" << "SONRAKI_ISLEM" << "Bir Sonraki İşlem";
+    QTest::newRow("examination") << 0 << "MUAYENE"
+                                 << "SONRAKI_MUAYENE"
+                                 << "Bir Sonraki Muayene";
+    QTest::newRow("vaccination") << 1 << "ASI_KARTI"
+                                 << "SONRAKI_ASI"
+                                 << "Bir Sonraki Aşı";
+    QTest::newRow("parasite treatment") << 2 << "PARAZIT_KARTI"
+                                        << "SONRAKI_ISLEM"
+                                        << "Bir Sonraki İşlem";
 }
 
 // Days that would date the follow-up past the calendar's end are refused by name before anything
