@@ -5,6 +5,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "patients/documents_tab.h"
 #include "patients/hasta_karti.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
@@ -267,13 +268,14 @@ void TestPatientCard::documentPathTheDatabaseCannotHoldRefused_data() {
         << QStringLiteral("1000");
 }
 
-// A chosen path the column cannot hold is refused at once: no document row, and the card's
-// "Kaydet" then saves the rest of the card's work.
+// A chosen path the column cannot hold is refused at once, from "Dosya Ekle" (no row) and from the
+// path cell's "..." (the row keeps its path); the card's "Kaydet" then saves the rest of its work.
 void TestPatientCard::documentPathTheDatabaseCannotHoldRefused() {
     QFETCH(QString, path);
     QFETCH(QString, named);
     TFrm_DataModule& m = session_->clinic();
     QVERIFY(patients::editPatient(m, 2));
+    const QString kept = QStringLiteral("/belgeler/aşı karnesi.pdf");
     bool closed = false;
     runCard([&](QDialog* card) {
         GuiDriver::type(card, "HS_GSM", "0555 111 22 33");
@@ -282,18 +284,28 @@ void TestPatientCard::documentPathTheDatabaseCannotHoldRefused() {
         GuiDriver::click(card, "btnDosyaEkle");
         QCOMPARE(m.Tbl_Dosyalar.recordCount(), 0);
         QCOMPARE(m.Tbl_Dosyalar.state(), data::Dataset::State::Browse);
+        filedlg::testing::setNextPath(kept);
+        GuiDriver::click(card, "btnDosyaEkle");
+        filedlg::testing::setNextPath(path);
+        GuiDriver::find<patients::DocumentsTab>(card, "tabDosyalar")->choosePath();
+        QCOMPARE(m.Tbl_Dosyalar.value("DOSYA_YOLU").toString(), kept);
+        QCOMPARE(m.Tbl_Dosyalar.state(), data::Dataset::State::Browse);
         GuiDriver::click(card, "btnKaydet");
         closed = !card->isVisible();
     });
     const auto shown = gui_->shown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].title, QStringLiteral("Bilgi"));
-    QVERIFY2(shown[0].text.contains(named) && shown[0].text.contains(QStringLiteral("Dosya")),
-             qPrintable(shown[0].text));
+    QCOMPARE(shown.size(), 2);
+    for (const auto& box : shown) {
+        QCOMPARE(box.title, QStringLiteral("Bilgi"));
+        QVERIFY2(box.text.contains(named) && box.text.contains(QStringLiteral("Dosya")),
+                 qPrintable(box.text));
+    }
     QVERIFY(closed);
-    QCOMPARE(committed("select count(*) from DOSYALAR where HASTA_ID = 2"), 0);
+    QCOMPARE(committed("select count(*) from DOSYALAR where HASTA_ID = 2"), 1);
+    QCOMPARE(committed("select count(*) from DOSYALAR where HASTA_ID = 2 and DOSYA_YOLU = '" + kept + "'"),
+             1);
     QCOMPARE(committed("select count(*) from HASTA where ID = 2 and HS_GSM = '0555 111 22 33'"), 1);
-    folder_->exec({"UPDATE HASTA SET HS_GSM = NULL WHERE ID = 2"});
+    folder_->exec({"UPDATE HASTA SET HS_GSM = NULL WHERE ID = 2", "DELETE FROM DOSYALAR WHERE HASTA_ID = 2"});
 }
 
 // Delete empties each of the card's pick lists, and the card saves them empty.
