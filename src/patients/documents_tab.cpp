@@ -30,6 +30,12 @@ TFrm_DataModule& dm() {
     return *TFrm_DataModule::instance();
 }
 
+// A path to show in a message: a very long one keeps its start and its file name.
+QString shortened(const QString& path) {
+    constexpr qsizetype kMost = 160;
+    return path.size() <= kMost ? path : path.left(kMost / 2) + QStringLiteral(" … ") + path.right(kMost / 2);
+}
+
 } // namespace
 
 DocumentsTab::DocumentsTab(QWidget* parent) : QWidget(parent), dataset_(dm().Tbl_Dosyalar) {
@@ -114,7 +120,7 @@ bool DocumentsTab::storable(const QString& path) {
     msg::info(this,
               QStringLiteral("Seçilen dosyanın yolu veritabanına yazılamıyor:\n%1\n\n%2\nDosyayı, yolunda "
                              "yalnız Türkçe harfler bulunan daha kısa bir yere taşıyıp yeniden seçiniz.")
-                  .arg(QDir::toNativeSeparators(path), why));
+                  .arg(shortened(QDir::toNativeSeparators(path)), why));
     return false;
 }
 
