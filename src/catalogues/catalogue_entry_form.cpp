@@ -42,7 +42,11 @@ Definition asi() {
             "Aşı Tanım",
             dm().Tbl_Asi_Tanim,
             {{"Aşı Adı :", "ASI_ADI"},
-             {"Tekrar Gün :", "TEKRAR_GUN", Editor::GroupedInteger, {}, 0},
+             {.caption = "Tekrar Gün :",
+              .field = "TEKRAR_GUN",
+              .editor = Editor::GroupedInteger,
+              .minimum = 0,
+              .days = true},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 
@@ -51,7 +55,11 @@ Definition parazit() {
             "Parazit Tanım",
             dm().Tbl_Parazit_Tanim,
             {{"Parazit Adı :", "PARAZIT_ADI"},
-             {"Tekrar Gün :", "TEKRAR_GUN", Editor::Integer, {}, 0},
+             {.caption = "Tekrar Gün :",
+              .field = "TEKRAR_GUN",
+              .editor = Editor::Integer,
+              .minimum = 0,
+              .days = true},
              {"Açıklama :", "ACIKLAMA", Editor::Memo}}};
 }
 

@@ -31,6 +31,7 @@ struct ColumnInfo {
     unsigned offset = 0;
     unsigned nullOffset = 0;
     unsigned charLength = 0; // declared characters of a text column
+    bool nullable = true;    // false for a column declared NOT NULL
 };
 
 // A timestamp as the server keeps it, to 1/10,000 s, where QDateTime keeps milliseconds: bound as it

@@ -146,6 +146,7 @@ void Statement::describeOutput() {
         c.length = outMeta_->getLength(&st, i);
         c.offset = outMeta_->getOffset(&st, i);
         c.nullOffset = outMeta_->getNullOffset(&st, i);
+        c.nullable = outMeta_->isNullable(&st, i);
         c.type = valueTypeOf(c.sqlType, c.scale, outMeta_->getSubType(&st, i));
         const unsigned cs = outMeta_->getCharSet(&st, i) & 0xFF;
         c.charLength = (cs == 4) ? c.length / 4 : (cs == 3 ? c.length / 3 : c.length);

@@ -63,4 +63,11 @@ QByteArray encode(QStringView text) {
     return out;
 }
 
+QString firstForeign(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (byteOf(text[i].unicode()) < 0)
+            return text.mid(i, text[i].isHighSurrogate() ? 2 : 1).toString();
+    return {};
+}
+
 } // namespace fb::win1254

@@ -14,5 +14,8 @@ inline QString decode(const QByteArray& bytes) {
 }
 // Throws DbError for a character the code page cannot hold, as the server would.
 QByteArray encode(QStringView text);
+// The first character of `text` the code page cannot hold (a surrogate pair whole); empty when
+// every character fits.
+QString firstForeign(QStringView text);
 
 } // namespace fb::win1254

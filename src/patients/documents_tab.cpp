@@ -3,6 +3,7 @@
 #include "data/clinic_module.h"
 #include "session/rights.h"
 #include "session/today.h"
+#include "widgets/bound_editors.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/desktop.h"
@@ -12,6 +13,7 @@
 #include "widgets/path_cell.h"
 
 #include <QDate>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -26,6 +28,12 @@ const QString kChooserTitle = QStringLiteral("Eklemek istediğiniz dosyayı seç
 
 TFrm_DataModule& dm() {
     return *TFrm_DataModule::instance();
+}
+
+// A path to show in a message: a very long one keeps its start and its file name.
+QString shortened(const QString& path) {
+    constexpr qsizetype kMost = 160;
+    return path.size() <= kMost ? path : path.left(kMost / 2) + QStringLiteral(" … ") + path.right(kMost / 2);
 }
 
 } // namespace
@@ -56,7 +64,12 @@ void DocumentsTab::addDocument() {
     dataset_.append();
     dataset_.setValue(QStringLiteral("HASTA_ID"), dm().Tbl_Hasta_Karti.value(QStringLiteral("ID")));
     dataset_.setValue(QStringLiteral("TARIH"), session::today());
-    setPath(filedlg::pathName(this, kChooserTitle)); // cancelled: the row stays, without a path
+    const QString path = filedlg::pathName(this, kChooserTitle); // cancelled: the row stays, without a path
+    if (!storable(path)) {
+        dataset_.cancel();
+        return;
+    }
+    setPath(path);
     QTableView* view = grid_->bandView(DataGrid::Middle);
     view->setFocus();
     view->setCurrentIndex(
@@ -92,8 +105,23 @@ void DocumentsTab::removeDocument() {
 void DocumentsTab::choosePath() {
     if (dataset_.isEmpty())
         return;
+    const QString path = filedlg::pathName(this, kChooserTitle);
+    if (!storable(path))
+        return; // the row keeps its path
     dataset_.edit();
-    setPath(filedlg::pathName(this, kChooserTitle));
+    setPath(path);
+}
+
+// A path the list cannot store would leave its row unwritten, and with it every save of the card.
+bool DocumentsTab::storable(const QString& path) {
+    const QString why = bound::whyUnstorable(dataset_, QStringLiteral("DOSYA_YOLU"), path);
+    if (why.isEmpty())
+        return true;
+    msg::info(this,
+              QStringLiteral("Seçilen dosyanın yolu veritabanına yazılamıyor:\n%1\n\n%2\nDosyayı, yolunda "
+                             "yalnız Türkçe harfler bulunan daha kısa bir yere taşıyıp yeniden seçiniz.")
+                  .arg(shortened(QDir::toNativeSeparators(path)), why));
+    return false;
 }
 
 void DocumentsTab::setPath(const QString& path) {

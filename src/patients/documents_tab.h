@@ -24,6 +24,7 @@ class DocumentsTab : public QWidget {
     void choosePath();     // "..." in the path cell
 
   private:
+    bool storable(const QString& path);
     void setPath(const QString& path);
 
     data::Dataset& dataset_;

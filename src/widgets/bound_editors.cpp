@@ -2,10 +2,13 @@
 
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "fb/win1254.h"
+#include "widgets/delete_key.h"
 #include "widgets/formats.h"
 #include "widgets/message_box.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -62,6 +65,24 @@ int textLength(const data::Dataset& dataset, const QString& field) {
         return 0;
     const int col = dataset.fieldIndex(field);
     return col < 0 ? 0 : dataset.fieldTextLength(col);
+}
+
+bool mayBeEmpty(const data::Dataset& dataset, const QString& field) {
+    if (!dataset.isOpen())
+        return false;
+    const int col = dataset.fieldIndex(field);
+    return col >= 0 && dataset.fieldInfo(col).nullable;
+}
+
+QString whyUnstorable(const data::Dataset& dataset, const QString& field, const QString& text) {
+    if (const QString foreign = fb::win1254::firstForeign(text); !foreign.isEmpty())
+        return QStringLiteral("\"%1\" karakteri Türkçe kod sayfasında yok.").arg(foreign);
+    const int length = textLength(dataset, field);
+    if (length > 0 && text.size() > length)
+        return QStringLiteral("Metin %1 karakter uzunluğunda; bu alan en çok %2 karakter alır.")
+            .arg(text.size())
+            .arg(length);
+    return {};
 }
 
 // ---- TextEdit ----
@@ -131,6 +152,10 @@ bool groupedThousands(QStringView s) {
     return true;
 }
 
+bool sameNumber(const QVariant& a, const QVariant& b) {
+    return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
+}
+
 // The largest magnitude the field's column can store; 0 when the column sets none of its own.
 double largestStored(const data::Dataset& dataset, const QString& field) {
     if (!dataset.isOpen() || dataset.fieldIndex(field) < 0)
@@ -150,8 +175,13 @@ NumberEdit::NumberEdit(data::Dataset& dataset, const QString& field, int decimal
     : QLineEdit(parent), link_(new FieldLink(dataset, field, this)), decimals_(decimals),
       grouping_(grouping) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(link_, &FieldLink::show, this,
-            [this](const QVariant& v) { setText(shown(v, grouping_ && !hasFocus())); });
+    connect(link_, &FieldLink::show, this, [this](const QVariant& v) {
+        // A refused text is newer than the row while the row holds what was written before it
+        // (a refused save shows the row again): the user is to correct it, not to save the old value.
+        if (!refusal().isEmpty() && sameNumber(v, written_))
+            return;
+        setText(shown(v, grouping_ && !hasFocus()));
+    });
     connect(this, &QLineEdit::textEdited, this, &NumberEdit::typed);
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (const QString why = refusal(); !why.isEmpty())
@@ -225,13 +255,38 @@ QString NumberEdit::refusal() const {
     const double largest = largestStored(link_->dataset(), link_->field());
     if (largest > 0 && std::fabs(v) > largest)
         return QStringLiteral("%1 bu alan için fazla büyük bir sayı.").arg(text().trimmed());
-    return {};
+    return daysFrom_ ? daysRefusal(v) : QString();
+}
+
+void NumberEdit::countDaysFrom(const QString& dateField) {
+    daysFrom_ = dateField;
+}
+
+// The database holds no date after 31.12.9999.
+QString NumberEdit::daysRefusal(double days) const {
+    static const QDate kLastDate(9999, 12, 31);
+    data::Dataset& ds = link_->dataset();
+    QDate from;
+    if (!daysFrom_->isEmpty() && ds.isOpen() && ds.currentRow() >= 0 && ds.fieldIndex(*daysFrom_) >= 0)
+        from = ds.value(*daysFrom_).toDate();
+    if (!from.isValid())
+        from = QDate::currentDate();
+    const qint64 most = from.daysTo(kLastDate);
+    if (days <= double(most))
+        return {};
+    const QString field =
+        caption_.isEmpty() ? QStringLiteral("Bu alana") : QStringLiteral("\"%1\" alanına").arg(caption_);
+    return QStringLiteral("%1 en çok %2 gün yazılabilir: %3 gün sonrası geçerli bir tarih değil (en son "
+                          "tarih %4).")
+        .arg(field, formats::number(double(most), 0), formats::number(days, 0), formats::date(kLastDate));
 }
 
 void NumberEdit::typed(const QString& text) {
     // Only a number the field can hold is written; anything else waits for correction.
-    if (refusal().isEmpty())
-        link_->write(*parse(text, decimals_));
+    if (refusal().isEmpty()) {
+        written_ = *parse(text, decimals_);
+        link_->write(written_);
+    }
 }
 
 void NumberEdit::checkBeforePost() {
@@ -327,7 +382,15 @@ LookupEdit::LookupEdit(data::Dataset& dataset, const QString& field, data::DataS
     connect(&list_, &QAbstractItemModel::dataChanged, this, follow);
     connect(link_, &FieldLink::show, this, &LookupEdit::showKey);
     connect(combo_, &QComboBox::activated, this, &LookupEdit::picked);
+    clearOnDelete(combo_, [this] { clear(); });
     follow();
+}
+
+void LookupEdit::clear() {
+    if (link_->value().isNull() || !mayBeEmpty(link_->dataset(), link_->field()))
+        return;
+    link_->write(QVariant());
+    showKey(QVariant());
 }
 
 void LookupEdit::showKey(const QVariant& key) {

@@ -46,6 +46,13 @@ class FieldLink : public QObject {
 // (closed, not text, or a text blob).
 int textLength(const data::Dataset& dataset, const QString& field);
 
+// Whether the field's column may hold null (it is not declared NOT NULL); false when closed.
+bool mayBeEmpty(const data::Dataset& dataset, const QString& field);
+
+// Why `text` cannot be stored in the field: a character outside the Turkish code page, or more
+// characters than its text column holds; empty when it can.
+QString whyUnstorable(const data::Dataset& dataset, const QString& field, const QString& text);
+
 // Single-line text; takes no more characters than the column holds.
 class TextEdit : public QLineEdit {
     Q_OBJECT
@@ -81,6 +88,11 @@ class NumberEdit : public QLineEdit {
                QWidget* parent = nullptr);
     FieldLink* link() const { return link_; }
     void setMinimum(std::optional<double> minimum) { minimum_ = minimum; }
+    // What the field is called in the editor's messages.
+    void setCaption(const QString& caption) { caption_ = caption; }
+    // A number of days added to the row's date in `dateField` (to today when it is empty): a count
+    // that reaches past the last date the database holds is refused.
+    void countDaysFrom(const QString& dateField);
 
     // "" -> null; "1.234,5" and "1234,5" -> 1234.5; "1.5" -> 1.5 (a "." that cannot separate
     // thousands is the decimal point); more decimals than allowed, or no number -> nullopt.
@@ -95,6 +107,7 @@ class NumberEdit : public QLineEdit {
 
   private:
     QString shown(const QVariant& value, bool grouped) const;
+    QString daysRefusal(double days) const;
     void typed(const QString& text);
     void checkBeforePost();
 
@@ -102,6 +115,9 @@ class NumberEdit : public QLineEdit {
     int decimals_;
     bool grouping_;
     std::optional<double> minimum_;
+    QString caption_;
+    std::optional<QString> daysFrom_; // set for a count of days: the date field ("" = today)
+    QVariant written_;                // the last typed value written to the row
 };
 
 // A date ("dd.MM.yyyy"); an empty field shows blank.
@@ -116,7 +132,7 @@ class DateEdit : public QDateEdit {
 };
 
 // A drop-down over another data source: shows one of its fields, stores its key.
-// With a "..." button beside it when `withButton`.
+// With a "..." button beside it when `withButton`. Delete empties it where the column may be empty.
 class LookupEdit : public QWidget {
     Q_OBJECT
   public:
@@ -132,6 +148,7 @@ class LookupEdit : public QWidget {
   private:
     void showKey(const QVariant& key);
     void picked(int index);
+    void clear();
 
     FieldLink* link_;
     data::DataSource& list_;

@@ -41,6 +41,9 @@ QWidget* makeEditor(data::Dataset& dataset, const Row& row, QWidget* parent) {
         auto* number = new bound::NumberEdit(dataset, row.field, row.editor == Editor::Decimal2 ? 2 : 0,
                                              row.editor != Editor::Integer, parent);
         number->setMinimum(row.minimum);
+        number->setCaption(QString(row.caption).remove(u':').trimmed());
+        if (row.days)
+            number->countDaysFrom(row.daysFrom);
         editor = number;
         break;
     }

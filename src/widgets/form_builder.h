@@ -62,6 +62,10 @@ struct Row {
     bool lineAbove = false; // a horizontal line across the form above the row's line
     // The editor's object name in place of the field's, for a second editor on the same field.
     QString name = {};
+    // A whole number of days added to the date in the row's field `daysFrom` (to today when that
+    // is empty): the number editor refuses a count that reaches past the last date stored.
+    bool days = false;
+    QString daysFrom = {};
 };
 
 // One data-aware editor for a row, named after its field.

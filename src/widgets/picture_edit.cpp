@@ -3,6 +3,7 @@
 #include "widgets/bound_editors.h"
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
+#include "widgets/picture_file.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -19,17 +20,6 @@
 
 namespace bound {
 namespace {
-
-// Reads a picture at no more than PictureEdit::kMaxSide on its longer side; a JPEG is decoded
-// straight at the smaller size. Photos are turned upright as their camera recorded.
-QImage readScaled(QImageReader& reader) {
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    const int max = PictureEdit::kMaxSide;
-    if (size.isValid() && (size.width() > max || size.height() > max))
-        reader.setScaledSize(size.scaled(max, max, Qt::KeepAspectRatio));
-    return reader.read();
-}
 
 QString imageFilter() {
     QStringList patterns;
@@ -159,18 +149,12 @@ void PictureEdit::loadFromFile() {
     const QString path = filedlg::openFileName(this, QStringLiteral("Resim Yükle"), imageFilter());
     if (path.isEmpty())
         return;
-    QImageReader reader(path);
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!reader.canRead()) {
-        msg::warning(this, QStringLiteral("Seçilen dosya bir resim değil:\n%1").arg(shown));
+    const PictureFile read = readPictureFile(path, kMaxSide);
+    if (!read.refusal.isEmpty()) {
+        msg::warning(this, read.refusal); // the picture shown stays
         return;
     }
-    const QImage image = readScaled(reader);
-    if (image.isNull()) {
-        msg::warning(this, QStringLiteral("Resim okunamadı (dosya bozuk ya da çok büyük):\n%1").arg(shown));
-        return;
-    }
-    store(image);
+    store(read.image);
 }
 
 void PictureEdit::saveToFile() {

@@ -41,8 +41,10 @@ class PictureEdit : public QFrame {
     void copy();
     void paste();
     void clearPicture();
-    void loadFromFile(); // asks for a file; a file that is not a picture is refused with a message
-    void saveToFile();   // asks for a file name; writes the stored JPEG as it is
+    // Asks for a file; one that is not a picture, or a damaged one, is refused with a message and the
+    // picture stays as it was.
+    void loadFromFile();
+    void saveToFile(); // asks for a file name; writes the stored JPEG as it is
 
   signals:
     void doubleClicked();

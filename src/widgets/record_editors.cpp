@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/memory_record.h"
+#include "widgets/delete_key.h"
 #include "widgets/formats.h"
 #include "widgets/masked_date_edit.h"
 
@@ -12,26 +13,6 @@
 
 namespace bind {
 namespace {
-
-// Delete on a lookup list empties the field.
-class ClearOnDelete : public QObject {
-  public:
-    ClearOnDelete(QComboBox* combo, data::MemoryRecord& record, const QString& field)
-        : QObject(combo), record_(record), field_(field) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-            record_.clear(field_);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    data::MemoryRecord& record_;
-    QString field_;
-};
 
 // Leaving a date editor puts back what the record holds.
 class ShowStoredOnLeave : public QObject {
@@ -105,7 +86,7 @@ void dateEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
 void lookupCombo(QComboBox* combo, data::Dataset& list, const QString& displayField, const QString& keyField,
                  data::MemoryRecord& record, const QString& field) {
     combo->setEditable(false);
-    combo->installEventFilter(new ClearOnDelete(combo, record, field));
+    clearOnDelete(combo, [&record, field] { record.clear(field); });
     auto refill = [combo, &list, displayField, keyField, &record, field] {
         fill(combo, list, displayField, keyField);
         showValue(combo, record.value(field));

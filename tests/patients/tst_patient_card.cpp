@@ -5,6 +5,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "patients/documents_tab.h"
 #include "patients/hasta_karti.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
@@ -36,6 +37,9 @@ class TestPatientCard : public QObject {
     void enterMovesOnFromMemosAndButtons();
     void goingToACardFromAList();
     void printCommandsNeedTheAdministratorRight();
+    void documentPathTheDatabaseCannotHoldRefused_data();
+    void documentPathTheDatabaseCannotHoldRefused();
+    void pickListsEmptiedByDelete();
     void screenshots();
 
   private:
@@ -49,11 +53,18 @@ class TestPatientCard : public QObject {
 
 void TestPatientCard::initTestCase() {
     folder_ = std::make_unique<fixture::DataFolder>();
-    folder_->exec({"INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
-                   "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')",
-                   "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO, TUR_ID) VALUES (1, 'Boncuk', 'K1', 1)",
-                   "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (2, 'Pamuk', 'K2')",
-                   "SET GENERATOR GEN_HASTA_ID TO 10"});
+    folder_->exec({
+        "INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+        "INSERT INTO TUR (ID, TUR) VALUES (2, 'Köpek')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO, TUR_ID) VALUES (1, 'Boncuk', 'K1', 1)",
+        "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (2, 'Pamuk', 'K2')",
+        "INSERT INTO HASTA_TIPI (ID, HASTA_TIPI) VALUES (1, 'Ev Hayvanı')",
+        "INSERT INTO IRK (ID, IRK) VALUES (1, 'Tekir')",
+        "INSERT INTO RENK (ID, RENK) VALUES (1, 'Beyaz')",
+        "INSERT INTO HASTA (ID, HASTA_ADI, HASTA_TIPI, TUR_ID, IRK_ID, RENK_ID) VALUES (3, 'Tarçın', 1, 1, "
+        "1, 1)",
+        "SET GENERATOR GEN_HASTA_ID TO 10",
+    });
 }
 
 void TestPatientCard::init() {
@@ -245,6 +256,82 @@ void TestPatientCard::printCommandsNeedTheAdministratorRight() {
     QCOMPARE(items, (QStringList{"Hasta Tanıtım Kartı", "Hasta Özgeçmiş Raporu", "Hasta Aşı Kartı",
                                  "Tıbbi Ve Cerrahi Tedavi İçin İzin  Formu", "Ötenazi İzin Formu"}));
     QCOMPARE(gui_->shownTexts().mid(0, 5), QStringList(5, "Giriş Yetkiniz Yok !"));
+}
+
+void TestPatientCard::documentPathTheDatabaseCannotHoldRefused_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("named"); // what the message points at
+    QTest::newRow("cyrillic") << QStringLiteral("/belgeler/Отчёт.pdf") << QStringLiteral("О");
+    QTest::newRow("emoji") << QStringLiteral("/belgeler/aşı 💉.pdf") << QStringLiteral("💉");
+    QTest::newRow("longer than the column")
+        << QStringLiteral("/belgeler/") + QString(1000, u'a') + QStringLiteral(".pdf")
+        << QStringLiteral("1000");
+}
+
+// A chosen path the column cannot hold is refused at once, from "Dosya Ekle" (no row) and from the
+// path cell's "..." (the row keeps its path); the card's "Kaydet" then saves the rest of its work.
+void TestPatientCard::documentPathTheDatabaseCannotHoldRefused() {
+    QFETCH(QString, path);
+    QFETCH(QString, named);
+    TFrm_DataModule& m = session_->clinic();
+    QVERIFY(patients::editPatient(m, 2));
+    const QString kept = QStringLiteral("/belgeler/aşı karnesi.pdf");
+    bool closed = false;
+    runCard([&](QDialog* card) {
+        GuiDriver::type(card, "HS_GSM", "0555 111 22 33");
+        GuiDriver::find<QTabWidget>(card, "Sayfalar")->setCurrentIndex(8); // "Dosyalar"
+        filedlg::testing::setNextPath(path);
+        GuiDriver::click(card, "btnDosyaEkle");
+        QCOMPARE(m.Tbl_Dosyalar.recordCount(), 0);
+        QCOMPARE(m.Tbl_Dosyalar.state(), data::Dataset::State::Browse);
+        filedlg::testing::setNextPath(kept);
+        GuiDriver::click(card, "btnDosyaEkle");
+        filedlg::testing::setNextPath(path);
+        GuiDriver::find<patients::DocumentsTab>(card, "tabDosyalar")->choosePath();
+        QCOMPARE(m.Tbl_Dosyalar.value("DOSYA_YOLU").toString(), kept);
+        QCOMPARE(m.Tbl_Dosyalar.state(), data::Dataset::State::Browse);
+        GuiDriver::click(card, "btnKaydet");
+        closed = !card->isVisible();
+    });
+    const auto shown = gui_->shown();
+    QCOMPARE(shown.size(), 2);
+    for (const auto& box : shown) {
+        QCOMPARE(box.title, QStringLiteral("Bilgi"));
+        QVERIFY2(box.text.contains(named) && box.text.contains(QStringLiteral("Dosya")),
+                 qPrintable(box.text));
+    }
+    QVERIFY(closed);
+    QCOMPARE(committed("select count(*) from DOSYALAR where HASTA_ID = 2"), 1);
+    QCOMPARE(committed("select count(*) from DOSYALAR where HASTA_ID = 2 and DOSYA_YOLU = '" + kept + "'"),
+             1);
+    QCOMPARE(committed("select count(*) from HASTA where ID = 2 and HS_GSM = '0555 111 22 33'"), 1);
+    folder_->exec({"UPDATE HASTA SET HS_GSM = NULL WHERE ID = 2", "DELETE FROM DOSYALAR WHERE HASTA_ID = 2"});
+}
+
+// Delete empties each of the card's pick lists, and the card saves them empty.
+void TestPatientCard::pickListsEmptiedByDelete() {
+    TFrm_DataModule& m = session_->clinic();
+    QVERIFY(patients::editPatient(m, 3));
+    QStringList chosen;
+    bool closed = false;
+    runCard([&](QDialog* card) {
+        for (const char* field : {"HASTA_TIPI", "TUR_ID", "IRK_ID", "RENK_ID"}) {
+            auto* combo = GuiDriver::find<QComboBox>(card, field);
+            chosen << combo->currentText();
+            combo->setFocus();
+            QTest::keyClick(combo, Qt::Key_Delete);
+            QCOMPARE(combo->currentIndex(), -1);
+        }
+        QCoreApplication::processEvents(); // the species is posted once the pick has settled
+        GuiDriver::click(card, "btnKaydet");
+        closed = !card->isVisible();
+    });
+    QCOMPARE(chosen, (QStringList{"Ev Hayvanı", "Kedi", "Tekir", "Beyaz"}));
+    QVERIFY(closed);
+    QVERIFY(gui_->shown().isEmpty());
+    QCOMPARE(committed("select count(*) from HASTA where ID = 3 and HASTA_TIPI is null and TUR_ID is null "
+                       "and IRK_ID is null and RENK_ID is null"),
+             1);
 }
 
 // Every tab of the card, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb.

@@ -104,6 +104,9 @@ class TestRecordEditors : public QObject {
     void pictureDoubleClickWritesTheRowAndShowsIt();
     void doseAndUsageLists();
     void consumableUnitFollowsTheMaterial();
+    void dropDownsEmptiedByDelete();
+    void dayCountPastTheLastDateRefused_data();
+    void dayCountPastTheLastDateRefused();
     void screenshots();
 
   private:
@@ -135,6 +138,8 @@ void TestRecordEditors::initTestCase() {
         "INSERT INTO SMLZ_TANIM (ID, SARF_MALZEME, BIRIM) VALUES (2, 'Gazlı bez', 'adet')",
         // A dog's test on the cat's card, as when the species was changed after the test.
         "INSERT INTO TAHLIL_KARTI (ID, HASTA_ID, TAHLIL_TANIM_ID, TARIH) VALUES (1, 1, 3, '01.02.2026')",
+        "INSERT INTO ILAC_KARTI (ID, HASTA_ID, ILAC_TANIM_ID, PERSONEL_ID, TARIH) VALUES (1, 1, 1, 1, "
+        "'01.02.2026')",
         "SET GENERATOR GEN_TAHLIL_TANIM_ID TO 10",
         "SET GENERATOR GEN_ILAC_TANIM_ID TO 10",
         "SET GENERATOR GEN_OPERASYON_TANIM_ID TO 10",
@@ -394,6 +399,80 @@ void TestRecordEditors::consumableUnitFollowsTheMaterial() {
     GuiDriver::click(list.get(), "btnKayitEkle");
     QVERIFY(!editable);
     QCOMPARE(units, (QStringList{"", "ml", "adet"}));
+}
+
+// Delete empties the staff and the catalogue drop-downs of an editor, and the row is saved so.
+void TestRecordEditors::dropDownsEmptiedByDelete() {
+    auto list = tab(4);
+    QStringList chosen;
+    gui_->onNextWindow([&](QDialog* w) {
+        for (const char* field : {"PERSONEL_ID", "ILAC_TANIM_ID"}) {
+            auto* combo = GuiDriver::find<QComboBox>(w, field);
+            chosen << combo->currentText();
+            QTest::keyClick(combo, Qt::Key_Delete);
+            QCOMPARE(combo->currentIndex(), -1);
+        }
+        GuiDriver::click(w, "btnKaydet");
+    });
+    GuiDriver::click(list.get(), "btnDegistir");
+    QCOMPARE(chosen, (QStringList{"Ayşe Işık", "Amoksisilin"}));
+    QVERIFY(gui_->shown().isEmpty());
+    QCOMPARE(inCard("select count(*) from ILAC_KARTI where ID = 1 and PERSONEL_ID is null and "
+                    "ILAC_TANIM_ID is null"),
+             1);
+}
+
+void TestRecordEditors::dayCountPastTheLastDateRefused_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("examination") << 0 << "MUAYENE"
+                                 << "SONRAKI_MUAYENE"
+                                 << "Bir Sonraki Muayene";
+    QTest::newRow("vaccination") << 1 << "ASI_KARTI"
+                                 << "SONRAKI_ASI"
+                                 << "Bir Sonraki Aşı";
+    QTest::newRow("parasite treatment") << 2 << "PARAZIT_KARTI"
+                                        << "SONRAKI_ISLEM"
+                                        << "Bir Sonraki İşlem";
+}
+
+// Days that would date the follow-up past the calendar's end are refused by name before anything
+// is written; a count within it then saves the row and its follow-up.
+void TestRecordEditors::dayCountPastTheLastDateRefused() {
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, days);
+    QFETCH(QString, caption);
+    auto list = tab(kind);
+    const QString count = QStringLiteral("select count(*) from %1 where HASTA_ID = 1").arg(table);
+    const int before = inCard(count);
+    bool stayed = false;
+    int afterRefusal = -1;
+    QString kept;
+    gui_->onNextWindow([&](QDialog* w) {
+        GuiDriver::type(w, days, "3000000");
+        GuiDriver::click(w, "btnKaydet");
+        stayed = w->isVisible();
+        afterRefusal = inCard(count);
+        kept = GuiDriver::find<QLineEdit>(w, days)->text();
+        GuiDriver::retype(w, days, "30");
+        GuiDriver::click(w, "btnKaydet");
+    });
+    GuiDriver::click(list.get(), "btnKayitEkle");
+    QVERIFY(stayed);
+    QCOMPARE(afterRefusal, before);
+    QCOMPARE(kept, QStringLiteral("3000000"));
+    const auto shown = gui_->shown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].title, QStringLiteral("Bilgi"));
+    QVERIFY2(shown[0].text.contains(caption), qPrintable(shown[0].text));
+    QCOMPARE(inCard(count), before + 2); // the row and its follow-up
+    QCOMPARE(inCard(QStringLiteral("select count(*) from %1 where HASTA_ID = 1 and TARIH = "
+                                   "dateadd(30 day to current_date)")
+                        .arg(table)),
+             1);
 }
 
 // The four windows and the picture viewer, for a person to look at: MOLVENA_SCREENSHOTS=<folder>,

@@ -1,6 +1,7 @@
 #include "data/clinic_module.h"
 #include "fb/statement.h"
 #include "fixture/data_folder_fixture.h"
+#include "widgets/bound_editors.h"
 #include "widgets/check_edit.h"
 #include "widgets/choice_edit.h"
 #include "widgets/desktop.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -106,6 +108,10 @@ class TestCardKit : public QObject {
 
     void formBuilderMakesTheNewKinds();
 
+    void lookupDeleteEmptiesWhatMayBeEmpty();
+    void dayCountBoundedByItsDate_data();
+    void dayCountBoundedByItsDate();
+
   private:
     std::unique_ptr<fixture::DataFolder> folder_;
     std::unique_ptr<fixture::SignedIn> session_;
@@ -126,6 +132,8 @@ void TestCardKit::initTestCase() {
         "INSERT INTO HASTA (ID, HASTA_ADI, EKLEYEN, EKLEME_TARIH, DUZENLEYEN, DUZENLEME_TARIH) "
         "VALUES (5, 'Zeytin', 'Veli Can', '2023-01-02 09:00:00', 'Ayşe Yılmaz', '2024-01-10 10:30:00')",
         "SET GENERATOR GEN_HASTA_ID TO 100",
+        "INSERT INTO TUR (ID, TUR) VALUES (1, 'Kedi')",
+        "INSERT INTO TUR (ID, TUR) VALUES (3, 'Kuş')",
     });
 }
 
@@ -205,6 +213,16 @@ void TestCardKit::pictureRefusesWhatIsNotAPicture_data() {
     marked({400, 400}).save(&buffer, "PNG");
     cut.truncate(60); // a real header, no picture behind it
     QTest::newRow("broken png") << "kirik.png" << cut << "Resim okunamadı";
+    QByteArray photo;
+    QBuffer out(&photo);
+    out.open(QIODevice::WriteOnly);
+    marked({400, 400}).save(&out, "JPEG");
+    // Cut short, the decoder greys out the missing half without failing.
+    QTest::newRow("truncated jpeg") << "yarim.jpg" << photo.left(photo.size() / 2) << "Resim dosyası bozuk";
+    QByteArray scrambled = photo;
+    for (qsizetype i = photo.size() / 3; i < photo.size() / 3 + 64; ++i)
+        scrambled[i] = char(i * 37 % 251);
+    QTest::newRow("corrupt jpeg") << "bozuk.jpg" << scrambled << "Resim dosyası bozuk";
 }
 
 void TestCardKit::pictureRefusesWhatIsNotAPicture() {
@@ -608,6 +626,65 @@ void TestCardKit::formBuilderMakesTheNewKinds() {
     QVERIFY(!labels.contains("Hasta Resmi Sağ Tıklayınız"));
     QVERIFY(labels.contains("Kayıt Tarihi :"));
     QCOMPARE(ds.state(), State::Browse);
+}
+
+// Delete empties a drop-down whose column may be empty; on a column declared NOT NULL it does
+// nothing.
+void TestCardKit::lookupDeleteEmptiesWhatMayBeEmpty() {
+    auto& ds = clinic().Tbl_Hasta_Karti;
+    QVERIFY(showPatient(ds, 3));
+    clinic().Tbl_Tur.open();
+    ds.edit();
+    ds.setValue("TUR_ID", 1);
+    bound::LookupEdit species(ds, "TUR_ID", clinic().Ds_Tur, "TUR", "ID", false);
+    bound::LookupEdit key(ds, "ID", clinic().Ds_Tur, "TUR", "ID", false);
+    QCOMPARE(species.combo()->currentText(), QStringLiteral("Kedi"));
+    QCOMPARE(key.combo()->currentText(), QStringLiteral("Kuş"));
+    QTest::keyClick(species.combo(), Qt::Key_Delete);
+    QTest::keyClick(key.combo(), Qt::Key_Delete);
+    QVERIFY(ds.value("TUR_ID").isNull());
+    QCOMPARE(species.combo()->currentIndex(), -1);
+    QCOMPARE(ds.value("ID").toInt(), 3);
+    QCOMPARE(key.combo()->currentText(), QStringLiteral("Kuş"));
+}
+
+void TestCardKit::dayCountBoundedByItsDate_data() {
+    QTest::addColumn<QVariant>("date");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // how it begins; "" = taken
+    const QVariant december(QDate(9999, 12, 1));
+    QTest::newRow("to the last day") << december << "30"
+                                     << "";
+    QTest::newRow("past the last day") << december << "31"
+                                       << "\"Gün\" alanına en çok 30 gün yazılabilir";
+    QTest::newRow("no date: counted from today") << QVariant() << "36.500"
+                                                 << "";
+    QTest::newRow("no date, past the last day") << QVariant() << "3.000.000"
+                                                << "\"Gün\" alanına en çok";
+}
+
+// Days added to a date are refused, by the field's name, once the date would pass 31.12.9999.
+void TestCardKit::dayCountBoundedByItsDate() {
+    QFETCH(QVariant, date);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    auto& ds = clinic().Tbl_Hasta_Karti;
+    QVERIFY(showPatient(ds, 3));
+    ds.edit();
+    ds.setValue("KAYIT_TARIHI", date);
+    QWidget window;
+    auto* days = qobject_cast<bound::NumberEdit*>(form::makeEditor(ds,
+                                                                   {.caption = "Gün :",
+                                                                    .field = "HASTA_TIPI",
+                                                                    .editor = form::Editor::GroupedInteger,
+                                                                    .minimum = 0,
+                                                                    .days = true,
+                                                                    .daysFrom = "KAYIT_TARIHI"},
+                                                                   &window));
+    QVERIFY(days);
+    days->setText(typed);
+    QCOMPARE(days->refusal().left(refusal.size()), refusal);
+    QCOMPARE(days->refusal().isEmpty(), refusal.isEmpty());
 }
 
 QTEST_MAIN(TestCardKit)
