@@ -91,11 +91,14 @@ class TestCompanies : public QObject {
     void cleanup();
 
     void newCompanyCopiesTheTemplateAndSignsIn();
-    void emptyCodeRefusedAfterTheCopy();
+    void emptyCodeRefusedBeforeTheCopy();
     void addThenDiscardLeavesNothing();
     void changeNeverCopies();
     void failedCopySavesNoCompany_data();
     void failedCopySavesNoCompany();
+    void failedSaveLeavesNoCopy();
+    void takenCodeRefused_data();
+    void takenCodeRefused();
     void companyCreatedThroughTheServer();
     void screenshots();
 
@@ -231,7 +234,9 @@ void TestCompanies::newCompanyCopiesTheTemplateAndSignsIn() {
     QCOMPARE(schema, tablesAndRows(blank));
 }
 
-void TestCompanies::emptyCodeRefusedAfterTheCopy() {
+// Refused before a database is copied for it: no file is left that no company names.
+void TestCompanies::emptyCodeRefusedBeforeTheCopy() {
+    const QStringList files = databaseFiles();
     TFrm_Firma_Tanimlari w;
     QVERIFY(showActive(w));
     data::Dataset& companies = registry().Tbl_Firma_Tanim;
@@ -246,22 +251,21 @@ void TestCompanies::emptyCodeRefusedAfterTheCopy() {
     QCOMPARE(page(w), 1);
     QCOMPARE(w.properties()->currentRowIndex(), 0);
     QVERIFY(!button(&w, "btnKapat")->isEnabled());
-    QVERIFY(QFile::exists(folder_->folder() + "/2024_09_41_05.Fdb")); // copied before the refusal
-    QCOMPARE(companies.value("DATA_YOL").toString(), QStringLiteral("2024_09_41_05"));
-    QCOMPARE(w.properties()->valueText(14), QStringLiteral("2024_09_41_05"));
+    QCOMPARE(databaseFiles(), files);
+    QVERIFY(companies.value("DATA_YOL").isNull());
     QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM").toInt(), 1);
 
-    // Saved again in the same second: its own new file, the first one left to nobody.
+    // Saved with a code: one database, named after this second.
     typeAndEnter("KOD");
     button(&w, "btnKaydet")->click();
     QCOMPARE(gui_->shown().size(), 1);
     QVERIFY(!w.isEditing());
-    QCOMPARE(waits_, 1);
+    QCOMPARE(waits_, 0);
     QCOMPARE(committed("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'KOD'").toString(),
-             QStringLiteral("2024_09_41_06"));
-    QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM WHERE DATA_YOL = '2024_09_41_05'").toInt(), 0);
-    QVERIFY(QFile::exists(folder_->folder() + "/2024_09_41_05.Fdb"));
-    QVERIFY(QFile::exists(folder_->folder() + "/2024_09_41_06.Fdb"));
+             QStringLiteral("2024_09_41_05"));
+    QStringList expected = files + QStringList{"2024_09_41_05.Fdb"};
+    expected.sort();
+    QCOMPARE(databaseFiles(), expected);
 }
 
 void TestCompanies::addThenDiscardLeavesNothing() {
@@ -381,6 +385,94 @@ void TestCompanies::failedCopySavesNoCompany() {
     QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM").toInt(), 1);
     button(&w, "btnVazgec")->click();
     QCOMPARE(w.grid()->rowCount(), 1);
+}
+
+// A new company refused by the server after its database was copied: the copy goes, with its name.
+void TestCompanies::failedSaveLeavesNoCopy() {
+    const QStringList files = databaseFiles();
+    {
+        TFrm_Firma_Tanimlari w;
+        QVERIFY(showActive(w));
+        addCompany(w, "KIRIL");
+        data::Dataset& companies = registry().Tbl_Firma_Tanim;
+        companies.setValue("UNVANI", QStringLiteral("Клиника")); // not in the Turkish code page
+        button(&w, "btnKaydet")->click();
+        QCOMPARE(gui_->shown().size(), 1);
+        QVERIFY(w.isEditing());
+        QCOMPARE(databaseFiles(), files);
+        QVERIFY(companies.value("DATA_YOL").isNull());
+        QCOMPARE(w.properties()->valueText(0), QStringLiteral("KIRIL"));
+
+        // Corrected, the save makes its database anew.
+        companies.setValue("UNVANI", QStringLiteral("Kiril Kliniği"));
+        button(&w, "btnKaydet")->click();
+        QCOMPARE(gui_->shown().size(), 1);
+        QVERIFY(!w.isEditing());
+    }
+    const QString saved = committed("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'KIRIL'").toString();
+    QVERIFY(!saved.isEmpty());
+    QStringList expected = files + QStringList{saved + ".Fdb"};
+    expected.sort();
+    QCOMPARE(databaseFiles(), expected);
+}
+
+void TestCompanies::takenCodeRefused_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same") << "IKINCI" << "IKINCI" << true;
+    QTest::newRow("lower case") << "MERKEZ" << "Merkez" << true;
+    QTest::newRow("dotted capital") << "İZMİR" << "izmir" << true;
+    QTest::newRow("dotless small") << "ISPARTA" << "ısparta" << true;
+    QTest::newRow("Turkish letters") << "ŞUBE ÇAĞ" << "şube çağ" << true;
+    QTest::newRow("dotless is not dotted") << "İZMİR" << "IZMIR" << false;
+    QTest::newRow("another code") << "IKINCI" << "UCUNCU" << false;
+}
+
+// Sign-in opens one company per code: a code another company has, letter case aside, is refused
+// before anything is copied, with what was typed kept.
+void TestCompanies::takenCodeRefused() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    folder_->execRegistry({"INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES "
+                           "(GEN_ID(GEN_FIRMA_TANIM_ID, 1), '" + stored + "', 'ikinci')"});
+    const QString taken = QStringLiteral("Bu firma kodu başka bir firmada kullanılıyor. Lütfen başka bir "
+                                         "firma kodu giriniz.");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM FIRMA_TANIM");
+    const QStringList files = databaseFiles();
+    TFrm_Firma_Tanimlari w;
+    QVERIFY(showActive(w));
+    // A new company, and the code of an existing one changed to it.
+    addCompany(w, typed);
+    button(&w, "btnKaydet")->click();
+    if (refused) {
+        QCOMPARE(gui_->shownTexts(), QStringList{taken});
+        QCOMPARE(gui_->shown().first().title, QStringLiteral("Bilgi"));
+        QVERIFY(w.isEditing());
+        QCOMPARE(w.properties()->valueText(0), typed);
+        QCOMPARE(w.properties()->currentRowIndex(), 0);
+        QCOMPARE(databaseFiles(), files);
+        button(&w, "btnVazgec")->click();
+    } else {
+        QVERIFY(gui_->shown().isEmpty());
+    }
+    QCOMPARE(committed(count).toInt(), refused ? 2 : 3);
+
+    gui_->clearMessages();
+    w.grid()->setCurrentSourceRow(0); // TEST
+    button(&w, "btnFirmaDegistir")->click();
+    typeAndEnter(QString()); // the code as it is: never refused
+    button(&w, "btnKaydet")->click();
+    QVERIFY(gui_->shown().isEmpty());
+    QAbstractItemModel* m = w.properties()->model();
+    button(&w, "btnFirmaDegistir")->click();
+    QVERIFY(m->setData(m->index(0, 1), refused ? typed : QStringLiteral("TEST")));
+    button(&w, "btnKaydet")->click();
+    QCOMPARE(gui_->shownTexts(), refused ? QStringList{taken} : QStringList{});
+    if (refused)
+        button(&w, "btnVazgec")->click();
+    QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM WHERE FIRMA_KODU = 'TEST'").toInt(), 1);
 }
 
 void TestCompanies::companyCreatedThroughTheServer() {
