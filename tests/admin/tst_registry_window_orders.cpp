@@ -44,7 +44,7 @@ struct Table {
     }
 };
 
-Table readTable(const QString& registry, const QString& table) {
+Table readTable(const QString& registry, const QString& table, const QString& key) {
     fb::Connection c;
     c.open(registry, fixture::account());
     fb::Transaction tr(c);
@@ -53,11 +53,12 @@ Table readTable(const QString& registry, const QString& table) {
     Table t;
     for (const auto& column : st.columns())
         t.columns << column.name;
+    const int keyColumn = int(t.columns.indexOf(key));
     while (st.fetch()) {
         QStringList row;
         for (int i = 0; i < t.columns.size(); ++i)
             row << (st.isNull(i) ? kNull : st.value(i).toString());
-        t.rows.insert(st.value(0).toLongLong(), row);
+        t.rows.insert(st.value(keyColumn).toLongLong(), row);
     }
     return t;
 }
@@ -71,6 +72,7 @@ struct WindowKind {
     QString changeButton;
     QStringList listButtons; // every button under the list
     QString table;
+    QString key;
     QString field;             // typed into the first property row; a column of the list
     QStringList typedForNew;   // the next property rows a new row needs before it can be saved
     QString otherColumn;       // what the second workstation writes
@@ -106,6 +108,7 @@ QList<WindowKind> windowKinds() {
         "btnFirmaDegistir",
         {"btnFirmaEkle", "btnFirmaDegistir"},
         "FIRMA_TANIM",
+        "ID",
         "FIRMA_KODU",
         {},
         "UNVANI",
@@ -126,6 +129,7 @@ QList<WindowKind> windowKinds() {
         "btnKullaniciDegistir",
         {"btnKullaniciEkle", "btnKullaniciDegistir", "btnKullaniciSil"},
         "KULLANICI",
+        "ID",
         "KULLANICI_ADI",
         {"parola"},
         "ADI_SOYADI",
@@ -197,7 +201,7 @@ class OtherWorkstation {
   private:
     static void run(fb::Transaction& tr, const QString& sql, qint64 key) {
         fb::Statement st(tr, sql);
-        st.setParam("ID", key);
+        st.setParam("KEY", key);
         st.execute();
     }
 
@@ -223,13 +227,13 @@ void clickTab(RegistryWindow& w, int index) {
 }
 
 // Key of the list row shown at `visibleRow`.
-qint64 keyAt(RegistryWindow& w, int visibleRow) {
-    return w.grid()->cellValue(visibleRow, "ID").toLongLong();
+qint64 keyAt(RegistryWindow& w, const QString& key, int visibleRow) {
+    return w.grid()->cellValue(visibleRow, key).toLongLong();
 }
 
-int visibleRowOf(RegistryWindow& w, qint64 key) {
+int visibleRowOf(RegistryWindow& w, const QString& keyField, qint64 key) {
     for (int row = 0; row < w.grid()->rowCount(); ++row)
-        if (keyAt(w, row) == key)
+        if (keyAt(w, keyField, row) == key)
             return row;
     return -1;
 }
@@ -378,7 +382,7 @@ void TestRegistryWindowOrders::ordersOfActions() {
     QFETCH(Outcome, outcome);
     const WindowKind kind = windowKinds()[window];
 
-    expected_ = readTable(folder_->registry(), kind.table);
+    expected_ = readTable(folder_->registry(), kind.table, kind.key);
     QCOMPARE(expected_.rows.size(), 2);
     const qint64 second = expected_.rows.lastKey(); // listed second, in key order
     const QStringList filesBefore = QDir(folder_->folder()).entryList({"*.fdb"}, QDir::Files);
@@ -389,13 +393,13 @@ void TestRegistryWindowOrders::ordersOfActions() {
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w));
         if (start == Start::Change) {
-            clickListRow(*w, kind.field, visibleRowOf(*w, second));
+            clickListRow(*w, kind.field, visibleRowOf(*w, kind.key, second));
             button(w, kind.changeButton)->click();
         } else {
             button(w, kind.addButton)->click();
         }
         QVERIFY(w->isEditing());
-        edited = kind.dataset().value("ID").toLongLong();
+        edited = kind.dataset().value(kind.key).toLongLong();
         QVERIFY(edited > 0);
         start_ = start;
         target_ = start == Start::Change ? edited : second;
@@ -415,7 +419,7 @@ void TestRegistryWindowOrders::ordersOfActions() {
     other_->release();
     session_.reset();
 
-    const Table after = readTable(folder_->registry(), kind.table);
+    const Table after = readTable(folder_->registry(), kind.table, kind.key);
     if (outcome == Outcome::Saved) {
         QVERIFY2(after.rows.contains(edited), "the saved row is there");
         QCOMPARE(after.at(edited, kind.field), typed_);
@@ -440,7 +444,7 @@ void TestRegistryWindowOrders::ordersOfActions() {
 }
 
 void TestRegistryWindowOrders::play(RegistryWindow& w, const WindowKind& kind, const Step& step) {
-    const QString where = QStringLiteral(" WHERE ID = :ID");
+    const QString where = QStringLiteral(" WHERE %1 = :KEY").arg(kind.key);
     switch (step.kind) {
     case Step::Type:
         typed_ = start_ == Start::Change ? kind.typedChange : kind.typedNew;
@@ -537,14 +541,17 @@ void TestRegistryWindowOrders::play(RegistryWindow& w, const WindowKind& kind, c
     }
 }
 
-// After a save the list holds what is stored: the same rows, each with the stored value.
+// After a save the list holds what is stored: the same rows, each column with the stored value.
 void TestRegistryWindowOrders::checkListShowsStored(RegistryWindow& w, const WindowKind& kind) {
-    const Table stored = readTable(folder_->registry(), kind.table);
+    const Table stored = readTable(folder_->registry(), kind.table, kind.key);
     QCOMPARE(w.grid()->rowCount(), int(stored.rows.size()));
     for (int row = 0; row < w.grid()->rowCount(); ++row) {
-        const qint64 key = keyAt(w, row);
+        const qint64 key = keyAt(w, kind.key, row);
         QVERIFY2(stored.rows.contains(key), "listed and stored");
-        QCOMPARE(w.grid()->cellText(row, kind.field), stored.at(key, kind.field));
+        for (const GridColumn& column : w.grid()->columns()) {
+            const QVariant shown = w.grid()->cellValue(row, column.field);
+            QCOMPARE(shown.isNull() ? kNull : shown.toString(), stored.at(key, column.field));
+        }
     }
 }
 
@@ -564,7 +571,7 @@ void TestRegistryWindowOrders::textLongerThanTheColumn() {
     QFETCH(int, window);
     QFETCH(Start, start);
     const WindowKind kind = windowKinds()[window];
-    const Table before = readTable(folder_->registry(), kind.table);
+    const Table before = readTable(folder_->registry(), kind.table, kind.key);
     qint64 edited = 0;
     int length = 0;
     {
@@ -574,7 +581,7 @@ void TestRegistryWindowOrders::textLongerThanTheColumn() {
         QVERIFY(QTest::qWaitForWindowActive(w));
         button(w, start == Start::Add ? kind.addButton : kind.changeButton)->click();
         data::Dataset& table = kind.dataset();
-        edited = table.value("ID").toLongLong();
+        edited = table.value(kind.key).toLongLong();
         length = table.fieldTextLength(table.fieldIndex(kind.field));
         QVERIFY(length > 0);
         typeOver(QString(length + 10, QChar(u'Ş')));
@@ -587,7 +594,7 @@ void TestRegistryWindowOrders::textLongerThanTheColumn() {
         QVERIFY(!w->isEditing());
     }
     session_.reset();
-    const Table after = readTable(folder_->registry(), kind.table);
+    const Table after = readTable(folder_->registry(), kind.table, kind.key);
     QCOMPARE(after.at(edited, kind.field), QString(length, QChar(u'Ş')));
     QCOMPARE(after.rows.size(), before.rows.size() + (start == Start::Add ? 1 : 0));
     kind.checkStore(after);
