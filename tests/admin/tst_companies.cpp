@@ -96,6 +96,7 @@ class TestCompanies : public QObject {
     void changeNeverCopies();
     void failedCopySavesNoCompany_data();
     void failedCopySavesNoCompany();
+    void failedSaveLeavesNoCopy_data();
     void failedSaveLeavesNoCopy();
     void takenCodeRefused_data();
     void takenCodeRefused();
@@ -158,8 +159,11 @@ QVariant TestCompanies::committed(const QString& sql) const {
     return fb::Statement(tr, sql).scalar();
 }
 
+// The folder in use, seen from here (a server's folder is this machine's too in the tests).
 QStringList TestCompanies::databaseFiles() const {
-    return QDir(folder_->folder()).entryList({"*.fdb"}, QDir::Files, QDir::Name);
+    const QString folder = used_->folder();
+    const QString local = fb::Connection::isServerPath(folder) ? folder.section(u':', 1) : folder;
+    return QDir(local).entryList({"*.fdb"}, QDir::Files, QDir::Name);
 }
 
 // "Firma Ekle", the code typed into the first row (nothing typed for an empty code).
@@ -387,8 +391,21 @@ void TestCompanies::failedCopySavesNoCompany() {
     QCOMPARE(w.grid()->rowCount(), 1);
 }
 
-// A new company refused by the server after its database was copied: the copy goes, with its name.
+void TestCompanies::failedSaveLeavesNoCopy_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("copied here") << false;
+    QTest::newRow("made by the server") << true;
+}
+
+// A new company refused by the server after its database was made: the database goes, with its name.
 void TestCompanies::failedSaveLeavesNoCopy() {
+    QFETCH(bool, server);
+    std::unique_ptr<fixture::DataFolder> onServer;
+    if (server) {
+        MOLVENA_REQUIRE_SERVER_FOLDER(folder)
+        onServer = std::make_unique<fixture::DataFolder>(folder);
+        useFolder(*onServer);
+    }
     const QStringList files = databaseFiles();
     {
         TFrm_Firma_Tanimlari w;
@@ -414,6 +431,8 @@ void TestCompanies::failedSaveLeavesNoCopy() {
     QStringList expected = files + QStringList{saved + ".Fdb"};
     expected.sort();
     QCOMPARE(databaseFiles(), expected);
+    if (onServer)
+        useFolder(*folder_);
 }
 
 void TestCompanies::takenCodeRefused_data() {
