@@ -178,7 +178,8 @@ QString TFrm_Firma_Tanimlari::codeRefusal() {
     if (companies_.field(kCode).isNull())
         return QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz.");
     if (codeTaken())
-        return QStringLiteral("Bu firma kodu başka bir firmada kullanılıyor. Lütfen başka bir firma kodu giriniz.");
+        return QStringLiteral(
+            "Bu firma kodu başka bir firmada kullanılıyor. Lütfen başka bir firma kodu giriniz.");
     return {};
 }
 
@@ -221,7 +222,7 @@ void TFrm_Firma_Tanimlari::forgetDatabase(const QString& name) {
         c.open(database, session::account());
         c.drop();
     } catch (const fb::DbError&) {
-        // Left on the server, named by no company: as a copy from a save refused for its code.
+        // Left on the server, named by no company.
     }
 }
 

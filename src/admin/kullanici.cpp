@@ -41,7 +41,8 @@ bool isAdministrator(fb::Transaction& transaction, const QVariant& id) {
 // workstation taking the right from one of them meanwhile fails at once instead of passing the same
 // count.
 int lockAdministrators(fb::Transaction& transaction) {
-    fb::Statement st(transaction, QStringLiteral("SELECT ID FROM KULLANICI WHERE YONETICI = 'True' WITH LOCK"));
+    fb::Statement st(transaction,
+                     QStringLiteral("SELECT ID FROM KULLANICI WHERE YONETICI = 'True' WITH LOCK"));
     st.execute();
     int count = 0;
     while (st.fetch())
@@ -132,7 +133,8 @@ void TFrm_Kullanici::deleteUser() {
 
 // A write that takes the row's administrator right away (or the row) is checked in the same
 // transaction, and undone with the check when no administrator would be left.
-void TFrm_Kullanici::writeKeepingAnAdministrator(bool staysAdministrator, const std::function<void()>& write) {
+void TFrm_Kullanici::writeKeepingAnAdministrator(bool staysAdministrator,
+                                                 const std::function<void()>& write) {
     fb::Transaction& transaction = registry_.IBTransaction;
     if (staysAdministrator || !isAdministrator(transaction, users_.value(QStringLiteral("ID")))) {
         write();

@@ -439,13 +439,19 @@ void TestCompanies::takenCodeRefused_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("same") << "IKINCI" << "IKINCI" << true;
-    QTest::newRow("lower case") << "MERKEZ" << "Merkez" << true;
-    QTest::newRow("dotted capital") << "İZMİR" << "izmir" << true;
-    QTest::newRow("dotless small") << "ISPARTA" << "ısparta" << true;
-    QTest::newRow("Turkish letters") << "ŞUBE ÇAĞ" << "şube çağ" << true;
-    QTest::newRow("dotless is not dotted") << "İZMİR" << "IZMIR" << false;
-    QTest::newRow("another code") << "IKINCI" << "UCUNCU" << false;
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* typed;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"same", "IKINCI", "IKINCI", true}, Case{"lower case", "MERKEZ", "Merkez", true},
+          Case{"dotted capital", "İZMİR", "izmir", true}, Case{"dotless small", "ISPARTA", "ısparta", true},
+          Case{"Turkish letters", "ŞUBE ÇAĞ", "şube çağ", true},
+          Case{"dotless is not dotted", "İZMİR", "IZMIR", false},
+          Case{"another code", "IKINCI", "UCUNCU", false}})
+        QTest::newRow(c.name) << QString::fromUtf8(c.stored) << QString::fromUtf8(c.typed) << c.refused;
 }
 
 // Sign-in opens one company per code: a code another company has, letter case aside, is refused
@@ -454,8 +460,9 @@ void TestCompanies::takenCodeRefused() {
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(bool, refused);
-    folder_->execRegistry({"INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES "
-                           "(GEN_ID(GEN_FIRMA_TANIM_ID, 1), '" + stored + "', 'ikinci')"});
+    folder_->execRegistry({QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES "
+                                          "(GEN_ID(GEN_FIRMA_TANIM_ID, 1), '%1', 'ikinci')")
+                               .arg(stored)});
     const QString taken = QStringLiteral("Bu firma kodu başka bir firmada kullanılıyor. Lütfen başka bir "
                                          "firma kodu giriniz.");
     const QString count = QStringLiteral("SELECT COUNT(*) FROM FIRMA_TANIM");

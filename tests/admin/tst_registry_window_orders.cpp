@@ -66,18 +66,18 @@ Table readTable(const QString& registry, const QString& table, const QString& ke
 // What a window is, for the table: how it opens, its buttons, what a person types, its table.
 struct WindowKind {
     QString name;
-    std::function<RegistryWindow*()> open; // the caller owns it
+    std::function<RegistryWindow*()> open;   // the caller owns it
     std::function<data::Dataset&()> dataset; // the window's own, on the row being edited
     QString addButton;
     QString changeButton;
     QStringList listButtons; // every button under the list
     QString table;
     QString key;
-    QString field;             // typed into the first property row; a column of the list
-    QStringList typedForNew;   // the next property rows a new row needs before it can be saved
-    QString otherColumn;       // what the second workstation writes
-    QString typedNew;          // the field's value on a new row
-    QString typedChange;       // on an existing row
+    QString field;           // typed into the first property row; a column of the list
+    QStringList typedForNew; // the next property rows a new row needs before it can be saved
+    QString otherColumn;     // what the second workstation writes
+    QString typedNew;        // the field's value on a new row
+    QString typedChange;     // on an existing row
     // A saved new row is whole (its password hashed, its database there).
     std::function<void(const Table& after, qint64 key)> checkNewRow;
     // What the store holds besides the table is consistent with it (no database file named by no row).
@@ -340,7 +340,10 @@ void TestRegistryWindowOrders::ordersOfActions_data() {
          Order::AddOnly},
         // A row being added is nobody else's: the second workstation acts on another one.
         {"type, other locks, save", {{S::Type}, {S::OtherLocks}, {S::Save}}, Outcome::Saved, Order::AddOnly},
-        {"type, other deletes, save", {{S::Type}, {S::OtherDeletes}, {S::Save}}, Outcome::Saved, Order::AddOnly},
+        {"type, other deletes, save",
+         {{S::Type}, {S::OtherDeletes}, {S::Save}},
+         Outcome::Saved,
+         Order::AddOnly},
         // On the row being changed.
         {"type, other locks, refused, released, save",
          {{S::Type}, {S::OtherLocks}, {S::SaveRefused}, {S::OtherReleases}, {S::Save}},
@@ -359,7 +362,8 @@ void TestRegistryWindowOrders::ordersOfActions_data() {
     for (int k = 0; k < kinds.size(); ++k) {
         QList<Order> all = orders;
         for (const QString& b : kinds[k].listButtons)
-            all.append({"type, list button, save", {{S::Type}, {S::ListButton, b}, {S::Save}}, Outcome::Saved});
+            all.append(
+                {"type, list button, save", {{S::Type}, {S::ListButton, b}, {S::Save}}, Outcome::Saved});
         for (const Start start : {Start::Add, Start::Change}) {
             const char* starting = start == Start::Add ? "add" : "change";
             for (const Order& o : all) {
