@@ -144,29 +144,86 @@ void TFrm_Firma_Tanimlari::changeCompany() {
 
 void TFrm_Firma_Tanimlari::save() {
     properties_->finishEditing();
+    QString made; // the database this save created, until the company naming it is committed
     try {
-        if (mode_ == 1) {
-            // A refused save below leaves its copy on disk; the next save makes another, as the user saw.
-            const QString name = createDatabase();
-            if (name.isEmpty())
-                return; // no company row that names no file
-            companies_.edit();
-            companies_.setValue(kDataYol, name);
-            companies_.post();
-        }
-        if (companies_.field(kCode).isNull()) {
-            msg::info(this, QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz."));
+        // The code is checked before a database is made for it, so a refused save leaves no file.
+        const QString refusal = codeRefusal();
+        if (!refusal.isEmpty()) {
+            msg::info(this, refusal);
             properties_->editRow(0);
             return;
         }
+        if (mode_ == 1) {
+            made = createDatabase();
+            if (made.isEmpty())
+                return; // no company row that names no file
+            companies_.edit();
+            companies_.setValue(kDataYol, made);
+        }
         companies_.applyUpdates();
         registry_.IBTransaction.commitRetaining();
+        made.clear();
         reread();
     } catch (const fb::DbError& e) {
+        if (!made.isEmpty())
+            forgetDatabase(made);
         msg::dbError(this, e); // the change stays pending, the page open
         return;
     }
     toBrowsing();
+}
+
+// Why the code cannot be saved; empty when it can.
+QString TFrm_Firma_Tanimlari::codeRefusal() {
+    if (companies_.field(kCode).isNull())
+        return QStringLiteral("Firma kodu boş bırakılamaz. Lütfen firma kodu giriniz.");
+    if (codeTaken())
+        return QStringLiteral(
+            "Bu firma kodu başka bir firmada kullanılıyor. Lütfen başka bir firma kodu giriniz.");
+    return {};
+}
+
+// Another company already has the code, Turkish letter case aside: sign-in would open either. A code
+// kept as it was stored is not this save's to refuse.
+bool TFrm_Firma_Tanimlari::codeTaken() {
+    const QVariant code = companies_.value(kCode);
+    fb::Transaction& transaction = registry_.IBTransaction;
+    const QVariant id = companies_.value(QStringLiteral("ID"));
+    fb::Statement stored(transaction, QStringLiteral("SELECT FIRMA_KODU FROM FIRMA_TANIM WHERE ID = :ID"));
+    stored.setParam(QStringLiteral("ID"), id);
+    if (stored.scalar() == code)
+        return false;
+    const int length = companies_.fieldTextLength(companies_.fieldIndex(kCode));
+    fb::Statement same(transaction,
+                       QStringLiteral("SELECT COUNT(*) FROM FIRMA_TANIM WHERE ID <> :ID AND "
+                                      "UPPER(FIRMA_KODU COLLATE PXW_TURK) = UPPER(CAST(:FIRMA_KODU AS "
+                                      "VARCHAR(%1) CHARACTER SET WIN1254) COLLATE PXW_TURK)")
+                           .arg(qMax(length, 1)));
+    same.setParam(QStringLiteral("ID"), id);
+    same.setParam(kCode, code);
+    return same.scalar().toInt() > 0;
+}
+
+// A save that went no further leaves no database behind, and no row naming it.
+void TFrm_Firma_Tanimlari::forgetDatabase(const QString& name) {
+    try {
+        companies_.edit(); // the row may already carry the name, posted before the failure
+        companies_.setValue(kDataYol, QVariant());
+    } catch (const fb::DbError&) {
+        // Gone with its row: nothing names the database.
+    }
+    const QString database = data::companyDatabasePath(dataFolder_, name);
+    if (!fb::Connection::isServerPath(database)) {
+        QFile::remove(database);
+        return;
+    }
+    try {
+        fb::Connection c;
+        c.open(database, session::account());
+        c.drop();
+    } catch (const fb::DbError&) {
+        // Left on the server, named by no company.
+    }
 }
 
 void TFrm_Firma_Tanimlari::discard() {

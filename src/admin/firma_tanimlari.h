@@ -50,6 +50,9 @@ class TFrm_Firma_Tanimlari : public RegistryWindow {
     // it could not be made.
     QString createDatabase();
     bool nameTaken(const QString& name);
+    QString codeRefusal();
+    bool codeTaken();
+    void forgetDatabase(const QString& name);
 
     data::Dataset& companies_;
     QString dataFolder_;

@@ -1,7 +1,9 @@
 #include "admin/kullanici.h"
 
+#include "data/all_or_nothing.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
+#include "fb/statement.h"
 #include "settings/password_hash.h"
 #include "widgets/data_grid.h"
 #include "widgets/message_box.h"
@@ -22,6 +24,30 @@ class MaskDelegate : public QStyledItemDelegate {
 
 QString password() {
     return QStringLiteral("SIFRE");
+}
+
+const QString kAdministrator = QStringLiteral("YONETICI");
+const QString kLastAdministrator =
+    QStringLiteral("En az bir yönetici kalmalıdır: son yöneticinin yönetici yetkisi kaldırılamaz, "
+                   "kaydı silinemez !");
+
+bool isAdministrator(fb::Transaction& transaction, const QVariant& id) {
+    fb::Statement st(transaction, QStringLiteral("SELECT YONETICI FROM KULLANICI WHERE ID = :ID"));
+    st.setParam(QStringLiteral("ID"), id);
+    return st.scalar().toString() == QLatin1String("True");
+}
+
+// The administrators left as this transaction sees them, their rows locked until it ends: a second
+// workstation taking the right from one of them meanwhile fails at once instead of passing the same
+// count.
+int lockAdministrators(fb::Transaction& transaction) {
+    fb::Statement st(transaction,
+                     QStringLiteral("SELECT ID FROM KULLANICI WHERE YONETICI = 'True' WITH LOCK"));
+    st.execute();
+    int count = 0;
+    while (st.fetch())
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -65,7 +91,7 @@ TFrm_Kullanici::TFrm_Kullanici(QWidget* parent) : RegistryWindow(parent), users_
 void TFrm_Kullanici::addUser() {
     try {
         users_.append(); // the key is drawn from the generator here, and not given back on "Vazgeç"
-        users_.setValue(QStringLiteral("YONETICI"), QStringLiteral("False"));
+        users_.setValue(kAdministrator, QStringLiteral("False"));
         users_.post();
     } catch (const fb::DbError& e) {
         users_.cancelUpdates();
@@ -96,10 +122,29 @@ void TFrm_Kullanici::deleteUser() {
     if (grid_->currentSourceRow() >= 0)
         users_.setCurrentRow(grid_->currentSourceRow());
     try {
-        users_.remove(); // written, not committed: the next commit of the registry keeps it
+        // Written, not committed: the next commit of the registry keeps it.
+        writeKeepingAnAdministrator(false, [this] { users_.remove(); });
     } catch (const fb::DbError& e) {
         msg::dbError(this, e);
+    } catch (const msg::Refusal& r) {
+        msg::info(this, r.text());
     }
+}
+
+// A write that takes the row's administrator right away (or the row) is checked in the same
+// transaction, and undone with the check when no administrator would be left.
+void TFrm_Kullanici::writeKeepingAnAdministrator(bool staysAdministrator,
+                                                 const std::function<void()>& write) {
+    fb::Transaction& transaction = registry_.IBTransaction;
+    if (staysAdministrator || !isAdministrator(transaction, users_.value(QStringLiteral("ID")))) {
+        write();
+        return;
+    }
+    data::allOrNothing({&users_}, [&] {
+        write();
+        if (lockAdministrators(transaction) == 0)
+            throw msg::Refusal(kLastAdministrator);
+    });
 }
 
 void TFrm_Kullanici::save() {
@@ -112,14 +157,20 @@ void TFrm_Kullanici::save() {
     try {
         // An older plain-text password is stored as its hash from this save on.
         const QString stored = users_.field(password()).asString();
-        if (!settings::isPasswordHash(stored))
+        if (!settings::isPasswordHash(stored)) {
+            users_.edit(); // a row only looked at is not in edit yet
             users_.setValue(password(), settings::hashPassword(stored));
-        users_.applyUpdates();
+        }
+        const bool staysAdministrator = users_.value(kAdministrator).toString() == QLatin1String("True");
+        writeKeepingAnAdministrator(staysAdministrator, [this] { users_.applyUpdates(); });
         registry_.IBTransaction.commitRetaining();
         users_.fullRefresh();
         rereadSignedInUser();
     } catch (const fb::DbError& e) {
         msg::dbError(this, e); // the change stays pending, the page open
+        return;
+    } catch (const msg::Refusal& r) {
+        msg::info(this, r.text());
         return;
     }
     toBrowsing();

@@ -2,6 +2,8 @@
 
 #include "admin/registry_window.h"
 
+#include <functional>
+
 namespace data {
 class Dataset;
 } // namespace data
@@ -21,6 +23,7 @@ class TFrm_Kullanici : public RegistryWindow {
 
   private:
     void rereadSignedInUser();
+    void writeKeepingAnAdministrator(bool staysAdministrator, const std::function<void()>& write);
 
     data::Dataset& users_;
 };

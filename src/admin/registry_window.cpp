@@ -3,6 +3,7 @@
 #include "data/registry_module.h"
 #include "widgets/data_grid.h"
 #include "widgets/list_grid.h"
+#include "widgets/message_box.h"
 #include "widgets/modal.h"
 
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@ void RegistryWindow::build(const RegistryWindowLayout& shape) {
     pages_->setObjectName(QStringLiteral("pages"));
 
     auto* listPage = new QWidget(pages_);
+    listPage_ = listPage;
     auto* listLayout = new QVBoxLayout(listPage);
     // The first column holds the icon; the key it sits on is never shown.
     const QString key = QStringLiteral("ID");
@@ -57,7 +59,7 @@ void RegistryWindow::build(const RegistryWindowLayout& shape) {
     }
     editLayout->addLayout(makeButtonRow(
         editPage, {{QStringLiteral("Kaydet"), QStringLiteral("btnKaydet"), [this] { save(); }},
-                   {QStringLiteral("Vazgeç"), QStringLiteral("btnVazgec"), [this] { discard(); }}}));
+                   {QStringLiteral("Vazgeç"), QStringLiteral("btnVazgec"), [this] { cancelEditing(); }}}));
     save_ = editPage->findChild<QPushButton*>(QStringLiteral("btnKaydet"));
     discard_ = editPage->findChild<QPushButton*>(QStringLiteral("btnVazgec"));
     pages_->addTab(editPage, style()->standardIcon(QStyle::SP_FileDialogDetailedView), shape.editCaption);
@@ -74,8 +76,24 @@ void RegistryWindow::build(const RegistryWindowLayout& shape) {
     toBrowsing();
     resize(shape.size);
     modal::makeFixedDialog(this);
-    // Escape would leave a pending change behind a window that is gone.
-    modal::ignoreEscape(this);
+}
+
+void RegistryWindow::reject() {
+    if (editing_) {
+        if (!msg::askYesNo(this, QStringLiteral("Uyarı"),
+                           QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?")))
+            return;
+        cancelEditing();
+        if (editing_)
+            return; // the discard failed and said why; the change is still there to save
+    }
+    QDialog::reject();
+}
+
+// What an open editor holds is dropped, not written into the row the discard has just put back.
+void RegistryWindow::cancelEditing() {
+    properties_->dropEditing();
+    discard();
 }
 
 void RegistryWindow::showEvent(QShowEvent* event) {
@@ -85,6 +103,7 @@ void RegistryWindow::showEvent(QShowEvent* event) {
 
 void RegistryWindow::startEditing() {
     editing_ = true;
+    listPage_->setEnabled(false);
     pages_->setCurrentIndex(1);
     properties_->setEnabled(true);
     save_->setEnabled(true);
@@ -95,6 +114,7 @@ void RegistryWindow::startEditing() {
 
 void RegistryWindow::toBrowsing() {
     editing_ = false;
+    listPage_->setEnabled(true);
     properties_->setEnabled(false);
     save_->setEnabled(false);
     discard_->setEnabled(false);

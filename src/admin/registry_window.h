@@ -35,7 +35,9 @@ struct RegistryWindowLayout {
 };
 
 // A window over a table of the registry: a list page, a property page with "Kaydet" and "Vazgeç",
-// and "Kapat". While a row is being edited only the property page's buttons are enabled. It works
+// and "Kapat". While a row is being edited only the property page's buttons are enabled: the list and
+// its buttons stay still, so a save always writes the row it began on. Every way out of an edit
+// (Escape, the window's close, "Vazgeç") ends in discard(); Escape and the close ask first. It works
 // in the registry's own long transaction, the module of the window's workstation taken when it opens.
 class RegistryWindow : public QDialog {
     Q_OBJECT
@@ -46,6 +48,8 @@ class RegistryWindow : public QDialog {
 
     virtual void save() = 0;    // "Kaydet"
     virtual void discard() = 0; // "Vazgeç"
+    // Escape and the window's close: while editing, asks, then discards before closing.
+    void reject() override;
 
   protected:
     explicit RegistryWindow(QWidget* parent);
@@ -62,6 +66,9 @@ class RegistryWindow : public QDialog {
     bound::PropertyList* properties_ = nullptr;
 
   private:
+    void cancelEditing();
+
+    QWidget* listPage_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* discard_ = nullptr;
     QPushButton* close_ = nullptr;

@@ -127,10 +127,13 @@ class PropertyDelegate : public QStyledItemDelegate {
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
-        switch (model_->properties[index.row()].kind) {
+        const Property& p = model_->properties[index.row()];
+        switch (p.kind) {
         case Property::Kind::Password: {
             auto* edit = new QLineEdit(parent);
             edit->setEchoMode(QLineEdit::Password);
+            if (!p.encode) // an encoded password is stored as its hash, whatever its length
+                limitToColumn(edit, index.row());
             return edit;
         }
         case Property::Kind::Memo: {
@@ -138,8 +141,12 @@ class PropertyDelegate : public QStyledItemDelegate {
             memo->setTabChangesFocus(true);
             return memo;
         }
-        default:
-            return QStyledItemDelegate::createEditor(parent, option, index);
+        default: {
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                limitToColumn(line, index.row());
+            return editor;
+        }
         }
     }
 
@@ -186,6 +193,16 @@ class PropertyDelegate : public QStyledItemDelegate {
     }
 
   private:
+    // The column's own length, so the server never has to cut (and refuse) what was typed.
+    void limitToColumn(QLineEdit* edit, int row) const {
+        if (row >= model_->links.size())
+            return;
+        const FieldLink* link = model_->links[row];
+        const int length = textLength(link->dataset(), link->field());
+        if (length > 0)
+            edit->setMaxLength(length);
+    }
+
     PropertyModel* model_;
 };
 
@@ -269,6 +286,13 @@ void PropertyList::finishEditing() {
         commitData(editor);
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void PropertyList::dropEditing() {
+    if (state() != EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        QTableView::closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 int PropertyList::nextEditableRow(int from, int step) const {

@@ -61,6 +61,8 @@ class PropertyList : public QTableView {
     int currentRowIndex() const;
     // Writes what an open editor holds and closes it, as leaving the row would.
     void finishEditing();
+    // Closes an open editor without writing what it holds, as Escape in it does.
+    void dropEditing();
 
   protected:
     // Enter, Tab and the arrows go to the next row that can be edited; rows that cannot are skipped.

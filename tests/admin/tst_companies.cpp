@@ -91,11 +91,15 @@ class TestCompanies : public QObject {
     void cleanup();
 
     void newCompanyCopiesTheTemplateAndSignsIn();
-    void emptyCodeRefusedAfterTheCopy();
+    void emptyCodeRefusedBeforeTheCopy();
     void addThenDiscardLeavesNothing();
     void changeNeverCopies();
     void failedCopySavesNoCompany_data();
     void failedCopySavesNoCompany();
+    void failedSaveLeavesNoCopy_data();
+    void failedSaveLeavesNoCopy();
+    void takenCodeRefused_data();
+    void takenCodeRefused();
     void companyCreatedThroughTheServer();
     void screenshots();
 
@@ -155,8 +159,11 @@ QVariant TestCompanies::committed(const QString& sql) const {
     return fb::Statement(tr, sql).scalar();
 }
 
+// The folder in use, seen from here (a server's folder is this machine's too in the tests).
 QStringList TestCompanies::databaseFiles() const {
-    return QDir(folder_->folder()).entryList({"*.fdb"}, QDir::Files, QDir::Name);
+    const QString folder = used_->folder();
+    const QString local = fb::Connection::isServerPath(folder) ? folder.section(u':', 1) : folder;
+    return QDir(local).entryList({"*.fdb"}, QDir::Files, QDir::Name);
 }
 
 // "Firma Ekle", the code typed into the first row (nothing typed for an empty code).
@@ -231,7 +238,9 @@ void TestCompanies::newCompanyCopiesTheTemplateAndSignsIn() {
     QCOMPARE(schema, tablesAndRows(blank));
 }
 
-void TestCompanies::emptyCodeRefusedAfterTheCopy() {
+// Refused before a database is copied for it: no file is left that no company names.
+void TestCompanies::emptyCodeRefusedBeforeTheCopy() {
+    const QStringList files = databaseFiles();
     TFrm_Firma_Tanimlari w;
     QVERIFY(showActive(w));
     data::Dataset& companies = registry().Tbl_Firma_Tanim;
@@ -246,22 +255,21 @@ void TestCompanies::emptyCodeRefusedAfterTheCopy() {
     QCOMPARE(page(w), 1);
     QCOMPARE(w.properties()->currentRowIndex(), 0);
     QVERIFY(!button(&w, "btnKapat")->isEnabled());
-    QVERIFY(QFile::exists(folder_->folder() + "/2024_09_41_05.Fdb")); // copied before the refusal
-    QCOMPARE(companies.value("DATA_YOL").toString(), QStringLiteral("2024_09_41_05"));
-    QCOMPARE(w.properties()->valueText(14), QStringLiteral("2024_09_41_05"));
+    QCOMPARE(databaseFiles(), files);
+    QVERIFY(companies.value("DATA_YOL").isNull());
     QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM").toInt(), 1);
 
-    // Saved again in the same second: its own new file, the first one left to nobody.
+    // Saved with a code: one database, named after this second.
     typeAndEnter("KOD");
     button(&w, "btnKaydet")->click();
     QCOMPARE(gui_->shown().size(), 1);
     QVERIFY(!w.isEditing());
-    QCOMPARE(waits_, 1);
+    QCOMPARE(waits_, 0);
     QCOMPARE(committed("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'KOD'").toString(),
-             QStringLiteral("2024_09_41_06"));
-    QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM WHERE DATA_YOL = '2024_09_41_05'").toInt(), 0);
-    QVERIFY(QFile::exists(folder_->folder() + "/2024_09_41_05.Fdb"));
-    QVERIFY(QFile::exists(folder_->folder() + "/2024_09_41_06.Fdb"));
+             QStringLiteral("2024_09_41_05"));
+    QStringList expected = files + QStringList{"2024_09_41_05.Fdb"};
+    expected.sort();
+    QCOMPARE(databaseFiles(), expected);
 }
 
 void TestCompanies::addThenDiscardLeavesNothing() {
@@ -381,6 +389,116 @@ void TestCompanies::failedCopySavesNoCompany() {
     QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM").toInt(), 1);
     button(&w, "btnVazgec")->click();
     QCOMPARE(w.grid()->rowCount(), 1);
+}
+
+void TestCompanies::failedSaveLeavesNoCopy_data() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("copied here") << false;
+    QTest::newRow("made by the server") << true;
+}
+
+// A new company refused by the server after its database was made: the database goes, with its name.
+void TestCompanies::failedSaveLeavesNoCopy() {
+    QFETCH(bool, server);
+    std::unique_ptr<fixture::DataFolder> onServer;
+    if (server) {
+        MOLVENA_REQUIRE_SERVER_FOLDER(folder)
+        onServer = std::make_unique<fixture::DataFolder>(folder);
+        useFolder(*onServer);
+    }
+    const QStringList files = databaseFiles();
+    {
+        TFrm_Firma_Tanimlari w;
+        QVERIFY(showActive(w));
+        addCompany(w, "KIRIL");
+        data::Dataset& companies = registry().Tbl_Firma_Tanim;
+        companies.setValue("UNVANI", QStringLiteral("Клиника")); // not in the Turkish code page
+        button(&w, "btnKaydet")->click();
+        QCOMPARE(gui_->shown().size(), 1);
+        QVERIFY(w.isEditing());
+        QCOMPARE(databaseFiles(), files);
+        QVERIFY(companies.value("DATA_YOL").isNull());
+        QCOMPARE(w.properties()->valueText(0), QStringLiteral("KIRIL"));
+
+        // Corrected, the save makes its database anew.
+        companies.setValue("UNVANI", QStringLiteral("Kiril Kliniği"));
+        button(&w, "btnKaydet")->click();
+        QCOMPARE(gui_->shown().size(), 1);
+        QVERIFY(!w.isEditing());
+    }
+    const QString saved = committed("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'KIRIL'").toString();
+    QVERIFY(!saved.isEmpty());
+    QStringList expected = files + QStringList{saved + ".Fdb"};
+    expected.sort();
+    QCOMPARE(databaseFiles(), expected);
+    if (onServer)
+        useFolder(*folder_);
+}
+
+void TestCompanies::takenCodeRefused_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* typed;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"same", "IKINCI", "IKINCI", true}, Case{"lower case", "MERKEZ", "Merkez", true},
+          Case{"dotted capital", "İZMİR", "izmir", true}, Case{"dotless small", "ISPARTA", "ısparta", true},
+          Case{"Turkish letters", "ŞUBE ÇAĞ", "şube çağ", true},
+          Case{"dotless is not dotted", "İZMİR", "IZMIR", false},
+          Case{"another code", "IKINCI", "UCUNCU", false}})
+        QTest::newRow(c.name) << QString::fromUtf8(c.stored) << QString::fromUtf8(c.typed) << c.refused;
+}
+
+// Sign-in opens one company per code: a code another company has, letter case aside, is refused
+// before anything is copied, with what was typed kept.
+void TestCompanies::takenCodeRefused() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    folder_->execRegistry({QStringLiteral("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES "
+                                          "(GEN_ID(GEN_FIRMA_TANIM_ID, 1), '%1', 'ikinci')")
+                               .arg(stored)});
+    const QString taken = QStringLiteral("Bu firma kodu başka bir firmada kullanılıyor. Lütfen başka bir "
+                                         "firma kodu giriniz.");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM FIRMA_TANIM");
+    const QStringList files = databaseFiles();
+    TFrm_Firma_Tanimlari w;
+    QVERIFY(showActive(w));
+    // A new company, and the code of an existing one changed to it.
+    addCompany(w, typed);
+    button(&w, "btnKaydet")->click();
+    if (refused) {
+        QCOMPARE(gui_->shownTexts(), QStringList{taken});
+        QCOMPARE(gui_->shown().first().title, QStringLiteral("Bilgi"));
+        QVERIFY(w.isEditing());
+        QCOMPARE(w.properties()->valueText(0), typed);
+        QCOMPARE(w.properties()->currentRowIndex(), 0);
+        QCOMPARE(databaseFiles(), files);
+        button(&w, "btnVazgec")->click();
+    } else {
+        QVERIFY(gui_->shown().isEmpty());
+    }
+    QCOMPARE(committed(count).toInt(), refused ? 2 : 3);
+
+    gui_->clearMessages();
+    w.grid()->setCurrentSourceRow(0); // TEST
+    button(&w, "btnFirmaDegistir")->click();
+    typeAndEnter(QString()); // the code as it is: never refused
+    button(&w, "btnKaydet")->click();
+    QVERIFY(gui_->shown().isEmpty());
+    QAbstractItemModel* m = w.properties()->model();
+    button(&w, "btnFirmaDegistir")->click();
+    QVERIFY(m->setData(m->index(0, 1), refused ? typed : QStringLiteral("TEST")));
+    button(&w, "btnKaydet")->click();
+    QCOMPARE(gui_->shownTexts(), refused ? QStringList{taken} : QStringList{});
+    if (refused)
+        button(&w, "btnVazgec")->click();
+    QCOMPARE(committed("SELECT COUNT(*) FROM FIRMA_TANIM WHERE FIRMA_KODU = 'TEST'").toInt(), 1);
 }
 
 void TestCompanies::companyCreatedThroughTheServer() {

@@ -49,6 +49,7 @@ class TestRegistryWorkstations : public QObject {
 
     void signInSeesOnlyCommittedUsers();
     void lockConflictShowsServerTextAndKeepsTheChange();
+    void twoWorkstationsKeepAnAdministrator();
 
   private:
     // The other workstation starts the program and signs in: true when it got in. Its run ends at once.
@@ -182,6 +183,54 @@ void TestRegistryWorkstations::lockConflictShowsServerTextAndKeepsTheChange() {
              QStringLiteral("İkinci Makineden"));
     QVERIFY(settings::verifyPassword(
         committed("SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = 'ikinci'").toString(), "eski"));
+}
+
+// Two administrators, each workstation taking the right from one of them: the check that one is left
+// is made in the transaction of the change, so the second workstation cannot pass it as well.
+void TestRegistryWorkstations::twoWorkstationsKeepAnAdministrator() {
+    folder_->execRegistry({"UPDATE KULLANICI SET YONETICI = 'True' WHERE KULLANICI_ADI = 'ikinci'"});
+    const QString kept =
+        QStringLiteral("En az bir yönetici kalmalıdır: son yöneticinin yönetici yetkisi kaldırılamaz, "
+                       "kaydı silinemez !");
+    fixture::SignedIn first(*folder_);
+    TFrm_Kullanici a;
+    a.show();
+    fixture::SignedIn second(*folder_);
+    TFrm_Kullanici b;
+    b.show();
+
+    // The first deletes "ikinci", not yet committed: "admin" is left, and held for it.
+    a.grid()->setCurrentSourceRow(rowOf(a, "ikinci"));
+    gui_->answer(QMessageBox::Yes);
+    button(&a, "btnKullaniciSil")->click();
+    QCOMPARE(rowOf(a, "ikinci"), -1);
+    gui_->clearMessages();
+
+    // The second takes the right from "admin" meanwhile: refused at once, its change kept.
+    b.grid()->setCurrentSourceRow(rowOf(b, "admin"));
+    button(&b, "btnKullaniciDegistir")->click();
+    QAbstractItemModel* m = b.properties()->model();
+    QVERIFY(m->setData(m->index(7, 1), Qt::Unchecked, Qt::CheckStateRole));
+    QElapsedTimer waited;
+    waited.start();
+    button(&b, "btnKaydet")->click();
+    QVERIFY(waited.elapsed() < 5000);
+    QCOMPARE(gui_->shown().size(), 1);
+    QVERIFY2(gui_->shown()[0].text.startsWith("Kayıt başka bir kullanıcı tarafından kullanılıyor"),
+             qPrintable(gui_->shown()[0].text));
+    QVERIFY(b.isEditing());
+    QCOMPARE(m->index(7, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    // The first's deletion is committed; the second tries again and is told why it cannot.
+    first.registry().IBTransaction.commitRetaining();
+    gui_->clearMessages();
+    button(&b, "btnKaydet")->click();
+    QCOMPARE(gui_->shownTexts(), QStringList{kept});
+    QVERIFY(b.isEditing());
+    button(&b, "btnVazgec")->click();
+    QCOMPARE(committed("SELECT COUNT(*) FROM KULLANICI WHERE YONETICI = 'True'").toInt(), 1);
+    QCOMPARE(committed("SELECT KULLANICI_ADI FROM KULLANICI WHERE YONETICI = 'True'").toString(),
+             QStringLiteral("admin"));
 }
 
 int main(int argc, char** argv) {

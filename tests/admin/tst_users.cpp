@@ -83,7 +83,9 @@ class TestUsers : public QObject {
     void addThenDiscardAndEmptySave();
     void deleteIsPendingUntilCommit();
     void ownAdministratorRightRemoved();
+    void lastAdministratorKept();
     void passwordKeptOrRehashedOnSave();
+    void plainPasswordSavedAfterEscape();
     void lockConflictKeepsTheChangePending();
     void gridKeysAndCheckBoxes();
     void screenshots();
@@ -137,7 +139,9 @@ void TestUsers::newUserSavedHashedWithNoRights() {
         QVERIFY(w.properties()->isEnabled());
         QVERIFY(button(&w, "btnKaydet")->isEnabled() && button(&w, "btnVazgec")->isEnabled());
         QVERIFY(!button(&w, "btnKapat")->isEnabled());
-        QVERIFY(button(&w, "btnKullaniciSil")->isEnabled()); // the list's buttons stay usable
+        // The list and its buttons stay on the row being edited until "Kaydet" or "Vazgeç".
+        QVERIFY(!button(&w, "btnKullaniciSil")->isEnabled());
+        QVERIFY(!w.grid()->isEnabled());
         QCOMPARE(w.properties()->currentRowIndex(), 0);
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
 
@@ -280,6 +284,7 @@ void TestUsers::deleteIsPendingUntilCommit() {
 }
 
 void TestUsers::ownAdministratorRightRemoved() {
+    folder_->execRegistry({"UPDATE KULLANICI SET YONETICI = 'True' WHERE KULLANICI_ADI = 'ikinci'"});
     QVERIFY(session::checkRight(nullptr, "YONETICI"));
     TFrm_Kullanici w;
     w.show();
@@ -298,6 +303,48 @@ void TestUsers::ownAdministratorRightRemoved() {
     QVERIFY(session::checkRight(nullptr, "EKLE"));
     QCOMPARE(committed("SELECT YONETICI FROM KULLANICI WHERE KULLANICI_ADI = 'admin'").toString(),
              QStringLiteral("False"));
+}
+
+// Nothing could give the right back: the last administrator keeps it, and their row.
+void TestUsers::lastAdministratorKept() {
+    const QString kept =
+        QStringLiteral("En az bir yönetici kalmalıdır: son yöneticinin yönetici yetkisi kaldırılamaz, "
+                       "kaydı silinemez !");
+    const QString admins = QStringLiteral("SELECT COUNT(*) FROM KULLANICI WHERE YONETICI = 'True'");
+    {
+        TFrm_Kullanici w;
+        QVERIFY(showActive(w));
+        w.grid()->setCurrentSourceRow(0); // "admin", the only administrator
+        button(&w, "btnKullaniciDegistir")->click();
+        QAbstractItemModel* m = w.properties()->model();
+        QVERIFY(m->setData(m->index(2, 1), "Yeni Ad"));
+        QVERIFY(m->setData(m->index(7, 1), Qt::Unchecked, Qt::CheckStateRole));
+        button(&w, "btnKaydet")->click();
+        QCOMPARE(gui_->shownTexts(), QStringList{kept});
+        QCOMPARE(gui_->shown().first().title, QStringLiteral("Bilgi"));
+        QVERIFY(w.isEditing());
+        QCOMPARE(m->index(7, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked)); // as typed
+        QCOMPARE(w.properties()->valueText(2), QStringLiteral("Yeni Ad"));
+        QCOMPARE(committed(admins).toInt(), 1);
+        // Ticked again, the same save goes through.
+        QVERIFY(m->setData(m->index(7, 1), Qt::Checked, Qt::CheckStateRole));
+        button(&w, "btnKaydet")->click();
+        QVERIFY(!w.isEditing());
+        QCOMPARE(committed("SELECT ADI_SOYADI FROM KULLANICI WHERE KULLANICI_ADI = 'admin'").toString(),
+                 QStringLiteral("Yeni Ad"));
+
+        gui_->clearMessages();
+        w.grid()->setCurrentSourceRow(0);
+        gui_->answer(QMessageBox::Yes);
+        button(&w, "btnKullaniciSil")->click();
+        QCOMPARE(gui_->shownTexts().last(), kept);
+        QCOMPARE(w.grid()->rowCount(), 2);
+        QCOMPARE(registry().Tbl_Kullanici.value("KULLANICI_ADI").toString(), QStringLiteral("admin"));
+        button(&w, "btnKapat")->click();
+    }
+    session_.reset(); // the end of the program commits whatever is pending
+    QCOMPARE(committed(admins).toInt(), 1);
+    QCOMPARE(committed("SELECT COUNT(*) FROM KULLANICI").toInt(), 2);
 }
 
 void TestUsers::passwordKeptOrRehashedOnSave() {
@@ -342,6 +389,25 @@ void TestUsers::passwordKeptOrRehashedOnSave() {
         committed("SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = 'ikinci'").toString();
     QVERIFY(settings::verifyPassword(changed, "yepyeni"));
     QVERIFY(!settings::verifyPassword(changed, "duz1"));
+}
+
+// A row only looked at, its editor closed with Escape, is saved all the same: its older plain-text
+// password stored as a hash.
+void TestUsers::plainPasswordSavedAfterEscape() {
+    folder_->execRegistry({"UPDATE KULLANICI SET SIFRE = 'duz1' WHERE KULLANICI_ADI = 'ikinci'"});
+    TFrm_Kullanici w;
+    QVERIFY(showActive(w));
+    w.grid()->setCurrentSourceRow(1);
+    button(&w, "btnKullaniciDegistir")->click();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(w.isEditing());
+    button(&w, "btnKaydet")->click();
+    for (const auto& box : gui_->shown())
+        QFAIL(qPrintable(box.text + u' ' + box.detail));
+    QVERIFY(!w.isEditing());
+    const QString stored = committed("SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = 'ikinci'").toString();
+    QVERIFY(settings::isPasswordHash(stored));
+    QVERIFY(settings::verifyPassword(stored, "duz1"));
 }
 
 void TestUsers::lockConflictKeepsTheChangePending() {
