@@ -111,7 +111,7 @@ void CatalogueListWindow::removeEntry() {
         return;
     if (grid_->currentSourceRow() >= 0)
         dataset_.setCurrentRow(grid_->currentSourceRow());
-    dataset_.remove();
+    catalogue::removeCurrent(dataset_);
     dataset_.applyUpdates();
     dm().Tr_Diger.commitRetaining(); // final at once
     dataset_.fullRefresh();
