@@ -71,6 +71,7 @@ class TestCatalogues : public QObject {
     void gridEnterMovesOneRowAndKeepsEditing();
     void rightsGuardTheButtons_data();
     void rightsGuardTheButtons();
+    void changeOnEmptyListNeedsTheAddRight();
     void gridKeysNeedTheButtonsRights_data();
     void gridKeysNeedTheButtonsRights();
     void gridRenameNeedsTheChangeRight();
@@ -535,6 +536,27 @@ void TestCatalogues::rightsGuardTheButtons() {
         QCOMPARE(rowsAfter, rowsBefore + 1);
         QCOMPARE(formOpened, !gridWindow);
     }
+}
+
+// "Değiştir" on an empty list adds an entry: that needs EKLE too.
+void TestCatalogues::changeOnEmptyListNeedsTheAddRight() {
+    folder_->exec({"DELETE FROM OPERASYON_TANIM"});
+    signInAs(session_, *folder_, "degistirici");
+    bool formOpened = false;
+    gui_->onNextWindow([&](QDialog* list) {
+        gui_->onNextWindow([&](QDialog* entry) {
+            formOpened = true;
+            gui_->type(entry, "OPERASYON", "Yetkisiz");
+            gui_->click(entry, "btnKaydet");
+        });
+        gui_->click(list, "btnDegistir");
+        gui_->click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList::Operasyon);
+    QVERIFY(!formOpened);
+    QCOMPARE(gui_->shownTexts(), QStringList{"Giriş Yetkiniz Yok !"});
+    QCOMPARE(committedRows("OPERASYON_TANIM"), 0);
+    QCOMPARE(session_->clinic().Tbl_Operasyon_Tanim.state(), data::Dataset::State::Browse);
 }
 
 void TestCatalogues::gridKeysNeedTheButtonsRights_data() {
