@@ -2,6 +2,7 @@
 
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "fb/db_error.h"
 #include "session/rights.h"
 #include "widgets/data_grid.h"
 #include "widgets/list_grid.h"
@@ -34,6 +35,17 @@ bool confirmDelete(QWidget* parent, data::Dataset& dataset) {
     }
     return msg::askYesNo(parent, QStringLiteral("Dikkat"),
                          QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+}
+
+void removeCurrent(data::Dataset& dataset) {
+    const QVariant key = dataset.value(QStringLiteral("ID"));
+    try {
+        dataset.remove();
+    } catch (const fb::DbError&) {
+        dataset.fullRefresh();
+        if (dataset.locate(QStringLiteral("ID"), key))
+            throw;
+    }
 }
 
 } // namespace catalogue

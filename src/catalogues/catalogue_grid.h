@@ -25,4 +25,9 @@ DataGrid* makeGrid(data::DataSource& source, const QList<GridColumn>& columns, Q
 // delete, then the question. True when the row may go.
 bool confirmDelete(QWidget* parent, data::Dataset& dataset);
 
+// Deletes the dataset's current row. A row another workstation deleted first is gone as the user
+// wanted: the rows are re-read and nothing is said. Any other refusal (a row locked elsewhere) is
+// passed on.
+void removeCurrent(data::Dataset& dataset);
+
 } // namespace catalogue

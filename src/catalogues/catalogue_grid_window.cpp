@@ -2,11 +2,11 @@
 
 #include "catalogues/catalogue_grid.h"
 #include "data/clinic_module.h"
+#include "data/registry_module.h"
 #include "session/rights.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_delegate.h"
-#include "widgets/message_box.h"
 #include "widgets/modal.h"
 
 #include <QHBoxLayout>
@@ -47,8 +47,9 @@ bool isEnter(int key) {
 // cell and moves on once (the standard handling would close the editor and move a second time).
 class CellDelegate : public GridDelegate {
   public:
-    CellDelegate(QObject* keys, std::function<void()> onEnter, QObject* parent)
-        : GridDelegate(parent), keys_(keys), onEnter_(std::move(onEnter)) {}
+    CellDelegate(QObject* keys, std::function<void()> onEnter,
+                 std::function<bool(const QModelIndex&)> editable, QObject* parent)
+        : GridDelegate(parent), keys_(keys), onEnter_(std::move(onEnter)), editable_(std::move(editable)) {}
 
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event)->key())) {
@@ -62,6 +63,8 @@ class CellDelegate : public GridDelegate {
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        if (!editable_(index))
+            return nullptr;
         QWidget* editor = GridDelegate::createEditor(parent, option, index);
         editor->installEventFilter(keys_);
         return editor;
@@ -76,13 +79,14 @@ class CellDelegate : public GridDelegate {
   private:
     QObject* keys_;
     std::function<void()> onEnter_;
+    std::function<bool(const QModelIndex&)> editable_;
 };
 
 } // namespace
 
 CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* parent)
     : QDialog(parent), dataset_(definition.dataset), field_(definition.field),
-      keyboardRows_(definition.keyboardRows) {
+      keyboardRows_(definition.keyboardRows), viewOnly_(session::viewOnlyCardOpen()) {
     setObjectName(QString::fromLatin1(definition.name));
     setWindowTitle(definition.caption);
     if (!dataset_.isOpen())
@@ -92,7 +96,8 @@ CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* 
 
     QTableView* v = view();
     v->setItemDelegate(new CellDelegate(
-        this, [this] { handleKey(Qt::Key_Return, {}); }, v));
+        this, [this] { handleKey(Qt::Key_Return, {}); },
+        [this](const QModelIndex& index) { return mayEdit(grid_->sourceRowOf(index.row())); }, v));
     v->setEditTriggers(QAbstractItemView::AllEditTriggers); // the focused cell is always being edited
     v->setTabKeyNavigation(true);
     v->installEventFilter(this);
@@ -114,6 +119,8 @@ CatalogueGridWindow::CatalogueGridWindow(const Definition& definition, QWidget* 
     connect(remove, &QPushButton::clicked, this, &CatalogueGridWindow::removeRow);
     connect(save, &QPushButton::clicked, this, &CatalogueGridWindow::save);
     connect(cancel, &QPushButton::clicked, this, &CatalogueGridWindow::reject);
+    for (QPushButton* writes : {add, remove, save})
+        writes->setEnabled(!viewOnly_);
 
     resize(kWindowSize);
     modal::makeFixedDialog(this);
@@ -153,27 +160,46 @@ void CatalogueGridWindow::showEvent(QShowEvent* event) {
     editCurrent();
 }
 
+bool CatalogueGridWindow::mayEdit(int sourceRow) {
+    if (viewOnly_ || sourceRow < 0)
+        return false;
+    if (data::userHasRight(QStringLiteral("DEGISTIR")))
+        return true;
+    return added_.contains(dataset_.value(sourceRow, dataset_.fieldIndex(QStringLiteral("ID"))).toLongLong());
+}
+
 void CatalogueGridWindow::addRow() {
-    if (!session::checkRight(this, QStringLiteral("EKLE")))
+    beginRow(NewRow::Written);
+}
+
+void CatalogueGridWindow::beginRow(NewRow where) {
+    if (viewOnly_ || !session::checkRight(this, QStringLiteral("EKLE")))
         return;
     commitEditor();
-    dataset_.append(); // the last row; sorted by its new key it stays last
-    dataset_.post();
+    if (where == NewRow::BeforeCurrent)
+        dataset_.insert();
+    else
+        dataset_.append(); // the last row; sorted by its new key it stays last
+    added_ << dataset_.value(QStringLiteral("ID")).toLongLong(); // drawn as the row is begun
+    if (where == NewRow::Written)
+        dataset_.post();
     editCurrent();
 }
 
 void CatalogueGridWindow::removeRow() {
-    if (!catalogue::confirmDelete(this, dataset_))
+    if (viewOnly_ || !catalogue::confirmDelete(this, dataset_))
         return;
     dropEditor();
     if (grid_->currentSourceRow() >= 0)
         dataset_.setCurrentRow(grid_->currentSourceRow());
-    dataset_.remove(); // committed only by "Kaydet"
+    catalogue::removeCurrent(dataset_); // committed only by "Kaydet"
     dataset_.fullRefresh();
     view()->setFocus();
 }
 
 void CatalogueGridWindow::save() {
+    if (viewOnly_)
+        return;
     commitEditor();
     dataset_.applyUpdates();
     dm().Tr_Diger.commitRetaining();
@@ -183,6 +209,10 @@ void CatalogueGridWindow::save() {
 
 void CatalogueGridWindow::reject() {
     dropEditor();
+    if (viewOnly_) { // nothing of its own to undo, and a view writes nothing, not even a rollback
+        QDialog::reject();
+        return;
+    }
     dataset_.cancelUpdates();
     dm().Tr_Diger.rollbackRetaining(); // rows added or deleted since the last commit come back or go
     dataset_.fullRefresh();
@@ -202,7 +232,8 @@ bool CatalogueGridWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Enter moves to the next cell; in the window that allows it, Insert begins a row, Down on the
-// last row appends one and Ctrl+Delete deletes the focused row after the usual question.
+// last row appends one and Ctrl+Delete deletes the focused row: the same actions, with the same
+// rights and question, as the buttons.
 bool CatalogueGridWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
     QTableView* v = view();
     const QModelIndex current = v->currentIndex();
@@ -213,24 +244,15 @@ bool CatalogueGridWindow::handleKey(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     if (key == Qt::Key_Insert && modifiers == Qt::NoModifier) {
-        commitEditor();
-        dataset_.insert();
-        editCurrent();
+        beginRow(NewRow::BeforeCurrent);
         return true;
     }
     if (key == Qt::Key_Down && modifiers == Qt::NoModifier && current.row() == grid_->rowCount() - 1) {
-        commitEditor();
-        dataset_.append();
-        editCurrent();
+        beginRow(NewRow::AtEnd);
         return true;
     }
-    if (key == Qt::Key_Delete && modifiers == Qt::ControlModifier && grid_->rowCount() > 0) {
-        if (msg::askYesNo(this, QStringLiteral("Onay"), QStringLiteral("Kayıt silinsin mi?"))) {
-            dropEditor();
-            dataset_.setCurrentRow(grid_->currentSourceRow());
-            dataset_.remove();
-            v->setFocus();
-        }
+    if (key == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+        removeRow();
         return true;
     }
     return false;

@@ -14,7 +14,11 @@ class Dataset;
 //   TFrm_Hasta_Irk      "Hasta Irkları"   Tbl_Irk            IRK
 //   TFrm_Hasta_Renk     "Hasta Renkleri"  Tbl_Renk           RENK
 //   TFrm_Hasta_Tipi     "Hasta Tiplari"   Tbl_Hasta_Tipi     HASTA_TIPI  (rows also added and removed by
-//   keys) TFrm_Muayene_Sekli  "Muayene Şekli"   Tbl_Muayene_Sekli  MUAYENE_SEKLI  (sorts by its header)
+//                                                                    keys)
+//   TFrm_Muayene_Sekli  "Muayene Şekli"   Tbl_Muayene_Sekli  MUAYENE_SEKLI  (sorts by its header)
+// Each way to add a row (button or key) needs EKLE, each way to delete one SIL, and renaming a row
+// that was there before the window opened DEGISTIR. Opened from a card that is only being viewed,
+// the window writes nothing: it shows the rows and closes.
 class CatalogueGridWindow : public QDialog {
     Q_OBJECT
   public:
@@ -24,9 +28,12 @@ class CatalogueGridWindow : public QDialog {
     DataGrid* grid() const { return grid_; }
 
     void addRow();          // "Kayıt Ekle"
-    void removeRow();       // "Kayıt Sil"
+    void removeRow();       // "Kayıt Sil", and Ctrl+Delete where keys remove rows
     void save();            // "Kaydet"
     void reject() override; // "İptal"
+    bool isViewOnly() const { return viewOnly_; }
+    // Whether the name cell of a row (of the dataset) may be typed into.
+    bool mayEdit(int sourceRow);
 
   protected:
     CatalogueGridWindow(const Definition& definition, QWidget* parent);
@@ -34,6 +41,10 @@ class CatalogueGridWindow : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Where a new row goes: written at once after the last ("Kayıt Ekle"), or begun unwritten
+    // before the focused row (Insert) or after the last (Down on the last row).
+    enum class NewRow { Written, BeforeCurrent, AtEnd };
+    void beginRow(NewRow where); // every way to add a row: the EKLE right is checked here
     QTableView* view() const;
     void commitEditor();
     void dropEditor();
@@ -44,6 +55,8 @@ class CatalogueGridWindow : public QDialog {
     QString field_;
     DataGrid* grid_;
     bool keyboardRows_;
+    bool viewOnly_;
+    QList<qint64> added_; // keys of the rows added here: typing their name needs no DEGISTIR
 };
 
 class TFrm_Hasta_Tur : public CatalogueGridWindow {

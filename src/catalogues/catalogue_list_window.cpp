@@ -97,7 +97,10 @@ void CatalogueListWindow::changeEntry() {
     if (!session::checkRight(this, QStringLiteral("DEGISTIR")))
         return;
     if (dataset_.isEmpty()) {
-        dataset_.append(); // nothing to change: the form saves a new entry
+        // Nothing to change: the form saves a new entry, and adding needs EKLE whichever button led to it.
+        if (!session::checkRight(this, QStringLiteral("EKLE")))
+            return;
+        dataset_.append();
     } else {
         if (grid_->currentSourceRow() >= 0)
             dataset_.setCurrentRow(grid_->currentSourceRow());
@@ -111,7 +114,7 @@ void CatalogueListWindow::removeEntry() {
         return;
     if (grid_->currentSourceRow() >= 0)
         dataset_.setCurrentRow(grid_->currentSourceRow());
-    dataset_.remove();
+    catalogue::removeCurrent(dataset_);
     dataset_.applyUpdates();
     dm().Tr_Diger.commitRetaining(); // final at once
     dataset_.fullRefresh();

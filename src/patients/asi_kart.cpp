@@ -29,6 +29,5 @@ patients::TreatmentNames names() {
 } // namespace
 
 TFrm_Asi_Kart::TFrm_Asi_Kart(QWidget* parent) : TreatmentEditor(names(), parent) {
-    onButton(QStringLiteral("ASI_TANIM_ID"),
-             [this] { addCatalogueEntry<TFrm_Asi_Tanim>(TFrm_DataModule::instance()->Tbl_Asi_Tanim); });
+    onAddButton<TFrm_Asi_Tanim>(QStringLiteral("ASI_TANIM_ID"), TFrm_DataModule::instance()->Tbl_Asi_Tanim);
 }

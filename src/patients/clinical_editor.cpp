@@ -4,8 +4,11 @@
 #include "data/clinic_module.h"
 #include "data/dataset.h"
 #include "patients/kayit_bilgisi.h"
+#include "session/rights.h"
 #include "session/session.h"
 #include "widgets/bound_editors.h"
+
+#include <QToolButton>
 
 namespace patients {
 
@@ -36,9 +39,8 @@ ClinicalEditor::ClinicalEditor(Setup setup, QWidget* parent)
     // Every staff field adds a staff member through its "...".
     if (auto* staff = qobject_cast<bound::LookupEdit*>(editor(QStringLiteral("PERSONEL_ID")));
         staff && staff->button())
-        connect(staff, &bound::LookupEdit::buttonClicked, this, [this] {
-            addCatalogueEntry<TFrm_Personel_Tanim>(TFrm_DataModule::instance()->Tbl_Personel);
-        });
+        onAddButton<TFrm_Personel_Tanim>(QStringLiteral("PERSONEL_ID"),
+                                         TFrm_DataModule::instance()->Tbl_Personel);
     if (QWidget* date = editor(QStringLiteral("TARIH")))
         date->setFocus();
 }
@@ -52,6 +54,15 @@ void ClinicalEditor::onButton(const QString& field, std::function<void()> action
     auto* lookup = qobject_cast<bound::LookupEdit*>(editor(field));
     Q_ASSERT(lookup && lookup->button());
     connect(lookup, &bound::LookupEdit::buttonClicked, this, std::move(action));
+}
+
+bool ClinicalEditor::mayAddEntry(QWidget* parent) {
+    return !session::viewOnlyCardOpen() && session::checkRight(parent, QStringLiteral("EKLE"));
+}
+
+void ClinicalEditor::disableInViewOnlyCard(const QString& field) {
+    if (auto* lookup = qobject_cast<bound::LookupEdit*>(editor(field)); lookup && lookup->button())
+        lookup->button()->setEnabled(!session::viewOnlyCardOpen());
 }
 
 void ClinicalEditor::beginEntry(data::Dataset& catalogue) {

@@ -28,22 +28,41 @@ class ClinicalEditor : public RecordDialog {
     ~ClinicalEditor() override; // closes the lists it opened
 
     // Opens `catalogue` when needed, begins a new entry in it and shows its entry window. The entry
-    // is listed once saved, not chosen for the record.
+    // is listed once saved, not chosen for the record. Adding needs EKLE, as from the list windows,
+    // and is refused in a card opened for viewing only.
     template <class Window> void addCatalogueEntry(data::Dataset& catalogue);
 
   protected:
     // "..." beside a lookup field runs `action`.
     void onButton(const QString& field, std::function<void()> action);
+    // "..." beside a lookup field adds an entry to `catalogue` through Window, then runs `then`;
+    // the button is off in a card opened for viewing only.
+    template <class Window>
+    void onAddButton(const QString& field, data::Dataset& catalogue, std::function<void()> then = {});
 
   private:
+    static bool mayAddEntry(QWidget* parent);
     static void beginEntry(data::Dataset& catalogue);
+    void disableInViewOnlyCard(const QString& field);
     QList<data::Dataset*> opened_;
 };
 
 template <class Window> void ClinicalEditor::addCatalogueEntry(data::Dataset& catalogue) {
+    if (!mayAddEntry(this))
+        return;
     beginEntry(catalogue);
     Window window(this);
     modal::run(window);
+}
+
+template <class Window>
+void ClinicalEditor::onAddButton(const QString& field, data::Dataset& catalogue, std::function<void()> then) {
+    onButton(field, [this, &catalogue, then = std::move(then)] {
+        addCatalogueEntry<Window>(catalogue);
+        if (then)
+            then();
+    });
+    disableInViewOnlyCard(field);
 }
 
 // The staff field under a caption: all staff by name, with a "..." that adds one through

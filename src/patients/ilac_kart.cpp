@@ -57,6 +57,5 @@ patients::ClinicalEditor::Setup setup() {
 } // namespace
 
 TFrm_Ilac_Kart::TFrm_Ilac_Kart(QWidget* parent) : ClinicalEditor(setup(), parent) {
-    onButton(QStringLiteral("ILAC_TANIM_ID"),
-             [this] { addCatalogueEntry<TFrm_Ilac_Tanim>(dm().Tbl_Ilac_Tanim); });
+    onAddButton<TFrm_Ilac_Tanim>(QStringLiteral("ILAC_TANIM_ID"), dm().Tbl_Ilac_Tanim);
 }

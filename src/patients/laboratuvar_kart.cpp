@@ -64,8 +64,7 @@ patients::ClinicalEditor::Setup setup() {
 } // namespace
 
 TFrm_Laboratuvar_Kart::TFrm_Laboratuvar_Kart(QWidget* parent) : ClinicalEditor(setup(), parent) {
-    onButton(QStringLiteral("TAHLIL_TANIM_ID"), [this] {
-        addCatalogueEntry<TFrm_Laboratuvar_Tanim>(dm().Tbl_Tahlil_Tanim);
+    onAddButton<TFrm_Laboratuvar_Tanim>(QStringLiteral("TAHLIL_TANIM_ID"), dm().Tbl_Tahlil_Tanim, [] {
         // The tests offered are a query of their own: a new one of the patient's species shows after it.
         if (dm().Tbl_Lkp_Tahlil.isOpen())
             dm().Tbl_Lkp_Tahlil.fullRefresh();

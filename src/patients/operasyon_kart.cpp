@@ -31,6 +31,5 @@ patients::ClinicalEditor::Setup setup() {
 } // namespace
 
 TFrm_Operasyon_Kart::TFrm_Operasyon_Kart(QWidget* parent) : ClinicalEditor(setup(), parent) {
-    onButton(QStringLiteral("OPERASYON_TANIM_ID"),
-             [this] { addCatalogueEntry<TFrm_Operasyon_Tanim>(dm().Tbl_Operasyon_Tanim); });
+    onAddButton<TFrm_Operasyon_Tanim>(QStringLiteral("OPERASYON_TANIM_ID"), dm().Tbl_Operasyon_Tanim);
 }

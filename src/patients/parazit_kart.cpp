@@ -27,7 +27,6 @@ patients::TreatmentNames names() {
 } // namespace
 
 TFrm_Parazit_Kart::TFrm_Parazit_Kart(QWidget* parent) : TreatmentEditor(names(), parent) {
-    onButton(QStringLiteral("PARAZIT_TANIM_ID"), [this] {
-        addCatalogueEntry<TFrm_Parazit_Tanim>(TFrm_DataModule::instance()->Tbl_Parazit_Tanim);
-    });
+    onAddButton<TFrm_Parazit_Tanim>(QStringLiteral("PARAZIT_TANIM_ID"),
+                                    TFrm_DataModule::instance()->Tbl_Parazit_Tanim);
 }

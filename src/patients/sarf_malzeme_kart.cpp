@@ -38,6 +38,5 @@ patients::ClinicalEditor::Setup setup() {
 } // namespace
 
 TFrm_SarfMalzeme_Kart::TFrm_SarfMalzeme_Kart(QWidget* parent) : ClinicalEditor(setup(), parent) {
-    onButton(QStringLiteral("SMLZ_TANIM_ID"),
-             [this] { addCatalogueEntry<TFrm_SarfMalzeme_Tanim>(dm().Tbl_Smlz_Tanim); });
+    onAddButton<TFrm_SarfMalzeme_Tanim>(QStringLiteral("SMLZ_TANIM_ID"), dm().Tbl_Smlz_Tanim);
 }

@@ -189,7 +189,7 @@ const QStringList kConsumableHead{
     "  where 1=1 ",
 };
 
-enum class Compare { Contains, Equal, Key, Choice };
+enum class Compare { Contains, Code, Key, Choice };
 
 struct ConditionDef {
     Condition condition;
@@ -199,12 +199,13 @@ struct ConditionDef {
 };
 
 // Typed texts fold on both sides with the Turkish collation: plain upper() leaves ç, ğ, ı, i, ö, ş, ü
-// as they are, so "şahin" would never find "ŞAHİN".
+// as they are, so "şahin" would never find "ŞAHİN". Identity and ear numbers are codes, matched
+// exactly but in either case: their I matches I, ı, İ and i ("ki5" finds "KI5").
 const ConditionDef kConditions[] = {
     {C::Name, "HASTA_ADI", Compare::Contains, "  and upper(HASTA_ADI collate pxw_turk) LIKE"},
     {C::Owner, "HASTA_SAHIBI", Compare::Contains, "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE"},
-    {C::IdNo, "KIMLIK_NO", Compare::Equal, "  and upper(KIMLIK_NO collate pxw_turk) ="},
-    {C::EarNo, "KULAK_NO", Compare::Equal, "  and upper(KULAK_NO collate pxw_turk) ="},
+    {C::IdNo, "KIMLIK_NO", Compare::Code, "  and replace(upper(KIMLIK_NO collate pxw_turk), 'İ', 'I') ="},
+    {C::EarNo, "KULAK_NO", Compare::Code, "  and replace(upper(KULAK_NO collate pxw_turk), 'İ', 'I') ="},
     {C::RecipeNo, "RECETENO", Compare::Contains, "  and upper(RECETE_NO collate pxw_turk) LIKE"},
     {C::Type, "TIPI", Compare::Key, "  and hasta.HASTA_TIPI = "},
     {C::Species, "TURU", Compare::Key, "  and hasta.TUR_ID = "},
@@ -253,8 +254,8 @@ QStringList head(int page, Query query) {
         return kConsumableHead;
     case 9:
         return patientsearch::headLines() + QStringList{query == Query::Mating
-                                              ? " where 1=1 AND CIFTLESME_TALEBI='EVET'"
-                                              : " where 1=1 AND SATILACAK_VERILECEK='True'"};
+                                                            ? " where 1=1 AND CIFTLESME_TALEBI='EVET'"
+                                                            : " where 1=1 AND SATILACAK_VERILECEK='True'"};
     }
     return {};
 }
@@ -321,22 +322,22 @@ Statement build(int page, const data::MemoryRecord& filters, Query query) {
         switch (d.compare) {
         case Compare::Contains: {
             const QString pattern = containsPattern(value.toString());
-            s.sql += QLatin1String(d.fragment) + patientsearch::textParam(param(pattern), pattern) +
+            s.sql += QString::fromUtf8(d.fragment) + patientsearch::textParam(param(pattern), pattern) +
                      QStringLiteral(" escape '\\'");
             break;
         }
-        case Compare::Equal: {
-            const QString folded = foldTurkish(value.toString());
-            s.sql += QLatin1String(d.fragment) + patientsearch::textParam(param(folded), folded);
+        case Compare::Code: {
+            const QString folded = foldCode(value.toString());
+            s.sql += QString::fromUtf8(d.fragment) + patientsearch::textParam(param(folded), folded);
             break;
         }
         case Compare::Choice: {
             const QString text = value.toString();
-            s.sql += QLatin1String(d.fragment) + patientsearch::textParam(param(text), text).mid(1);
+            s.sql += QString::fromUtf8(d.fragment) + patientsearch::textParam(param(text), text).mid(1);
             break;
         }
         case Compare::Key:
-            s.sql += QLatin1String(d.fragment) + QString::number(value.toLongLong());
+            s.sql += QString::fromUtf8(d.fragment) + QString::number(value.toLongLong());
             break;
         }
     }

@@ -9,4 +9,8 @@ namespace session {
 // signed-in user's column holds exactly "True".
 bool checkRight(QWidget* parent, const QString& column);
 
+// True while a patient card opened for viewing only is open. Nothing inside it may write: the
+// catalogue windows opened from it, which commit their own transaction, show their rows only.
+bool viewOnlyCardOpen();
+
 } // namespace session

@@ -88,12 +88,9 @@ void RecordDialog::save() {
     if (viewOnly_)
         return;
     writeRow();
-    if (policy_ == TransactionPolicy::CommitsOwn) {
+    if (policy_ == TransactionPolicy::CommitsOwn)
         dataset_.transaction().commitRetaining();
-        dataset_.refresh();
-    } else {
-        dataset_.fullRefresh();
-    }
+    dataset_.fullRefresh(); // the list behind shows what is stored, other workstations' rows included
     afterSave();
     QDialog::accept();
 }

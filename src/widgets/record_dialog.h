@@ -63,9 +63,9 @@ class RecordDialog : public QDialog {
     QPushButton* recordInfoButton() const { return recordInfo_; } // null without one
     QTabWidget* pages() const { return pages_; }                  // null without pages
 
-    // "Kaydet": writes the row, commits when the window owns the transaction and re-reads the row;
-    // left to the caller, re-reads the whole list instead (the caller's list shows what was written).
-    // Closes. A refused write leaves the window open with the row as typed.
+    // "Kaydet": writes the row, commits when the window owns the transaction and re-reads the whole
+    // list (the caller's list shows what is stored). Closes. A refused write leaves the window open
+    // with the row as typed.
     void save();
     // "İptal": drops the row's changes (a begun row disappears); rolls back when the window owns the
     // transaction; re-reads the list; closes.

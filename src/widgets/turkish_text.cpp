@@ -42,6 +42,12 @@ QString foldTurkish(QStringView text) {
     return out;
 }
 
+QString foldCode(QStringView text) {
+    QString out = foldTurkish(text);
+    out.replace(QChar(kDottedCapitalI), QLatin1Char('I'));
+    return out;
+}
+
 QString turkishSortKey(QStringView text) {
     // Capitals A..Z spread out above every other character, each Turkish letter just after its base.
     constexpr char16_t kLetters = 0xE000;

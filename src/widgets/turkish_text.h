@@ -9,6 +9,11 @@ QString foldTurkish(QStringView text);
 // The same for one UTF-16 unit: folding never changes a text's length.
 char16_t foldTurkish(char16_t c);
 
+// A code (an identity or ear number) folded so that the letter I matches in Turkish and in plain a–z
+// case alike: folded as above, then "İ" as "I". The column side is
+// replace(upper(x collate pxw_turk), 'İ', 'I').
+QString foldCode(QStringView text);
+
 // A key that orders texts as the Turkish alphabet does, case ignored: c < ç < d, g < ğ < h,
 // ı < i < j, o < ö < p, s < ş < t, u < ü < v. Compare keys with operator<.
 QString turkishSortKey(QStringView text);

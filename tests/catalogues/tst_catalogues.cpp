@@ -4,10 +4,16 @@
 #include "catalogues/catalogue_list_window.h"
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
+#include "fb/connection.h"
 #include "fb/statement.h"
+#include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "patients/clinical_tab.h"
+#include "patients/hasta_karti.h"
+#include "patients/patient_records.h"
+#include "session/session.h"
 #include "widgets/bound_editors.h"
 #include "widgets/data_grid.h"
 #include "widgets/modal.h"
@@ -65,6 +71,12 @@ class TestCatalogues : public QObject {
     void gridEnterMovesOneRowAndKeepsEditing();
     void rightsGuardTheButtons_data();
     void rightsGuardTheButtons();
+    void changeOnEmptyListNeedsTheAddRight();
+    void gridKeysNeedTheButtonsRights_data();
+    void gridKeysNeedTheButtonsRights();
+    void gridRenameNeedsTheChangeRight();
+    void viewOnlyCardWritesNoCatalogue();
+    void editorCatalogueButtonNeedsTheAddRight();
     void gridKeyboardAndHeaderDifferences();
     void labListSpeciesAndNumbers();
     void nestedWindowUndoesOnlyItsOwnWork_data();
@@ -75,6 +87,8 @@ class TestCatalogues : public QObject {
     void refusedNumberSaysWhyOnLeavingByKeyboard();
     void textEditorsStopAtTheColumnLength_data();
     void textEditorsStopAtTheColumnLength();
+    void ordersOfActions_data();
+    void ordersOfActions();
     void screenshots();
 
   private:
@@ -124,6 +138,9 @@ void TestCatalogues::initTestCase() {
                   {"True", "False", "False", "False", "False"});
     data::addUser(registry, fixture::account(), "bakici", "pw", "Bak Ici",
                   {"False", "False", "False", "True", "False"});
+    data::addUser(registry, fixture::account(), "degistirici", "pw", "Değiş Tirici",
+                  {"False", "False", "True", "True", "False"});
+    folder_->exec({"INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (1, 'Pamuk', 1)"});
 }
 
 void TestCatalogues::init() {
@@ -521,22 +538,177 @@ void TestCatalogues::rightsGuardTheButtons() {
     }
 }
 
-void TestCatalogues::gridKeyboardAndHeaderDifferences() {
-    signInAs(session_, *folder_, "bakici"); // no EKLE, no SIL: the keys of the patient-type grid need none
-    int typeRows = 0, typeAfterInsert = 0, speciesRows = 0, speciesAfterInsert = 0;
+// "Değiştir" on an empty list adds an entry: that needs EKLE too.
+void TestCatalogues::changeOnEmptyListNeedsTheAddRight() {
+    folder_->exec({"DELETE FROM OPERASYON_TANIM"});
+    signInAs(session_, *folder_, "degistirici");
+    bool formOpened = false;
+    gui_->onNextWindow([&](QDialog* list) {
+        gui_->onNextWindow([&](QDialog* entry) {
+            formOpened = true;
+            gui_->type(entry, "OPERASYON", "Yetkisiz");
+            gui_->click(entry, "btnKaydet");
+        });
+        gui_->click(list, "btnDegistir");
+        gui_->click(list, "btnKapat");
+    });
+    openCatalogueList(nullptr, CatalogueList::Operasyon);
+    QVERIFY(!formOpened);
+    QCOMPARE(gui_->shownTexts(), QStringList{"Giriş Yetkiniz Yok !"});
+    QCOMPARE(committedRows("OPERASYON_TANIM"), 0);
+    QCOMPARE(session_->clinic().Tbl_Operasyon_Tanim.state(), data::Dataset::State::Browse);
+}
+
+void TestCatalogues::gridKeysNeedTheButtonsRights_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("rowsAdded");
+    QTest::addColumn<QString>("message");                                            // empty: none
+    const int insert = Qt::Key_Insert, down = Qt::Key_Down, remove = Qt::Key_Delete; // with Ctrl
+    const QString refused = QStringLiteral("Giriş Yetkiniz Yok !");
+    const QString question = QStringLiteral("Seçili kaydı silmek istiyor musunuz?");
+    QTest::newRow("Insert, every right") << "admin" << insert << 1 << QString();
+    QTest::newRow("Down on the last row, every right") << "admin" << down << 1 << QString();
+    QTest::newRow("Ctrl+Delete, every right") << "admin" << remove << -1 << question;
+    QTest::newRow("Insert, EKLE only") << "ekleci" << insert << 1 << QString();
+    QTest::newRow("Ctrl+Delete, EKLE only") << "ekleci" << remove << 0 << refused;
+    QTest::newRow("Insert, no right") << "bakici" << insert << 0 << refused;
+    QTest::newRow("Down on the last row, no right") << "bakici" << down << 0 << refused;
+    QTest::newRow("Ctrl+Delete, no right") << "bakici" << remove << 0 << refused;
+}
+
+// The patient-type grid's keys add and delete rows as its buttons do, with the same rights.
+void TestCatalogues::gridKeysNeedTheButtonsRights() {
+    QFETCH(QString, user);
+    QFETCH(int, key);
+    QFETCH(int, rowsAdded);
+    QFETCH(QString, message);
+    signInAs(session_, *folder_, user);
+    const int committedBefore = committedRows("HASTA_TIPI");
+    int rows = 0, rowsAfter = 0;
     runGridWindow(*gui_, "TFrm_Hasta_Tipi", [&](QDialog* w, DataGrid* grid) {
-        typeRows = grid->rowCount();
-        QTest::keyClick(grid->bandView(DataGrid::Middle), Qt::Key_Insert);
-        typeAfterInsert = grid->rowCount();
+        rows = grid->rowCount();
+        QTableView* view = grid->bandView(DataGrid::Middle);
+        view->setCurrentIndex(view->model()->index(rows - 1, grid->columnOf("HASTA_TIPI")));
+        gui_->answer(QMessageBox::Yes);
+        QTest::keyClick(view, Qt::Key(key), key == Qt::Key_Delete ? Qt::ControlModifier : Qt::NoModifier);
+        rowsAfter = grid->rowCount();
         gui_->click(w, "btnIptal");
     });
+    QCOMPARE(rowsAfter, rows + rowsAdded);
+    QCOMPARE(gui_->shownTexts(), message.isEmpty() ? QStringList() : QStringList(message));
+    QCOMPARE(committedRows("HASTA_TIPI"), committedBefore);
+}
+
+// Renaming a row that was there before needs DEGISTIR; naming a row just added needs only EKLE.
+void TestCatalogues::gridRenameNeedsTheChangeRight() {
+    signInAs(session_, *folder_, "ekleci");
+    bool oldRowEditable = true, newRowEditable = false;
+    runGridWindow(*gui_, "TFrm_Hasta_Renk", [&](QDialog* w, DataGrid* grid) {
+        QTableView* view = grid->bandView(DataGrid::Middle);
+        view->setCurrentIndex(view->model()->index(0, grid->columnOf("RENK")));
+        oldRowEditable = view->indexWidget(view->currentIndex()) != nullptr;
+        gui_->click(w, "btnKayitEkle");
+        newRowEditable = view->indexWidget(view->currentIndex()) != nullptr;
+        gui_->click(w, "btnIptal");
+    });
+    QVERIFY(!oldRowEditable);
+    QVERIFY(newRowEditable);
+}
+
+// A card opened with "İncele": its "..." catalogue windows show their rows and write nothing, and
+// the "..." of the editors opened from it that add entries are off.
+void TestCatalogues::viewOnlyCardWritesNoCatalogue() {
+    TFrm_DataModule& m = session_->clinic();
+    QVERIFY(patients::openPatient(m, 1));
+    session::PatientCardMode = 3;
+    const QString species = QStringLiteral("select list(ID || ':' || TUR, ',') from TUR");
+    fb::Statement read(m.Tr_Liste, species);
+    const QString speciesBefore = read.scalar().toString();
+    const int vaccines = committedRows("ASI_TANIM");
+    bool cellEditable = true, buttonsOff = false, addButtonOn = true, staffButtonOn = true;
+    gui_->onNextWindow([&](QDialog* card) {
+        gui_->onNextWindow([&](QDialog* w) {
+            auto* grid = gridOf(w);
+            QTableView* view = grid->bandView(DataGrid::Middle);
+            view->setCurrentIndex(view->model()->index(0, grid->columnOf("TUR")));
+            view->edit(view->currentIndex());
+            if (auto* cell = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()))) {
+                fixture::GuiDriver::typeKeys(cell, "Değişti");
+                view->setCurrentIndex(view->model()->index(1, grid->columnOf("TUR")));
+            } else {
+                cellEditable = false;
+            }
+            QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+            buttonsOff = !fixture::GuiDriver::find<QPushButton>(w, "btnKayitEkle")->isEnabled() &&
+                         !fixture::GuiDriver::find<QPushButton>(w, "btnKayitSil")->isEnabled() &&
+                         !fixture::GuiDriver::find<QPushButton>(w, "btnKaydet")->isEnabled();
+            gui_->click(w, "btnKaydet");
+            if (w->isVisible())
+                gui_->click(w, "btnIptal");
+        });
+        QTest::mouseClick(card->findChild<bound::LookupEdit*>("TUR_ID_lookup")->button(), Qt::LeftButton);
+        gui_->onNextWindow([&](QDialog* editor) {
+            addButtonOn = editor->findChild<bound::LookupEdit*>("ASI_TANIM_ID_lookup")->button()->isEnabled();
+            staffButtonOn =
+                editor->findChild<bound::LookupEdit*>("PERSONEL_ID_lookup")->button()->isEnabled();
+            gui_->click(editor, "btnIptal");
+        });
+        gui_->click(card->findChild<QWidget*>("tabAsi"), "btnKayitEkle");
+        gui_->answer(QMessageBox::Yes);
+        gui_->click(card, "btnIptal");
+    });
+    TFrm_Hasta_Karti card;
+    modal::run(card);
+    session::PatientCardMode = 0;
+    QVERIFY(!cellEditable);
+    QVERIFY(buttonsOff);
+    QVERIFY(!addButtonOn);
+    QVERIFY(!staffButtonOn);
+    fb::Statement readAgain(m.Tr_Liste, species);
+    QCOMPARE(readAgain.scalar().toString(), speciesBefore);
+    QCOMPARE(committedRows("ASI_TANIM"), vaccines);
+}
+
+// An editor's "..." adds a catalogue entry only with EKLE, as the list window's "Kayıt Ekle" does.
+void TestCatalogues::editorCatalogueButtonNeedsTheAddRight() {
+    signInAs(session_, *folder_, "degistirici");
+    TFrm_DataModule& m = session_->clinic();
+    QVERIFY(patients::editPatient(m, 1));
+    patients::ClinicalKind kind = patients::clinicalKinds().at(1);
+    QCOMPARE(QLatin1String(kind.name), QLatin1String("Asi"));
+    kind.source.dataset().open();
+    patients::ClinicalTab tab(kind);
+    const int vaccines = committedRows("ASI_TANIM");
+    bool formOpened = false;
+    data::Dataset::State catalogueState = data::Dataset::State::Inactive;
+    gui_->onNextWindow([&](QDialog* editor) {
+        gui_->onNextWindow([&](QDialog* form) {
+            formOpened = true;
+            gui_->type(form, "ASI_ADI", "Yetkisiz Aşı");
+            gui_->click(form, "btnKaydet");
+        });
+        QTest::mouseClick(editor->findChild<bound::LookupEdit*>("ASI_TANIM_ID_lookup")->button(),
+                          Qt::LeftButton);
+        catalogueState = m.Tbl_Asi_Tanim.isOpen() ? m.Tbl_Asi_Tanim.state() : data::Dataset::State::Browse;
+        gui_->click(editor, "btnIptal");
+    });
+    gui_->click(&tab, "btnDegistir");
+    m.Tr_Kayit.rollbackRetaining();
+    QVERIFY(!formOpened);
+    QCOMPARE(catalogueState, data::Dataset::State::Browse);
+    QCOMPARE(gui_->shownTexts(), QStringList{"Giriş Yetkiniz Yok !"});
+    QCOMPARE(committedRows("ASI_TANIM"), vaccines);
+}
+
+void TestCatalogues::gridKeyboardAndHeaderDifferences() {
+    int speciesRows = 0, speciesAfterInsert = 0;
     runGridWindow(*gui_, "TFrm_Hasta_Tur", [&](QDialog* w, DataGrid* grid) {
         speciesRows = grid->rowCount();
-        QTest::keyClick(grid->bandView(DataGrid::Middle), Qt::Key_Insert);
+        QTest::keyClick(grid->bandView(DataGrid::Middle), Qt::Key_Insert); // only the patient types' keys add
         speciesAfterInsert = grid->rowCount();
         gui_->click(w, "btnIptal");
     });
-    QCOMPARE(typeAfterInsert, typeRows + 1);
     QCOMPARE(speciesAfterInsert, speciesRows);
     QVERIFY(gui_->shown().isEmpty());
 
@@ -845,6 +1017,553 @@ void TestCatalogues::textEditorsStopAtTheColumnLength() {
     QCOMPARE(committed(
                  QStringLiteral("select count(*) from PERSONEL where ID = 1 and %1 = '%2'").arg(field, kept)),
              1);
+}
+
+// ---- Orders of actions while a change is pending, with a second workstation ----
+//
+// Every catalogue grid window and every catalogue list window (with its entry form) plays each order
+// below on three seeded rows of its table, "Alfa", "Beta" and "Gama", while another workstation on
+// the same database may change, delete or lock them. Afterwards the stored rows are read back:
+// only the rows the user edited and saved changed, nothing unsaved was committed, the window's
+// dataset holds what is stored, and a refused save said so in Turkish and kept what was typed.
+// A new window is one more line of kGridWindows or kListWindows; a new order one more of the orders.
+
+namespace {
+
+const int kAlfa = 301, kBeta = 302, kGama = 303;
+using Rows = QMap<int, QString>; // ID -> name
+
+// A second workstation: its own attachment to the company database and its own transaction.
+class OtherWorkstation {
+  public:
+    explicit OtherWorkstation(const QString& database) {
+        connection_.open(database, fixture::account());
+        tr_ = std::make_unique<fb::Transaction>(connection_);
+    }
+    ~OtherWorkstation() { tr_.reset(); }
+    void run(const QString& sql) {
+        fb::Statement st(*tr_, sql);
+        st.execute();
+    }
+    void commit() { tr_->commitRetaining(); }
+    void rollback() { tr_->rollbackRetaining(); }
+
+  private:
+    fb::Connection connection_;
+    std::unique_ptr<fb::Transaction> tr_;
+};
+
+// Rows of a table as committed, read by a transaction of their own.
+Rows storedRows(const QString& table, const QString& field) {
+    fb::Transaction tr(TFrm_DataModule::instance()->Database);
+    fb::Statement st(tr, QStringLiteral("select ID, %1 from %2").arg(field, table));
+    st.execute();
+    Rows rows;
+    while (st.fetch())
+        rows.insert(st.value(0).toInt(), st.value(1).toString());
+    tr.commit();
+    return rows;
+}
+
+// The rows a dataset holds now.
+Rows datasetRows(data::Dataset& ds, const QString& field) {
+    Rows rows;
+    ds.fetchAll();
+    for (int r = 0; r < ds.fetchedCount(); ++r)
+        rows.insert(ds.value(r, ds.fieldIndex("ID")).toInt(), ds.value(r, ds.fieldIndex(field)).toString());
+    return rows;
+}
+
+// What one order left behind.
+struct Expect {
+    Expect(Rows seeds, QStringList added = {}, QString refusal = {}, int questions = 0)
+        : seeds(std::move(seeds)), added(std::move(added)), refusal(std::move(refusal)),
+          questions(questions) {}
+    Rows seeds;        // kAlfa, kBeta, kGama as stored afterwards; a missing key is a deleted row
+    QStringList added; // names of rows that are new
+    QString refusal;   // part of the refusal shown; empty when nothing was refused
+    int questions;     // delete questions asked
+};
+
+// What an order does, on a grid window or on a list window and its entry form.
+struct Play {
+    const fixture::GuiDriver& gui;
+    OtherWorkstation& other;
+    QString table, field;
+    QDialog* window = nullptr;
+    DataGrid* grid = nullptr;
+    bool keptTyped = true; // what was typed was still there after each refusal
+
+    QTableView* view() const { return grid->bandView(DataGrid::Middle); }
+    int visibleRowOf(const QString& name) const { return column(grid, field).indexOf(name); }
+    // Clicks the row's name cell, as the user moves in the list.
+    void select(const QString& name) const {
+        const int row = visibleRowOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        const QModelIndex cell = view()->model()->index(row, grid->columnOf(field));
+        view()->scrollTo(cell);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, view()->visualRect(cell).center());
+    }
+    // Grid windows: types a new name into a row's cell.
+    void typeInto(const QString& name, const QString& text) const {
+        select(name);
+        typeHere(text);
+    }
+    void typeHere(const QString& text) const {
+        QTableView* v = view();
+        if (!v->indexWidget(v->currentIndex()))
+            v->edit(v->currentIndex());
+        auto* cell = qobject_cast<QLineEdit*>(v->indexWidget(v->currentIndex()));
+        QVERIFY(cell);
+        cell->selectAll();
+        fixture::GuiDriver::typeKeys(cell, text);
+    }
+    void otherDoes(const QString& sqlTemplate) const { other.run(sqlTemplate.arg(table, field)); }
+    // After a refusal: the window is open and `typed` is still what the row holds.
+    void checkKept(data::Dataset& ds, const QString& typed) {
+        keptTyped = keptTyped && window->isVisible() && ds.value(field).toString() == typed;
+    }
+};
+
+const QString kRename = QStringLiteral("UPDATE %1 SET %2 = 'Başka' WHERE ID = ");
+const QString kDelete = QStringLiteral("DELETE FROM %1 WHERE ID = ");
+
+Rows seeds(const char* alfa, const char* beta, const char* gama) {
+    Rows rows;
+    if (alfa)
+        rows.insert(kAlfa, QString::fromUtf8(alfa));
+    if (beta)
+        rows.insert(kBeta, QString::fromUtf8(beta));
+    if (gama)
+        rows.insert(kGama, QString::fromUtf8(gama));
+    return rows;
+}
+
+struct Order {
+    const char* name;
+    std::function<void(Play&)> play;
+    Expect expect;
+};
+
+CatalogueGridWindow& gridWindow(const Play& p) {
+    return *static_cast<CatalogueGridWindow*>(p.window);
+}
+
+const QList<Order>& gridOrders() {
+    using P = Play;
+    static const QList<Order> orders{
+        {"type, move, İptal",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             p.select("Beta");
+             p.gui.click(p.window, "btnIptal");
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"type, move, Kaydet",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             p.select("Beta");
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Yeni ad", "Beta", "Gama")}},
+        {"type, Kaydet",
+         [](P& p) {
+             p.typeInto("Gama", "Yeni ad");
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Alfa", "Beta", "Yeni ad")}},
+        {"type, Kayıt Ekle, type, Kaydet",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             p.gui.click(p.window, "btnKayitEkle");
+             p.typeHere("Eklenen");
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Yeni ad", "Beta", "Gama"), {"Eklenen"}}},
+        {"Kayıt Ekle, type, İptal",
+         [](P& p) {
+             p.gui.click(p.window, "btnKayitEkle");
+             p.typeHere("Eklenen");
+             p.gui.click(p.window, "btnIptal");
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"type, Kayıt Sil answered No, Kaydet",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             p.gui.answer(QMessageBox::No);
+             p.gui.click(p.window, "btnKayitSil");
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Yeni ad", "Beta", "Gama"), {}, {}, 1}},
+        {"type, Kayıt Sil, Kaydet",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             p.gui.answer(QMessageBox::Yes);
+             p.gui.click(p.window, "btnKayitSil");
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds(nullptr, "Beta", "Gama"), {}, {}, 1}},
+        {"type, Escape, Kaydet",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             QTest::keyClick(p.view()->indexWidget(p.view()->currentIndex()), Qt::Key_Escape);
+             QTest::keyClick(p.window, Qt::Key_Escape);
+             QVERIFY(p.window->isVisible()); // it closes only through its buttons
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"type, window closed",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             p.window->close();
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"Kayıt Sil, window closed",
+         [](P& p) {
+             p.select("Beta");
+             p.gui.answer(QMessageBox::Yes);
+             p.gui.click(p.window, "btnKayitSil");
+             p.window->close();
+         },
+         {seeds("Alfa", "Beta", "Gama"), {}, {}, 1}},
+        {"other renames another row, type, Kaydet",
+         [](P& p) {
+             p.otherDoes(kRename + QString::number(kBeta));
+             p.other.commit();
+             p.typeInto("Alfa", "Yeni ad");
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Yeni ad", "Başka", "Gama")}},
+        {"other deletes the row, type, Kaydet",
+         [](P& p) {
+             p.otherDoes(kDelete + QString::number(kAlfa));
+             p.other.commit();
+             p.typeInto("Alfa", "Yeni ad");
+             p.gui.click(p.window, "btnKaydet");
+             p.checkKept(gridWindow(p).dataset(), "Yeni ad");
+             p.gui.click(p.window, "btnIptal");
+         },
+         {seeds(nullptr, "Beta", "Gama"), {}, "silinmiş"}},
+        {"type, other deletes the row, move",
+         [](P& p) {
+             p.typeInto("Alfa", "Yeni ad");
+             p.otherDoes(kDelete + QString::number(kAlfa));
+             p.other.commit();
+             p.select("Beta");
+             p.gui.click(p.window, "btnIptal");
+         },
+         {seeds(nullptr, "Beta", "Gama"), {}, "silinmiş"}},
+        {"other locks the row, type, Kaydet, lock ends, Kaydet",
+         [](P& p) {
+             p.otherDoes(kRename + QString::number(kAlfa));
+             p.typeInto("Alfa", "Yeni ad");
+             p.gui.click(p.window, "btnKaydet");
+             p.checkKept(gridWindow(p).dataset(), "Yeni ad");
+             p.other.rollback();
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Yeni ad", "Beta", "Gama"), {}, "kullanılıyor"}},
+        {"other locks a row, Kayıt Sil on it, Kaydet",
+         [](P& p) {
+             p.otherDoes(kRename + QString::number(kBeta));
+             p.select("Beta");
+             p.gui.answer(QMessageBox::Yes);
+             p.gui.click(p.window, "btnKayitSil");
+             p.other.rollback();
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Alfa", "Beta", "Gama"), {}, "kullanılıyor", 1}},
+        {"other deletes a row, Kayıt Sil on it, Kaydet",
+         [](P& p) {
+             p.otherDoes(kDelete + QString::number(kBeta));
+             p.other.commit();
+             p.select("Beta");
+             p.gui.answer(QMessageBox::Yes);
+             p.gui.click(p.window, "btnKayitSil");
+             p.gui.click(p.window, "btnKaydet");
+         },
+         {seeds("Alfa", nullptr, "Gama"), {}, {}, 1}},
+    };
+    return orders;
+}
+
+struct GridWindowRow {
+    const char* window;
+    const char* table; // its name column is named as the table
+};
+
+const GridWindowRow kGridWindows[] = {{"TFrm_Hasta_Tur", "TUR"},
+                                      {"TFrm_Hasta_Irk", "IRK"},
+                                      {"TFrm_Hasta_Renk", "RENK"},
+                                      {"TFrm_Hasta_Tipi", "HASTA_TIPI"},
+                                      {"TFrm_Muayene_Sekli", "MUAYENE_SEKLI"}};
+
+// List windows: the user's actions go through the entry form opened on the list's row.
+// Leaves a window still open at the end of an order, whatever the order left behind.
+void leave(const fixture::GuiDriver& gui, QDialog* w, const char* button) {
+    if (w->isVisible())
+        gui.click(w, QLatin1String(button));
+    if (w->isVisible())
+        w->QDialog::reject();
+}
+
+void change(Play& p, const QString& name, const std::function<void(QDialog*)>& inForm) {
+    p.grid->setCurrentSourceRow(p.grid->sourceRowOf(p.visibleRowOf(name)));
+    p.gui.onNextWindow([&](QDialog* form) {
+        inForm(form);
+        leave(p.gui, form, "btnIptal");
+    });
+    p.gui.click(p.window, "btnDegistir");
+}
+
+void add(Play& p, const std::function<void(QDialog*)>& inForm) {
+    p.gui.onNextWindow([&](QDialog* form) {
+        inForm(form);
+        leave(p.gui, form, "btnIptal");
+    });
+    p.gui.click(p.window, "btnKayitEkle");
+}
+
+void retypeName(const Play& p, QDialog* form, const QString& text) {
+    fixture::GuiDriver::retype(form, p.field, text);
+}
+
+data::Dataset& formDataset(QDialog* form) {
+    return static_cast<CatalogueEntryForm*>(form)->dataset();
+}
+
+const QList<Order>& listOrders() {
+    using P = Play;
+    static const QList<Order> orders{
+        {"Değiştir, type, İptal",
+         [](P& p) {
+             change(p, "Alfa", [&](QDialog* f) {
+                 retypeName(p, f, "Yeni ad");
+                 p.gui.click(f, "btnIptal");
+             });
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"Değiştir, type, Kaydet",
+         [](P& p) {
+             change(p, "Alfa", [&](QDialog* f) {
+                 retypeName(p, f, "Yeni ad");
+                 p.gui.click(f, "btnKaydet");
+             });
+         },
+         {seeds("Yeni ad", "Beta", "Gama")}},
+        {"Kayıt Ekle, type, İptal",
+         [](P& p) {
+             add(p, [&](QDialog* f) {
+                 retypeName(p, f, "Eklenen");
+                 p.gui.click(f, "btnIptal");
+             });
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"Kayıt Ekle, type, Kaydet",
+         [](P& p) {
+             add(p, [&](QDialog* f) {
+                 retypeName(p, f, "Eklenen");
+                 p.gui.click(f, "btnKaydet");
+             });
+         },
+         {seeds("Alfa", "Beta", "Gama"), {"Eklenen"}}},
+        {"Değiştir, type, form closed",
+         [](P& p) {
+             change(p, "Alfa", [&](QDialog* f) {
+                 retypeName(p, f, "Yeni ad");
+                 f->close();
+             });
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"Kayıt Ekle, type, form closed",
+         [](P& p) {
+             add(p, [&](QDialog* f) {
+                 retypeName(p, f, "Eklenen");
+                 f->close();
+             });
+         },
+         {seeds("Alfa", "Beta", "Gama")}},
+        {"Değiştir, type, Escape, Kaydet",
+         [](P& p) {
+             change(p, "Alfa", [&](QDialog* f) {
+                 retypeName(p, f, "Yeni ad");
+                 QTest::keyClick(f, Qt::Key_Escape);
+                 QVERIFY(f->isVisible());
+                 p.gui.click(f, "btnKaydet");
+             });
+         },
+         {seeds("Yeni ad", "Beta", "Gama")}},
+        {"Kayıt Sil answered No",
+         [](P& p) {
+             p.grid->setCurrentSourceRow(p.grid->sourceRowOf(p.visibleRowOf("Beta")));
+             p.gui.answer(QMessageBox::No);
+             p.gui.click(p.window, "btnKayitSil");
+         },
+         {seeds("Alfa", "Beta", "Gama"), {}, {}, 1}},
+        {"other renames another row, Değiştir, type, Kaydet",
+         [](P& p) {
+             p.otherDoes(kRename + QString::number(kBeta));
+             p.other.commit();
+             change(p, "Alfa", [&](QDialog* f) {
+                 retypeName(p, f, "Yeni ad");
+                 p.gui.click(f, "btnKaydet");
+             });
+         },
+         {seeds("Yeni ad", "Başka", "Gama")}},
+        {"other deletes the row, Değiştir, type, Kaydet",
+         [](P& p) {
+             p.otherDoes(kDelete + QString::number(kAlfa));
+             p.other.commit();
+             change(p, "Alfa", [&](QDialog* f) {
+                 retypeName(p, f, "Yeni ad");
+                 p.gui.click(f, "btnKaydet");
+                 p.keptTyped = f->isVisible() && formDataset(f).value(p.field).toString() == "Yeni ad";
+                 p.gui.click(f, "btnIptal");
+             });
+         },
+         {seeds(nullptr, "Beta", "Gama"), {}, "silinmiş"}},
+        {"other locks the row, Değiştir, type, Kaydet, lock ends, Kaydet",
+         [](P& p) {
+             p.otherDoes(kRename + QString::number(kAlfa));
+             change(p, "Alfa", [&](QDialog* f) {
+                 retypeName(p, f, "Yeni ad");
+                 p.gui.click(f, "btnKaydet");
+                 p.keptTyped = f->isVisible() && formDataset(f).value(p.field).toString() == "Yeni ad";
+                 p.other.rollback();
+                 p.gui.click(f, "btnKaydet");
+             });
+         },
+         {seeds("Yeni ad", "Beta", "Gama"), {}, "kullanılıyor"}},
+        {"other locks a row, Kayıt Sil on it",
+         [](P& p) {
+             p.otherDoes(kRename + QString::number(kBeta));
+             p.grid->setCurrentSourceRow(p.grid->sourceRowOf(p.visibleRowOf("Beta")));
+             p.gui.answer(QMessageBox::Yes);
+             p.gui.click(p.window, "btnKayitSil");
+             p.other.rollback();
+         },
+         {seeds("Alfa", "Beta", "Gama"), {}, "kullanılıyor", 1}},
+        {"other deletes a row, Kayıt Sil on it",
+         [](P& p) {
+             p.otherDoes(kDelete + QString::number(kBeta));
+             p.other.commit();
+             p.grid->setCurrentSourceRow(p.grid->sourceRowOf(p.visibleRowOf("Beta")));
+             p.gui.answer(QMessageBox::Yes);
+             p.gui.click(p.window, "btnKayitSil");
+         },
+         {seeds("Alfa", nullptr, "Gama"), {}, {}, 1}},
+    };
+    return orders;
+}
+
+struct ListWindowRow {
+    CatalogueList list;
+    const char* table;
+    const char* field;
+};
+
+const ListWindowRow kListWindows[] = {{CatalogueList::Asi, "ASI_TANIM", "ASI_ADI"},
+                                      {CatalogueList::Parazit, "PARAZIT_TANIM", "PARAZIT_ADI"},
+                                      {CatalogueList::Ilac, "ILAC_TANIM", "ILAC_ADI"},
+                                      {CatalogueList::Laboratuvar, "TAHLIL_TANIM", "TANIM"},
+                                      {CatalogueList::Operasyon, "OPERASYON_TANIM", "OPERASYON"},
+                                      {CatalogueList::SarfMalzeme, "SMLZ_TANIM", "SARF_MALZEME"},
+                                      {CatalogueList::Personel, "PERSONEL", "ADI_SOYADI"}};
+
+void seedRows(const fixture::DataFolder& folder, const QString& table, const QString& field) {
+    folder.exec({QStringLiteral("DELETE FROM %1 WHERE ID BETWEEN %2 AND %3").arg(table).arg(kAlfa).arg(kGama),
+                 QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (%3, 'Alfa')").arg(table, field).arg(kAlfa),
+                 QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (%3, 'Beta')").arg(table, field).arg(kBeta),
+                 QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (%3, 'Gama')").arg(table, field).arg(kGama)});
+}
+
+} // namespace
+
+void TestCatalogues::ordersOfActions_data() {
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("order");
+    for (int w = 0; w < int(std::size(kGridWindows)); ++w)
+        for (int o = 0; o < gridOrders().size(); ++o)
+            QTest::addRow("%s: %s", kGridWindows[w].window, gridOrders()[o].name) << true << w << o;
+    for (int w = 0; w < int(std::size(kListWindows)); ++w)
+        for (int o = 0; o < listOrders().size(); ++o)
+            QTest::addRow("%s: %s", kListWindows[w].table, listOrders()[o].name) << false << w << o;
+}
+
+void TestCatalogues::ordersOfActions() {
+    QFETCH(bool, grid);
+    QFETCH(int, window);
+    QFETCH(int, order);
+    const QString table = QLatin1String(grid ? kGridWindows[window].table : kListWindows[window].table);
+    const QString field = QLatin1String(grid ? kGridWindows[window].table : kListWindows[window].field);
+    const Order& o = (grid ? gridOrders() : listOrders())[order];
+    seedRows(*folder_, table, field);
+    const Rows before = storedRows(table, field);
+    OtherWorkstation other(folder_->created().companyDatabase);
+    Play play{*gui_, other, table, field};
+    data::Dataset* dataset = nullptr;
+    const auto steps = [&](QDialog* w) {
+        play.window = w;
+        play.grid = gridOf(w);
+        o.play(play);
+        play.window = w;
+        leave(*gui_, w, grid ? "btnIptal" : "btnKapat");
+    };
+    if (grid) {
+        auto w = makeGridWindow(QLatin1String(kGridWindows[window].window));
+        dataset = &w->dataset();
+        gui_->onNextWindow(steps);
+        modal::run(*w);
+    } else {
+        gui_->onNextWindow([&](QDialog* w) {
+            dataset = &static_cast<CatalogueListWindow*>(w)->dataset();
+            steps(w);
+        });
+        openCatalogueList(nullptr, kListWindows[window].list);
+    }
+    other.rollback();
+
+    // Only what the user saved changed; the rows the other workstation wrote are as it left them.
+    const Rows after = storedRows(table, field);
+    Rows expected = before;
+    for (int id : {kAlfa, kBeta, kGama})
+        expected.remove(id);
+    expected.insert(o.expect.seeds);
+    QStringList added;
+    Rows unchangedOrNamed;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (before.contains(it.key()))
+            unchangedOrNamed.insert(it.key(), it.value());
+        else
+            added << it.value();
+    }
+    QCOMPARE(unchangedOrNamed, expected);
+    added.sort();
+    QStringList addedExpected = o.expect.added;
+    addedExpected.sort();
+    QCOMPARE(added, addedExpected);
+    // What the window's dataset shows is what is stored.
+    QVERIFY(dataset);
+    QCOMPARE(datasetRows(*dataset, field), after);
+    // A refusal is said in Turkish, once, and what was typed stays for another try.
+    const QList<msg::testing::Shown> shown = gui_->shown();
+    QStringList refusals;
+    int questions = 0;
+    for (const auto& m : shown) {
+        if (m.text == QStringLiteral("Seçili kaydı silmek istiyor musunuz?"))
+            ++questions;
+        else
+            refusals << m.text;
+    }
+    QCOMPARE(questions, o.expect.questions);
+    if (o.expect.refusal.isEmpty()) {
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join('\n')));
+    } else {
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals[0].contains(o.expect.refusal), qPrintable(refusals[0]));
+    }
+    QVERIFY(play.keptTyped);
 }
 
 // Pictures of one list window, one entry form and one grid window, for a person to look at:

@@ -15,9 +15,9 @@
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "report/documents.h"
+#include "report/page_view.h"
 #include "report/report_engine.h"
 #include "report/report_export.h"
-#include "report/page_view.h"
 #include "report/report_preview.h"
 #include "report/tarih.h"
 #include "session/session.h"
@@ -30,6 +30,7 @@
 #include <QImageReader>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -95,6 +96,9 @@ class TestDocuments : public QObject {
     void monthlyStatistics_data();
     void monthlyStatistics();
     void monthlyReportPrintsRangeAndTotals();
+    void vaccinationWithoutVaccineEntryIsAVaccination_data();
+    void vaccinationWithoutVaccineEntryIsAVaccination();
+    void identityCardMarksPendingExaminations();
     void dateWindowEmptyBoxClosesWithoutReport();
     void withoutTheRightNothingIsLoaded();
     void screenshots();
@@ -653,6 +657,46 @@ void TestDocuments::monthlyReportPrintsRangeAndTotals() {
          {"KLİNİK MUAYENE, TEDAVİ VE AŞILAMA CETVELİ", "01.03.2026 – 31.03.2026 tarihleri arası",
           "Işıklı Veteriner Kliniği", "Kedi 1 Köpek 1 Toplam 2", "Kedi Kuduz 1 Köpek Kuduz 1 Toplam 2"})
         QVERIFY2(text.contains(QString::fromUtf8(e)), qPrintable(e + ("\n" + pages.first())));
+}
+
+void TestDocuments::vaccinationWithoutVaccineEntryIsAVaccination_data() {
+    QTest::addColumn<QString>("vaccine"); // ASI_TANIM_ID of the May vaccination
+    QTest::newRow("no vaccine entry") << "NULL";
+    QTest::newRow("vaccine entry deleted") << "77";
+}
+
+// A done vaccination whose vaccine is not known is counted under vaccinations, named as such, and
+// nothing of it shows under examinations.
+void TestDocuments::vaccinationWithoutVaccineEntryIsAVaccination() {
+    QFETCH(QString, vaccine);
+    folder_->exec({QStringLiteral("INSERT INTO ASI_KARTI (ID, HASTA_ID, ASI_TANIM_ID, TARIH, SONUC) VALUES "
+                                  "(50, 2, %1, '2026-05-10', 'YAPILDI')")
+                       .arg(vaccine)});
+    const auto removeRow = qScopeGuard([&] { folder_->exec({"DELETE FROM ASI_KARTI WHERE ID = 50"}); });
+    QString pdf;
+    QVERIFY(fromDateWindow(
+        [](TFrm_Tarih* dates) {
+            GuiDriver::retype(dates, "Baslangic_Tarihi", "01.05.2026");
+            GuiDriver::retype(dates, "Bitis_Tarihi", "31.05.2026");
+        },
+        [&](ReportPreview* preview) { pdf = exportFrom(preview, ExportFormat::Pdf, "aylik_mayis.pdf"); }));
+    const QString text = pdfPages(pdf).value(0).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Muayene Edilen Hasta Sayısı Toplam 0 Yapılan Aşılar")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Köpek Aşı belirtilmemiş 1 Toplam 1")), qPrintable(text));
+}
+
+void TestDocuments::identityCardMarksPendingExaminations() {
+    QString pending, done;
+    fromCard(3, "hasta_tanitim", [&](ReportPreview* preview) {
+        pending = exportFrom(preview, ExportFormat::Pdf, "tanitim_3.pdf");
+    });
+    fromCard(1, "hasta_tanitim",
+             [&](ReportPreview* preview) { done = exportFrom(preview, ExportFormat::Pdf, "tanitim_1.pdf"); });
+    const QString pendingText = pdfPages(pending).value(0).simplified();
+    QVERIFY2(pendingText.contains(QStringLiteral("Topallık")), qPrintable(pendingText));
+    QCOMPARE(pendingText.count(QStringLiteral("bekliyor")), 1);
+    QCOMPARE(pdfPages(done).value(0).count(QStringLiteral("bekliyor")), 0);
 }
 
 void TestDocuments::dateWindowEmptyBoxClosesWithoutReport() {

@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -160,6 +161,8 @@ class TestReports : public QObject {
     void statementOfTheVaccinationExample();
     void hostileInputSelectsNothingMore();
     void turkishLettersTyped();
+    void codesMatchInEitherCase_data();
+    void codesMatchInEitherCase();
     void screen();
     void filterEditors();
     void goToCard();
@@ -404,6 +407,47 @@ void TestReports::turkishLettersTyped() {
         GuiDriver::click(p, "btnSorgula");
         QCOMPARE(shownIds(*p), Ids{2});
     });
+}
+
+void TestReports::codesMatchInEitherCase_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Ids>("ids");
+    // Stored: 20 "KI5", 21 "kı6", 22 "Kİ7", 23 "ki8" as identity numbers; the same as ear numbers.
+    for (const char* field : {"KIMLIK_NO", "KULAK_NO"}) {
+        const auto add = [&](const char* typed, const Ids& ids) {
+            QTest::addRow("%s %s", field, typed) << field << QString::fromUtf8(typed) << ids;
+        };
+        add("ki5", {20});
+        add("KI5", {20});
+        add("kı5", {20});
+        add("Kİ5", {20});
+        add("KI6", {21});
+        add("ki7", {22});
+        add("KI8", {23});
+        add("ki", {}); // still exact: a part finds nothing
+    }
+}
+
+// Identity and ear numbers are codes: the letter I matches in Turkish and in plain a–z case alike.
+void TestReports::codesMatchInEitherCase() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(Ids, ids);
+    folder_->exec(
+        {"INSERT INTO HASTA (ID, HASTA_ADI, KIMLIK_NO, KULAK_NO) VALUES (20, 'Kod', 'KI5', 'KI5')",
+         "INSERT INTO HASTA (ID, HASTA_ADI, KIMLIK_NO, KULAK_NO) VALUES (21, 'Kod', 'kı6', 'kı6')",
+         "INSERT INTO HASTA (ID, HASTA_ADI, KIMLIK_NO, KULAK_NO) VALUES (22, 'Kod', 'Kİ7', 'Kİ7')",
+         "INSERT INTO HASTA (ID, HASTA_ADI, KIMLIK_NO, KULAK_NO) VALUES (23, 'Kod', 'ki8', 'ki8')"});
+    const auto removeRows = qScopeGuard([&] { folder_->exec({"DELETE FROM HASTA WHERE ID >= 20"}); });
+    Ids shown;
+    onPage(1, [&](TFrm_Raporlar*, reports::ReportPage* p) {
+        GuiDriver::type(p, field, typed);
+        GuiDriver::click(p, "btnSorgula");
+        shown = sorted(shownIds(*p));
+    });
+    QVERIFY2(gui_->shown().isEmpty(), qPrintable(gui_->shownTexts().join('\n')));
+    QCOMPARE(shown, ids);
 }
 
 void TestReports::screen() {
