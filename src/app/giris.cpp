@@ -14,12 +14,12 @@
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
 #include "settings/remembered_password.h"
+#include "widgets/desktop.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -205,7 +205,7 @@ QWidget* TFrm_Giris::buildContactPanel() {
 
 void TFrm_Giris::openLink(const QString& link) {
     // The default browser or mail program decides its own window state.
-    QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
+    desktop::open(QUrl(link, QUrl::StrictMode));
 }
 
 int TFrm_Giris::run() {

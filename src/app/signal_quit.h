@@ -5,6 +5,8 @@ class QCoreApplication;
 // SIGTERM, SIGINT and SIGHUP end the program the way closing it does: the signal only wakes the
 // event loop (a self-pipe), which quits, and the normal shutdown rolls back unsaved work and
 // closes the connections on the user-interface thread. A second signal ends the program at once.
+// The signals are held back in the user-interface thread and in every thread it starts, and taken
+// by a thread of their own; programs the desktop starts get them back (widgets/desktop).
 namespace signal_quit {
 
 void install(QCoreApplication* app);
