@@ -7,6 +7,7 @@
 #include "data/error_text.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
+#include "fb/server_wait.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "session/session.h"
@@ -225,6 +226,7 @@ bool TFrm_Giris::prepareShow() {
     }
     try {
         session::DataFolder = s.dataFolder();
+        fb::server_wait::setLimit(s.serverWaitSeconds());
         TFrm_DataModule_Firma::instance()->connect(session::DataFolder, session::account());
         fillCompanyList();
     } catch (const fb::DbError& e) {

@@ -93,6 +93,12 @@ void install(QCoreApplication* app) {
     fb::Connection::setAttachedHook(&reassert);
 }
 
+void request() {
+    g_caught = 1;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+}
+
 bool requested() {
     return g_requested || g_caught;
 }

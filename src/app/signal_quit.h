@@ -12,6 +12,8 @@ namespace signal_quit {
 void install(QCoreApplication* app);
 // True once a signal asked the program to end.
 bool requested();
+// Asks the program to end as a signal does; callable from any thread.
+void request();
 // Puts the handlers back after the database engine has installed its own (it does so on its
 // first attach, and would swallow SIGTERM by shutting down every connection instead).
 void reassert();
