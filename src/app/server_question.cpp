@@ -38,6 +38,16 @@ pid_t spawnQuestion(const QByteArray& program, int seconds) {
     return pid;
 }
 
+void end() {
+    signal_quit::request();
+    // The normal shutdown has nothing left to wait for; should it stall all the same, the user's
+    // answer still stands.
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    ::_exit(1);
+}
+
+} // namespace
+
 fb::server_wait::Answer ask(const QByteArray& program, int seconds, const std::function<bool()>& returned) {
     const pid_t pid = spawnQuestion(program, seconds);
     if (pid < 0)
@@ -59,16 +69,6 @@ fb::server_wait::Answer ask(const QByteArray& program, int seconds, const std::f
     return WIFEXITED(status) && WEXITSTATUS(status) == kEndExitCode ? fb::server_wait::Answer::End
                                                                      : fb::server_wait::Answer::Wait;
 }
-
-void end() {
-    signal_quit::request();
-    // The normal shutdown has nothing left to wait for; should it stall all the same, the user's
-    // answer still stands.
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    ::_exit(1);
-}
-
-} // namespace
 
 QString text(int seconds) {
     return QStringLiteral("Veri tabanı sunucusu %1 saniyedir yanıt vermiyor.\n\nBeklemeye devam edilsin mi? "

@@ -1,4 +1,6 @@
 #pragma once
+#include "fb/server_wait.h"
+#include <QByteArray>
 #include <QString>
 
 // The program's answer to a server that stops answering (fb/server_wait): the user-interface thread is
@@ -11,5 +13,8 @@ void install();
 QString text(int seconds);
 // The question program's exit code for "end the program"; any other end means "wait".
 constexpr int kEndExitCode = 3;
+// Runs the question program and waits for its answer; should the call come back meanwhile, the
+// program is ended and the answer is "wait". A program that cannot be started means "wait" too.
+fb::server_wait::Answer ask(const QByteArray& program, int seconds, const std::function<bool()>& returned);
 
 } // namespace server_question
