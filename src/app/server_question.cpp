@@ -67,7 +67,7 @@ fb::server_wait::Answer ask(const QByteArray& program, int seconds, const std::f
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == kEndExitCode ? fb::server_wait::Answer::End
-                                                                     : fb::server_wait::Answer::Wait;
+                                                                    : fb::server_wait::Answer::Wait;
 }
 
 QString text(int seconds) {
@@ -77,8 +77,8 @@ QString text(int seconds) {
 }
 
 void install() {
-    const QByteArray program =
-        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/molvena-server-question"));
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/molvena-server-question"));
     fb::server_wait::setQuestion([program](int seconds, const std::function<bool()>& returned) {
         return ask(program, seconds, returned);
     });
