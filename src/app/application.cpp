@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/allocator.h"
+#include "app/server_question.h"
 #include "app/signal_quit.h"
 #include "fb/db_error.h"
 #include "settings/ini_file.h"
@@ -24,15 +25,19 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral("molvena")); // the desktop entry's icon and name in the panel
     formats::apply();                              // Turkish locale
     signal_quit::install(this);
+    server_question::install();
 }
 
 Application::~Application() = default;
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     // Windows handle no failures themselves: the action ends here and the window stays as it was.
+    // Once the program is ending (a signal, or a server given up) failures on the way out are no news.
     try {
         return QApplication::notify(receiver, event);
     } catch (const fb::DbError& e) {
+        if (quitRequested())
+            return false;
         msg::dbError(errorParent(), e);
     } catch (const msg::Refusal& e) {
         msg::info(errorParent(), e.text());

@@ -7,6 +7,7 @@
 #include "data/error_text.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
+#include "fb/server_wait.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "session/session.h"
@@ -14,12 +15,12 @@
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
 #include "settings/remembered_password.h"
+#include "widgets/desktop.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -205,7 +206,7 @@ QWidget* TFrm_Giris::buildContactPanel() {
 
 void TFrm_Giris::openLink(const QString& link) {
     // The default browser or mail program decides its own window state.
-    QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
+    desktop::open(QUrl(link, QUrl::StrictMode));
 }
 
 int TFrm_Giris::run() {
@@ -225,6 +226,7 @@ bool TFrm_Giris::prepareShow() {
     }
     try {
         session::DataFolder = s.dataFolder();
+        fb::server_wait::setLimit(s.serverWaitSeconds());
         TFrm_DataModule_Firma::instance()->connect(session::DataFolder, session::account());
         fillCompanyList();
     } catch (const fb::DbError& e) {

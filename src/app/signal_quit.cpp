@@ -4,7 +4,9 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace signal_quit {
@@ -25,6 +27,34 @@ void onSignal(int sig) {
     for (int s : kSignals)
         std::signal(s, SIG_DFL); // a second signal is not held back by a hanging shutdown
     errno = saved;
+}
+
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kSignals)
+        sigaddset(&set, s);
+    return set;
+}
+
+// The signals are taken here, never by interrupting another thread: one that lands on the
+// user-interface thread while the login window waits leaves the embedded engine's later detach of
+// the registry spinning for good.
+void takeSignals() {
+    const sigset_t set = endingSignals();
+    for (bool first = true;; first = false) {
+        int sig = 0;
+        while (sigwait(&set, &sig) != 0) {
+        }
+        if (first) {
+            onSignal(sig);
+            continue;
+        }
+        // A second one ends the program at once, as the signal itself would.
+        std::signal(sig, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        ::raise(sig);
+    }
 }
 
 void installHandlers() {
@@ -55,7 +85,18 @@ void install(QCoreApplication* app) {
         QCoreApplication::exit(0);
     });
     installHandlers();
+    // Held back in this thread and so in every thread started from it (the engine's among them);
+    // threads started earlier still run the handler.
+    const sigset_t set = endingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(takeSignals).detach();
     fb::Connection::setAttachedHook(&reassert);
+}
+
+void request() {
+    g_caught = 1;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
 
 bool requested() {

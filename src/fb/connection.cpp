@@ -1,6 +1,7 @@
 #include "fb/connection.h"
 #include "fb/api.h"
 #include "fb/db_error.h"
+#include "fb/server_wait.h"
 #include "fb/transaction.h"
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -91,6 +92,9 @@ void Connection::open(const QString& database, const Account& account) {
         raiseAttachError(st, database, waited);
     attachment_ = att;
     database_ = database;
+    server_ = isServerPath(database);
+    if (server_)
+        server_wait::watch(att);
 }
 
 void Connection::create(const QString& database, const Account& account, const QString& charset) {
@@ -126,8 +130,12 @@ void Connection::close() {
                 first = std::current_exception();
         }
     }
+    server_wait::forget(attachment_);
     api::Status st;
-    attachment_->detach(&st);
+    {
+        server_wait::Call call(server_);
+        attachment_->detach(&st);
+    }
     if (st.failed()) {
         attachment_->release();
         if (!first) {
@@ -148,8 +156,12 @@ void Connection::drop() {
     IAttachment* att = attachment();
     for (Transaction* t : std::vector<Transaction*>(transactions_))
         t->endForClose();
+    server_wait::forget(att);
     api::Status st;
-    att->dropDatabase(&st);
+    {
+        server_wait::Call call(server_);
+        att->dropDatabase(&st);
+    }
     st.check();
     attachment_ = nullptr;
     ++generation_;

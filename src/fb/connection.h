@@ -30,6 +30,8 @@ class Connection {
     // Ends every transaction and deletes the database file: for scratch databases.
     void drop();
     bool isOpen() const { return attachment_ != nullptr; }
+    // Attached to a server, not to the engine inside this process: its calls are watched (server_wait).
+    bool isServer() const { return server_; }
     const QString& database() const { return database_; }
 
     // Creates an empty database with the given default character set and leaves it closed.
@@ -56,6 +58,7 @@ class Connection {
     QString database_;
     std::vector<Transaction*> transactions_;
     unsigned generation_ = 0;
+    bool server_ = false;
 };
 
 } // namespace fb

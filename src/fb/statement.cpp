@@ -3,6 +3,7 @@
 #include "fb/connection.h"
 #include "fb/db_error.h"
 #include "fb/named_params.h"
+#include "fb/server_wait.h"
 #include "fb/transaction.h"
 #include "fb/win1254.h"
 #include <cmath>
@@ -56,6 +57,10 @@ bool isIntegral(unsigned t) {
 
 } // namespace
 
+bool Statement::onServer() const {
+    return transaction_.connection().isServer();
+}
+
 QTime Statement::toTime(unsigned iscTime) {
     return QTime::fromMSecsSinceStartOfDay(int(iscTime / 10));
 }
@@ -94,7 +99,10 @@ void Statement::releaseMeta() {
         outMeta_->release();
     inMeta_ = outMeta_ = nullptr;
     if (stmt_) {
-        stmt_->free(&st);
+        {
+            server_wait::Call call(onServer());
+            stmt_->free(&st);
+        }
         if (st.failed())
             stmt_->release(); // its attachment is gone
         stmt_ = nullptr;
@@ -120,8 +128,13 @@ void Statement::prepare() {
         throw DbError(QStringLiteral("Boş bir sorgu çalıştırılamaz."));
     api::Status st;
     const QByteArray text = win1254::encode(translated_);
-    IStatement* s = transaction_.connection().attachment()->prepare(
-        &st, transaction_.handle(), 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    IAttachment* attachment = transaction_.connection().attachment();
+    ITransaction* tra = transaction_.handle();
+    IStatement* s = nullptr;
+    {
+        server_wait::Call call(onServer());
+        s = attachment->prepare(&st, tra, 0, text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    }
     st.check();
     stmt_ = s;
     generation_ = transaction_.connection().generation();
@@ -346,6 +359,7 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
 void Statement::execute() {
     prepare();
     dropCursor();
+    server_wait::Call call(onServer()); // text blobs are written as the input is built
     IMessageMetadata* meta = nullptr;
     QByteArray in = buildInput(&meta);
     api::Status st;
@@ -363,6 +377,7 @@ void Statement::execute() {
 
 qint64 Statement::affectedRows() {
     api::Status st;
+    server_wait::Call call(onServer());
     const ISC_UINT64 n = stmt_ ? stmt_->getAffectedRecords(&st) : 0;
     st.check();
     return qint64(n);
@@ -372,7 +387,11 @@ bool Statement::fetch() {
     if (!cursor_)
         return false;
     api::Status st;
-    const int r = cursor_->fetchNext(&st, out_.data());
+    int r = 0;
+    {
+        server_wait::Call call(onServer());
+        r = cursor_->fetchNext(&st, out_.data());
+    }
     st.check();
     if (r == IStatus::RESULT_OK)
         return true;
@@ -384,7 +403,10 @@ void Statement::dropCursor() {
     if (!cursor_)
         return;
     api::Status st;
-    cursor_->close(&st);
+    {
+        server_wait::Call call(onServer());
+        cursor_->close(&st);
+    }
     if (st.failed())
         cursor_->release();
     cursor_ = nullptr;
@@ -406,6 +428,7 @@ QVariant Statement::scalar() {
 QString Statement::plan() {
     prepare();
     api::Status st;
+    server_wait::Call call(onServer());
     const char* text = stmt_->getPlan(&st, false);
     st.check();
     return text ? win1254::decode(text, qsizetype(std::strlen(text))).trimmed() : QString();
@@ -438,6 +461,7 @@ quint64 Statement::blobId(int col) const {
 }
 
 QByteArray Statement::readBlob(quint64 id) const {
+    server_wait::Call call(onServer());
     api::Status st;
     ISC_QUAD q;
     std::memcpy(&q, &id, 8);

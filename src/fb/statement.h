@@ -71,6 +71,7 @@ class Statement {
     QByteArray buildInput(Firebird::IMessageMetadata** meta);
     void releaseMeta();
     void dropCursor();
+    bool onServer() const;
 
     Transaction& transaction_;
     QString sql_;

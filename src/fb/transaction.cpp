@@ -2,6 +2,7 @@
 #include "fb/api.h"
 #include "fb/connection.h"
 #include "fb/db_error.h"
+#include "fb/server_wait.h"
 
 using namespace Firebird;
 
@@ -30,8 +31,12 @@ ITransaction* Transaction::handle() {
     tpb->insertTag(&st, isc_tpb_read_committed);
     tpb->insertTag(&st, isc_tpb_rec_version);
     st.check();
-    ITransaction* t =
-        connection_.attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    IAttachment* attachment = connection_.attachment();
+    ITransaction* t = nullptr;
+    {
+        server_wait::Call call(connection_.isServer());
+        t = attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    }
     tpb->dispose();
     st.check();
     handle_ = t;
@@ -42,7 +47,10 @@ void Transaction::commitRetaining() {
     if (!handle_)
         return;
     api::Status st;
-    handle_->commitRetaining(&st);
+    {
+        server_wait::Call call(connection_.isServer());
+        handle_->commitRetaining(&st);
+    }
     st.check();
 }
 
@@ -50,7 +58,10 @@ void Transaction::rollbackRetaining() {
     if (!handle_)
         return;
     api::Status st;
-    handle_->rollbackRetaining(&st);
+    {
+        server_wait::Call call(connection_.isServer());
+        handle_->rollbackRetaining(&st);
+    }
     st.check();
 }
 
@@ -59,7 +70,10 @@ void Transaction::commit() {
         return;
     notifyEnd();
     api::Status st;
-    handle_->commit(&st);
+    {
+        server_wait::Call call(connection_.isServer());
+        handle_->commit(&st);
+    }
     st.check();
     handle_ = nullptr;
 }
@@ -69,7 +83,10 @@ void Transaction::rollback() {
         return;
     notifyEnd();
     api::Status st;
-    handle_->rollback(&st);
+    {
+        server_wait::Call call(connection_.isServer());
+        handle_->rollback(&st);
+    }
     st.check();
     handle_ = nullptr;
 }

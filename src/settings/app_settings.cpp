@@ -33,10 +33,11 @@ constexpr Entry kEntries[] = {
     {Setting::UserName, kStartFile, "ACILIS", "KULLANICI", ""},
     {Setting::StoredPassword, kStartFile, "ACILIS", "SIFRE", ""},
     {Setting::ShowReminders, kStartFile, "HATIRLATMA", "DURUM", ""},
+    {Setting::ServerWait, kDbFile, "VERITABANI", "Yanit Bekleme", "15"},
 };
 
 const Entry& entryOf(Setting setting) {
-    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::ShowReminders) + 1);
+    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::ServerWait) + 1);
     const Entry& e = kEntries[static_cast<int>(setting)];
     Q_ASSERT(e.setting == setting);
     return e;
@@ -74,6 +75,12 @@ QString AppSettings::value(Setting setting) const {
     const Entry& e = entryOf(setting);
     return IniFile(filePath(setting))
         .readString(QString::fromLatin1(e.section), QString::fromLatin1(e.key), defaultValue(setting));
+}
+
+int AppSettings::serverWaitSeconds() const {
+    bool ok = false;
+    const int seconds = value(Setting::ServerWait).trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : defaultValue(Setting::ServerWait).toInt();
 }
 
 void AppSettings::setValue(Setting setting, const QString& value) {

@@ -14,6 +14,7 @@ enum class Setting {
     UserName,       // Acilis.ini [ACILIS] "KULLANICI"
     StoredPassword, // Acilis.ini [ACILIS] "SIFRE", as written by rememberPassword()
     ShowReminders,  // Acilis.ini [HATIRLATMA] "DURUM"
+    ServerWait,     // Db_Ayar.ini [VERITABANI] "Yanit Bekleme": seconds before asking about a silent server
 };
 
 // The two settings files in one folder. Values are text, returned verbatim; each call reads the
@@ -45,6 +46,8 @@ class AppSettings {
     QString userName() const { return value(Setting::UserName); }
     QString storedPassword() const { return value(Setting::StoredPassword); }
     QString showReminders() const { return value(Setting::ShowReminders); }
+    // A whole number of seconds above zero; anything else gives the default.
+    int serverWaitSeconds() const;
 
     void setRemember(const QString& v) { setValue(Setting::Remember, v); }
     void setCompany(const QString& v) { setValue(Setting::Company, v); }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrlQuery>
+#include <csignal>
+#include <pthread.h>
 
 namespace desktop {
 namespace {
@@ -20,6 +22,25 @@ TestState& state() {
     static TestState s;
     return s;
 }
+
+// The program holds back the ending signals in its own threads, and a started program inherits that:
+// it gets them back, so that closing the session still ends it.
+class SignalsForChildren {
+  public:
+    SignalsForChildren() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&set, s);
+        pthread_sigmask(SIG_UNBLOCK, &set, &saved_);
+    }
+    ~SignalsForChildren() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsForChildren(const SignalsForChildren&) = delete;
+    SignalsForChildren& operator=(const SignalsForChildren&) = delete;
+
+  private:
+    sigset_t saved_;
+};
 
 } // namespace
 
@@ -47,6 +68,7 @@ bool open(const QUrl& url) {
         s.opened.append(url);
         return true;
     }
+    SignalsForChildren unblocked;
     return QDesktopServices::openUrl(url);
 }
 
@@ -63,6 +85,7 @@ bool composeMail(const QString& to, const QString& subject, const QString& body,
         s.attached.append(attachment);
         return true;
     }
+    SignalsForChildren unblocked;
     // The desktop's mail tool attaches the file in the mail programs that allow it; a link cannot.
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!tool.isEmpty() && !attachment.isEmpty()) {

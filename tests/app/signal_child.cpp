@@ -1,5 +1,6 @@
 // A program run driven like a person would, for the signal test: the program's own run on the
-// settings folder given, a sign-in, unsaved card work in Tr_Kayit and a modal window waiting.
+// settings folder given, a sign-in, unsaved card work in Tr_Kayit and a modal window waiting; or,
+// given "login" after the folder, the login window left waiting.
 // Prints "ready" once it waits, and "closed" after the program's run has returned.
 #include "app/application.h"
 #include "app/program.h"
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
         return 2;
     session::setSettingsFolder(QString::fromLocal8Bit(argv[1]));
     msg::testing::setEnabled(true); // a message box would wait for a person
+    if (argc > 2 && qstrcmp(argv[2], "login") == 0) {
+        modal::testing::onNextShown([](QDialog*) { say("ready"); });
+        const int rc = runProgram(app);
+        say("closed");
+        return rc;
+    }
     modal::testing::onNextShown([](QDialog* login) {
         login->findChild<QComboBox*>(QStringLiteral("Cmb_Firma"))->setEditText(QStringLiteral("TEST"));
         login->findChild<QLineEdit*>(QStringLiteral("Edt_Kullanici"))->setText(QStringLiteral("admin"));

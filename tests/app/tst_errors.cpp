@@ -110,6 +110,8 @@ class TestErrors : public QObject {
     void gridReadErrorReportedOnce();
     void signalEndsProgramCleanly_data();
     void signalEndsProgramCleanly();
+    void signalAtLoginEndsProgram_data();
+    void signalAtLoginEndsProgram();
 
   private:
     fb::DbError produce(const QString& kind);
@@ -275,6 +277,51 @@ void TestErrors::signalEndsProgramCleanly_data() {
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestErrors::signalAtLoginEndsProgram_data() {
+    signalEndsProgramCleanly_data();
+}
+
+// The login window holds the registry open in this process; a signal there must end the program as
+// promptly as after sign-in, and let go of the registry. Several runs: the fault came and went.
+void TestErrors::signalAtLoginEndsProgram() {
+    QFETCH(int, signal);
+    fixture::DataFolder folder;
+    QTemporaryDir settingsDir;
+    settings::IniFile(settingsDir.filePath("Db_Ayar.ini"))
+        .writeString("DB_YOL", "Veri Tabani Yol", folder.folder());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (int run = 1; run <= 10; ++run) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(MOLVENA_SIGNAL_CHILD), {settingsDir.path(), QStringLiteral("login")});
+        QVERIFY(child.waitForStarted());
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("ready") && t.elapsed() < 60000 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(200);
+            out += child.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("ready"), child.readAllStandardError().constData());
+        QThread::msleep(unsigned(run % 4) * 500); // at once, or with the window open a while
+        ::kill(pid_t(child.processId()), signal);
+        const bool ended = child.waitForFinished(5000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY2(ended, qPrintable(QStringLiteral("run %1: the program did not end within 5 s").arg(run)));
+        out += child.readAllStandardOutput();
+        const QByteArray err = child.readAllStandardError();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, err.constData());
+        QVERIFY2(out.contains("closed"), err.constData());
+        // The registry is free for another program (this one).
+        open(folder.registry());
+    }
 }
 
 void TestErrors::signalEndsProgramCleanly() {

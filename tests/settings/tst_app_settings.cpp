@@ -31,12 +31,31 @@ class TestAppSettings : public QObject {
         QTest::newRow("user") << Setting::UserName << "";
         QTest::newRow("password") << Setting::StoredPassword << "";
         QTest::newRow("reminders") << Setting::ShowReminders << "";
+        QTest::newRow("server wait") << Setting::ServerWait << "15";
     }
     void defaultsWhenFilesAreMissing() {
         QFETCH(Setting, setting);
         QFETCH(QString, expected);
         QTemporaryDir dir;
         QCOMPARE(AppSettings(dir.path()).value(setting), expected);
+    }
+
+    // A value that is no whole number of seconds above zero cannot leave a silent server unwatched.
+    void serverWaitSeconds_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("missing") << QByteArray() << 15;
+        QTest::newRow("set") << QByteArray("[VERITABANI]\nYanit Bekleme= 40 \n") << 40;
+        QTest::newRow("zero") << QByteArray("[VERITABANI]\nYanit Bekleme=0\n") << 15;
+        QTest::newRow("not a number") << QByteArray("[VERITABANI]\nYanit Bekleme=uzun\n") << 15;
+    }
+    void serverWaitSeconds() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, seconds);
+        QTemporaryDir dir;
+        if (!file.isEmpty())
+            writeFile(dir.filePath("Db_Ayar.ini"), file);
+        QCOMPARE(AppSettings(dir.path()).serverWaitSeconds(), seconds);
     }
 
     void readsBothFilesWhateverTheirCase() {

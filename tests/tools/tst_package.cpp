@@ -105,6 +105,8 @@ void TestPackage::installsProgramDesktopEntryAndIcon() {
              templates);
     QVERIFY(QFile::exists(program.filePath(QStringLiteral("translations/qtbase_tr.qm"))));
     QVERIFY(!program.exists(QStringLiteral("Ayarlar")));
+    // The question about a silent server is asked by a program of its own, found beside the program.
+    QVERIFY(QFileInfo(program.filePath(QStringLiteral("molvena-server-question"))).isExecutable());
 
     const auto entry = desktopEntry(usr.filePath(QStringLiteral("share/applications/molvena.desktop")));
     QCOMPARE(entry.value(QStringLiteral("Type")), QStringLiteral("Application"));
