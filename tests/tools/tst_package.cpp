@@ -54,6 +54,7 @@ class TestPackage : public QObject {
     void initTestCase();
     void installsProgramDesktopEntryAndIcon();
     void namesItsDependencies();
+    void followsDebiansRules();
     void installedProgramReachesTheLogin();
     void ordinaryUsersShareOneDataFolder();
 
@@ -126,6 +127,24 @@ void TestPackage::namesItsDependencies() {
     for (const char* package :
          {"libqt6widgets6", "libfbclient2", "libsodium", "firebird3.0-server-core", "libqt6svg6"})
         QVERIFY2(fields.out.contains(QLatin1String(package)), package);
+}
+
+// lintian finds neither an error nor a warning: copyright, changelog, manual pages, nothing extra.
+void TestPackage::followsDebiansRules() {
+    if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+        QSKIP("lintian is missing (scripts/install-deps installs it)");
+    const Run lintian = run(QStringLiteral("lintian"), {deb_});
+    QStringList findings;
+    for (const QString& line : lintian.out.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+            findings << line;
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+    QVERIFY2(lintian.code == 0, qPrintable(lintian.out));
+    const Run files = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb_});
+    for (const char* path : {"./usr/share/doc/molvena/copyright", "./usr/share/doc/molvena/changelog.gz",
+                             "./usr/share/man/man1/molvena.1.gz", "./usr/share/man/man1/molvena-setup.1.gz"})
+        QVERIFY2(files.out.contains(QLatin1String(path)), path);
+    QVERIFY(!files.out.contains(QLatin1String(".gitkeep")));
 }
 
 void TestPackage::installedProgramReachesTheLogin() {
