@@ -95,10 +95,11 @@ void writeSettings(const QString& settingsFolder, const QString& folder, const f
 void printHowToSignIn(const QString& settingsFolder, const QString& folder, const QString& company,
                       const QString& user) {
     if (settingsFolder.isEmpty()) {
-        std::printf("Ayar yazılmadı (--settings verilmedi). Programın bu klasörü açması için ayar klasöründeki\n"
-                    "Db_Ayar.ini dosyasına şunu yazın (kurulu program ~/.config/molvena/Ayarlar/ içine bakar):\n"
-                    "  [DB_YOL]\n  Veri Tabani Yol=%s\n",
-                    qPrintable(folder));
+        std::printf(
+            "Ayar yazılmadı (--settings verilmedi). Programın bu klasörü açması için ayar klasöründeki\n"
+            "Db_Ayar.ini dosyasına şunu yazın (kurulu program ~/.config/molvena/Ayarlar/ içine bakar):\n"
+            "  [DB_YOL]\n  Veri Tabani Yol=%s\n",
+            qPrintable(folder));
     } else {
         std::printf("Ayarlar yazıldı: %s\n",
                     qPrintable(QDir(settingsFolder).absoluteFilePath(QStringLiteral("Db_Ayar.ini"))));

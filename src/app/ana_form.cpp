@@ -66,7 +66,8 @@ TFRMANAFORM::TFRMANAFORM(QWidget* parent)
       sorgu_(QuickSearchPanel::makeRecord()) {
     setObjectName(QStringLiteral("TFRMANAFORM"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : ") + QLatin1String(molvena::version()));
+    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : ") +
+                   QLatin1String(molvena::version()));
     Tbl_Tur.setSelectSql(QStringLiteral("select * from tur"));
     Tbl_Hasta_Tipi.setSelectSql(QStringLiteral("select * from hasta_tipi"));
     buildToolBar();

@@ -24,7 +24,8 @@ QString supportAddress() {
 QString supportMailLink() {
     QUrl mail(QStringLiteral("mailto:") + supportAddress());
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Zembra Molvena Takip Programı ") + QLatin1String(molvena::version()));
+    query.addQueryItem(QStringLiteral("subject"),
+                       QStringLiteral("Zembra Molvena Takip Programı ") + QLatin1String(molvena::version()));
     mail.setQuery(query);
     return mail.toString(QUrl::FullyEncoded);
 }

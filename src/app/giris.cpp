@@ -76,7 +76,8 @@ void hashPlainPassword(TFrm_DataModule_Firma& registry, const QString& typed) {
 
 TFrm_Giris::TFrm_Giris(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFrm_Giris"));
-    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı ") + QLatin1String(molvena::version()));
+    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı ") +
+                   QLatin1String(molvena::version()));
 
     // No alias store exists in our data layer, so there are no stored connection aliases to remove.
     session::createDataModules();

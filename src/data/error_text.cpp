@@ -114,7 +114,8 @@ QString ioText(const fb::DbError& e) {
 QString setupCommand() {
     const QString name = QStringLiteral("molvena-setup");
     const QString beside = QCoreApplication::applicationDirPath() + u'/' + name;
-    if (QFileInfo(QStandardPaths::findExecutable(name)).canonicalFilePath() == QFileInfo(beside).canonicalFilePath())
+    if (QFileInfo(QStandardPaths::findExecutable(name)).canonicalFilePath() ==
+        QFileInfo(beside).canonicalFilePath())
         return name;
     return QFileInfo(beside).isExecutable() ? beside : name;
 }

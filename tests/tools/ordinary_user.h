@@ -48,14 +48,15 @@ struct OrdinaryUser {
     }
 
     // Starts `program` as this user.
-    void start(QProcess& p, const QString& program, const QStringList& args, const QString& display = {}) const {
+    void start(QProcess& p, const QString& program, const QStringList& args,
+               const QString& display = {}) const {
         p.setProcessEnvironment(environment(display));
         p.setWorkingDirectory(home);
         if (canSwitch())
-            p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=%1").arg(uid),
-                                                           QStringLiteral("--regid=%1").arg(gid),
-                                                           QStringLiteral("--clear-groups"), program} +
-                                                   args);
+            p.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=%1").arg(gid),
+                                QStringLiteral("--clear-groups"), program} +
+                        args);
         else
             p.start(program, args);
     }
@@ -64,7 +65,8 @@ struct OrdinaryUser {
 // Whether the process of `pid` holds a file whose name ends so.
 inline bool holdsOpen(qint64 pid, const QString& fileName) {
     // setpriv replaces itself with the program, so the pid is the program's own.
-    QDirIterator fds(QStringLiteral("/proc/%1/fd").arg(pid), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator fds(QStringLiteral("/proc/%1/fd").arg(pid),
+                     QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     while (fds.hasNext())
         if (QFileInfo(fds.next()).symLinkTarget().endsWith(QLatin1Char('/') + fileName))
             return true;

@@ -59,7 +59,9 @@ class TestPackage : public QObject {
     void ordinaryUsersShareOneDataFolder();
 
   private:
-    QString installed(const char* program) const { return root_ + QStringLiteral("/usr/bin/") + QLatin1String(program); }
+    QString installed(const char* program) const {
+        return root_ + QStringLiteral("/usr/bin/") + QLatin1String(program);
+    }
     QTemporaryDir scratch_;
     QString deb_;
     QString root_; // where the package was unpacked
@@ -168,7 +170,10 @@ void TestPackage::installedProgramReachesTheLogin() {
     // The login window is up once the registry that the user's settings name is open; it then waits
     // for a person. (Missing settings, a missing engine or library end it or stop it before that.)
     const bool waiting = QTest::qWaitFor(
-        [&] { return program.state() != QProcess::Running || fixture::holdsOpen(pid, QStringLiteral("FIRMA.FDB")); },
+        [&] {
+            return program.state() != QProcess::Running ||
+                   fixture::holdsOpen(pid, QStringLiteral("FIRMA.FDB"));
+        },
         60000);
     QVERIFY2(waiting && program.state() == QProcess::Running, qPrintable(program.readAll()));
     QTest::qWait(1000);
@@ -219,17 +224,21 @@ void TestPackage::ordinaryUsersShareOneDataFolder() {
     QProcess setup;
     setup.setProcessChannelMode(QProcess::MergedChannels);
     a.start(setup, installed("molvena-setup"),
-            {QStringLiteral("--data"), data, QStringLiteral("--settings"), a.settings(), QStringLiteral("--company"),
-             QStringLiteral("KLINIK"), QStringLiteral("--password"), QStringLiteral("gizli")});
+            {QStringLiteral("--data"), data, QStringLiteral("--settings"), a.settings(),
+             QStringLiteral("--company"), QStringLiteral("KLINIK"), QStringLiteral("--password"),
+             QStringLiteral("gizli")});
     QVERIFY(setup.waitForFinished(300000));
     QVERIFY2(setup.exitCode() == 0, qPrintable(output(setup)));
-    const QStringList companies = QDir(data).entryList({QStringLiteral("*.Fdb")}, QDir::Files | QDir::CaseSensitive);
+    const QStringList companies =
+        QDir(data).entryList({QStringLiteral("*.Fdb")}, QDir::Files | QDir::CaseSensitive);
     QCOMPARE(companies.size(), 1);
     // The second user's settings name the same folder.
     QVERIFY(QDir().mkpath(b.settings()));
     settings::IniFile(b.settings() + QStringLiteral("/Db_Ayar.ini"))
         .writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), data);
-    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(b.uid).arg(clinic), b.config()}) == 0);
+    QVERIFY(QProcess::execute(
+                QStringLiteral("chown"),
+                {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(b.uid).arg(clinic), b.config()}) == 0);
 
     QProcess first;
     a.start(first, installed("molvena"), {}, display.name());
@@ -258,7 +267,8 @@ void TestPackage::ordinaryUsersShareOneDataFolder() {
     QVERIFY(!locks.isEmpty());
     for (const QFileInfo& f : locks)
         if (f.fileName() != QLatin1String("fb_rename_guard"))
-            QVERIFY2(f.groupId() == clinic && (f.permissions() & QFile::WriteGroup), qPrintable(f.fileName()));
+            QVERIFY2(f.groupId() == clinic && (f.permissions() & QFile::WriteGroup),
+                     qPrintable(f.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -1,8 +1,8 @@
 #include "app/application.h"
 #include "app/giris.h"
-#include "data/lock_folder.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
+#include "data/lock_folder.h"
 #include "data/registry_module.h"
 #include "data/server_account.h"
 #include "fb/connection.h"
@@ -12,12 +12,12 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "ordinary_user.h"
 #include "session/session.h"
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
 #include "settings/remembered_password.h"
 #include "widgets/message_box.h"
-#include "ordinary_user.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -464,8 +464,9 @@ void TestSetup::ordinaryUserSetsUpAndSignsIn() {
     const QString data = user.home + "/veri";
     QProcess setup;
     setup.setProcessChannelMode(QProcess::SeparateChannels);
-    user.start(setup, toolPath(), {"--data", data, "--settings", user.settings(), "--company", "KLINIK",
-                                   "--password-file", "-"});
+    user.start(
+        setup, toolPath(),
+        {"--data", data, "--settings", user.settings(), "--company", "KLINIK", "--password-file", "-"});
     setup.write("gizli\n");
     setup.closeWriteChannel();
     QVERIFY(setup.waitForFinished(300000));
@@ -484,8 +485,9 @@ void TestSetup::ordinaryUserSetsUpAndSignsIn() {
     // Signed in: the company's database is open and the login wrote the user's Acilis.ini.
     const QString company = QDir(data).entryList({"*.Fdb"}, QDir::Files | QDir::CaseSensitive).value(0);
     QVERIFY(QTest::qWaitFor([&] { return fixture::holdsOpen(program.processId(), company); }, 30000));
-    QTRY_COMPARE_WITH_TIMEOUT(settings::IniFile(user.settings() + "/Acilis.ini").readString("ACILIS", "ANIMSA"),
-                              QStringLiteral("False"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        settings::IniFile(user.settings() + "/Acilis.ini").readString("ACILIS", "ANIMSA"),
+        QStringLiteral("False"), 10000);
     program.terminate();
     QVERIFY(program.waitForFinished(30000));
 }
@@ -493,9 +495,12 @@ void TestSetup::ordinaryUserSetsUpAndSignsIn() {
 void TestSetup::folderTheUserCannotUse_data() {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("says");
-    QTest::newRow("data folder not writable") << "data" << "Veri klasörüne yazılamıyor: %1.";
-    QTest::newRow("lock files of another user") << "lock" << "Kilit klasörü kullanılamıyor: %1/.lock.";
-    QTest::newRow("lock folder of another user") << "lockdir" << "Kilit klasörü kullanılamıyor: %1/.lock.";
+    QTest::newRow("data folder not writable") << "data"
+                                              << "Veri klasörüne yazılamıyor: %1.";
+    QTest::newRow("lock files of another user") << "lock"
+                                                << "Kilit klasörü kullanılamıyor: %1/.lock.";
+    QTest::newRow("lock folder of another user") << "lockdir"
+                                                 << "Kilit klasörü kullanılamıyor: %1/.lock.";
 }
 
 // Said before the engine loads, naming the folder and what to do; the engine is not pointed anywhere.

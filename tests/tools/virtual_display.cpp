@@ -11,9 +11,9 @@ VirtualDisplay::VirtualDisplay() {
         if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             continue;
         name_ = QStringLiteral(":%1").arg(n);
-        xvfb_.start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                             QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+        xvfb_.start(QStringLiteral("Xvfb"),
+                    {name_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!xvfb_.waitForStarted())
             return;
         for (int i = 0; i < 100 && !display_ && xvfb_.state() == QProcess::Running; ++i) {
