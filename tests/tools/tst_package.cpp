@@ -249,6 +249,7 @@ void TestPackage::ordinaryUsersShareOneDataFolder() {
     b.start(second, installed("molvena"), {});
     QVERIFY(second.waitForStarted());
     QTest::qWait(5000);
+    QCOMPARE(second.state(), QProcess::Running); // its message waits for a person
     QVERIFY(!fixture::holdsOpen(second.processId(), QStringLiteral("FIRMA.FDB")));
     QVERIFY(!fixture::holdsOpen(second.processId(), companies[0]));
     second.kill();

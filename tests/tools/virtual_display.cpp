@@ -7,24 +7,20 @@
 namespace fixture {
 
 VirtualDisplay::VirtualDisplay() {
-    for (int n = 71; n < 99 && !display_; ++n) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        name_ = QStringLiteral(":%1").arg(n);
-        xvfb_.start(QStringLiteral("Xvfb"),
-                    {name_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24"),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!xvfb_.waitForStarted())
-            return;
-        for (int i = 0; i < 100 && !display_ && xvfb_.state() == QProcess::Running; ++i) {
-            QThread::msleep(100);
-            display_ = XOpenDisplay(name_.toLatin1().constData());
-        }
-        if (!display_) {
-            xvfb_.kill();
-            xvfb_.waitForFinished();
-        }
-    }
+    // The server picks a free number itself and writes it on its standard output.
+    xvfb_.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                 QStringLiteral("0"), QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp")});
+    if (!xvfb_.waitForStarted())
+        return;
+    QByteArray number;
+    while (!number.endsWith('\n') && xvfb_.waitForReadyRead(10000))
+        number += xvfb_.readAllStandardOutput();
+    if (number.trimmed().isEmpty())
+        return;
+    name_ = u':' + QString::fromLatin1(number.trimmed());
+    display_ = XOpenDisplay(name_.toLatin1().constData());
 }
 
 VirtualDisplay::~VirtualDisplay() {
