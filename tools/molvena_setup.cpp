@@ -2,6 +2,7 @@
 // administrator; optionally fills the company with demonstration data. The folder is built under a
 // temporary name and appears only when complete.
 #include "data/data_folder.h"
+#include "data/lock_folder.h"
 #include "data/registry_module.h"
 #include "data/server_account.h"
 #include "demo_loader.h"
@@ -9,6 +10,7 @@
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
 #include "staged_folder.h"
+#include "version.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +91,24 @@ void writeSettings(const QString& settingsFolder, const QString& folder, const f
     }
 }
 
+// The last words: where the settings went and what to type at the login.
+void printHowToSignIn(const QString& settingsFolder, const QString& folder, const QString& company,
+                      const QString& user) {
+    if (settingsFolder.isEmpty()) {
+        std::printf(
+            "Ayar yazılmadı (--settings verilmedi). Programın bu klasörü açması için ayar klasöründeki\n"
+            "Db_Ayar.ini dosyasına şunu yazın (kurulu program ~/.config/molvena/Ayarlar/ içine bakar):\n"
+            "  [DB_YOL]\n  Veri Tabani Yol=%s\n",
+            qPrintable(folder));
+    } else {
+        std::printf("Ayarlar yazıldı: %s\n",
+                    qPrintable(QDir(settingsFolder).absoluteFilePath(QStringLiteral("Db_Ayar.ini"))));
+    }
+    std::printf("Giriş: programı açın (molvena); Firma Kodu: %s, Kullanıcı Adı: %s, Şifre: kurulumda verilen "
+                "şifre.\n",
+                qPrintable(company), qPrintable(user));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +119,7 @@ int main(int argc, char** argv) {
                        app.applicationDirPath() + QStringLiteral("/translations")) ||
         qtTurkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTurkish);
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.2"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(molvena::version()));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Molvena için yeni bir veri klasörü kurar: firma kaydı (FIRMA.FDB), boş firma şablonu\n"
@@ -208,6 +228,9 @@ int main(int argc, char** argv) {
                                                            : s.dbPassword()};
 
         setup::StagedFolder staged(folder);
+        // The lock folder travels with the data folder when it is renamed into place.
+        if (const QString problem = data::useLockFolderOf(staged.path()); !problem.isEmpty())
+            throw std::runtime_error(problem.toStdString());
         const QString scratch = data::databasePath(staged.path(), QStringLiteral("HESAP.FDB"));
         if (server)
             account = data::createServerAccount(scratch, admin, accountName);
@@ -242,6 +265,7 @@ int main(int argc, char** argv) {
             writeSettings(settingsFolder, staged.target(), server ? &account : nullptr);
         std::printf("Veri klasörü hazır: %s (firma veri tabanı %s)\n", qPrintable(staged.target()),
                     qPrintable(data::companyDatabasePath(staged.target(), created.dataYol)));
+        printHowToSignIn(settingsFolder, staged.target(), p.value(company), p.value(user));
     } catch (const fb::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

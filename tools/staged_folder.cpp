@@ -51,6 +51,13 @@ void copyAccess(const QString& from, const QString& to) {
     Q_UNUSED(moded);
 }
 
+// A parent made for a group (set-gid, as the README prepares it): the data folder is the group's too,
+// writable by every member, so that each may work in it.
+bool sharedByGroup(const QString& parent) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(parent).constData(), &st) == 0 && (st.st_mode & S_ISGID);
+}
+
 } // namespace
 
 StagedFolder::StagedFolder(const QString& folder) {
@@ -81,7 +88,7 @@ StagedFolder::StagedFolder(const QString& folder) {
     for (const QString& dir : {localTmp_, localTmp_ + QStringLiteral("/Bos_Data")}) {
         if (!QDir().mkdir(dir))
             fail(QStringLiteral("Klasör oluşturulamadı: %1").arg(dir));
-        if (exists || server)
+        if (exists || server || sharedByGroup(parent))
             copyAccess(exists ? local_ : parent, dir);
     }
     path_ = prefix + localTmp_;

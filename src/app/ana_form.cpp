@@ -20,6 +20,7 @@
 #include "session/session.h"
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
+#include "version.h"
 #include "widgets/data_grid.h"
 #include "widgets/formats.h"
 #include "widgets/grid_export.h"
@@ -65,7 +66,8 @@ TFRMANAFORM::TFRMANAFORM(QWidget* parent)
       sorgu_(QuickSearchPanel::makeRecord()) {
     setObjectName(QStringLiteral("TFRMANAFORM"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : 2.0.2"));
+    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı Sürüm : ") +
+                   QLatin1String(molvena::version()));
     Tbl_Tur.setSelectSql(QStringLiteral("select * from tur"));
     Tbl_Hasta_Tipi.setSelectSql(QStringLiteral("select * from hasta_tipi"));
     buildToolBar();

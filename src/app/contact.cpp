@@ -1,4 +1,5 @@
 #include "app/contact.h"
+#include "version.h"
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -23,7 +24,8 @@ QString supportAddress() {
 QString supportMailLink() {
     QUrl mail(QStringLiteral("mailto:") + supportAddress());
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Zembra Molvena Takip Programı 2.0.2"));
+    query.addQueryItem(QStringLiteral("subject"),
+                       QStringLiteral("Zembra Molvena Takip Programı ") + QLatin1String(molvena::version()));
     mail.setQuery(query);
     return mail.toString(QUrl::FullyEncoded);
 }

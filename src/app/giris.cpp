@@ -15,6 +15,7 @@
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
 #include "settings/remembered_password.h"
+#include "version.h"
 #include "widgets/desktop.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -76,7 +77,8 @@ void hashPlainPassword(TFrm_DataModule_Firma& registry, const QString& typed) {
 
 TFrm_Giris::TFrm_Giris(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFrm_Giris"));
-    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı 2.0.2"));
+    setWindowTitle(QStringLiteral("Zembra Yazılım - Molvena Takip Programı ") +
+                   QLatin1String(molvena::version()));
 
     // No alias store exists in our data layer, so there are no stored connection aliases to remove.
     session::createDataModules();

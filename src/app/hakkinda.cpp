@@ -1,5 +1,6 @@
 #include "app/hakkinda.h"
 #include "app/contact.h"
+#include "version.h"
 #include "widgets/modal.h"
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget* parent) : QDialog(parent) {
     big.setBold(true);
     title->setFont(big);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("Sürüm : 2.0.2"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Sürüm : ") + QLatin1String(molvena::version()), this));
     layout->addWidget(new QLabel(QStringLiteral("Veteriner klinikleri için hasta takip programı"), this));
     layout->addSpacing(12);
     layout->addWidget(new QLabel(contact::maker(), this));

@@ -1,9 +1,18 @@
 #include "app/program.h"
 #include "app/application.h"
 #include "app/giris.h"
+#include "data/lock_folder.h"
 #include "session/session.h"
+#include "settings/app_settings.h"
+#include "widgets/message_box.h"
 
 int runProgram(Application& app) {
+    // Before anything opens a database: the engine takes its lock folder once per process.
+    if (const QString problem = data::useLockFolderOf(session::appSettings().dataFolder());
+        !problem.isEmpty()) {
+        msg::error(nullptr, problem);
+        return 1;
+    }
     {
         TFrm_Giris login;
         login.run();

@@ -2,7 +2,9 @@
 #include "fb/connection.h"
 #include "fb/db_error.h"
 #include "settings/app_settings.h"
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cerrno>
 
 namespace data {
@@ -108,6 +110,16 @@ QString ioText(const fb::DbError& e) {
         .arg(file, dataFolderKey());
 }
 
+// The set-up tool as the user can start it: by name when installed on the PATH, else beside the program.
+QString setupCommand() {
+    const QString name = QStringLiteral("molvena-setup");
+    const QString beside = QCoreApplication::applicationDirPath() + u'/' + name;
+    if (QFileInfo(QStandardPaths::findExecutable(name)).canonicalFilePath() ==
+        QFileInfo(beside).canonicalFilePath())
+        return name;
+    return QFileInfo(beside).isExecutable() ? beside : name;
+}
+
 } // namespace
 
 QString explain(const fb::DbError& e) {
@@ -151,9 +163,11 @@ QString explain(const fb::DbError& e) {
 QString dataFolderSettingProblem(const AppSettings& s) {
     const QString file = s.filePath(Setting::DataFolder);
     if (!QFileInfo::exists(file))
-        return QStringLiteral("Ayar dosyası bulunamadı: %1. Veri klasörü bu dosyada, %2 olarak "
-                              "yazılmalıdır (örnek: Veri Tabani Yol=/srv/molvena/veri).")
-            .arg(file, dataFolderKey());
+        return QStringLiteral("Ayar dosyası bulunamadı: %1. Yeni bir veri klasörü kurup bu dosyayı yazmak "
+                              "için şu komutu çalıştırın: %2 --data ~/molvena-veri --settings %3 . Var olan "
+                              "bir veri klasörü için bu dosyaya %4 olarak yazın (örnek: Veri Tabani "
+                              "Yol=/srv/molvena/veri).")
+            .arg(file, setupCommand(), s.folder(), dataFolderKey());
     if (s.dataFolder().trimmed().isEmpty())
         return QStringLiteral("Veri klasörü yazılmamış: %1 boş. Veri klasörünü bu anahtara yazın "
                               "(ayar dosyası: %2).")

@@ -597,6 +597,10 @@ void TestLogin::dataFolderSettingMissing() {
     QVERIFY2(text.contains(ini), qPrintable(text));
     QVERIFY(text.contains("[DB_YOL] bölümündeki \"Veri Tabani Yol\" anahtarı"));
     QVERIFY2(!text.contains("FIRMA.FDB"), qPrintable(text)); // no database is looked for
+    // A missing file names the command that makes it.
+    if (!fileThere)
+        QVERIFY2(text.contains("molvena-setup --data ~/molvena-veri --settings " + settingsDir_->path()),
+                 qPrintable(text));
     QVERIFY(!TFrm_DataModule_Firma::instance()->IBDatabase.isOpen());
 }
 

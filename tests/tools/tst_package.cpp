@@ -1,5 +1,7 @@
 // The Debian package, built from this build tree: what it installs and where, the dependencies it
 // names, and the installed program started from a scratch root to its login window.
+#include "ordinary_user.h"
+#include "settings/ini_file.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,15 +46,6 @@ QMap<QString, QString> desktopEntry(const QString& path) {
     return keys;
 }
 
-bool holdsOpen(qint64 pid, const QString& fileName) {
-    QDirIterator fds(QStringLiteral("/proc/%1/fd").arg(pid),
-                     QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    while (fds.hasNext())
-        if (QFileInfo(fds.next()).symLinkTarget().endsWith(QLatin1Char('/') + fileName))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestPackage : public QObject {
@@ -60,9 +54,14 @@ class TestPackage : public QObject {
     void initTestCase();
     void installsProgramDesktopEntryAndIcon();
     void namesItsDependencies();
+    void followsDebiansRules();
     void installedProgramReachesTheLogin();
+    void ordinaryUsersShareOneDataFolder();
 
   private:
+    QString installed(const char* program) const {
+        return root_ + QStringLiteral("/usr/bin/") + QLatin1String(program);
+    }
     QTemporaryDir scratch_;
     QString deb_;
     QString root_; // where the package was unpacked
@@ -134,39 +133,145 @@ void TestPackage::namesItsDependencies() {
         QVERIFY2(fields.out.contains(QLatin1String(package)), package);
 }
 
+// lintian finds neither an error nor a warning: copyright, changelog, manual pages, nothing extra.
+void TestPackage::followsDebiansRules() {
+    if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
+        QSKIP("lintian is missing (scripts/install-deps installs it)");
+    const Run lintian = run(QStringLiteral("lintian"), {deb_});
+    QStringList findings;
+    for (const QString& line : lintian.out.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+            findings << line;
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+    QVERIFY2(lintian.code == 0, qPrintable(lintian.out));
+    const Run files = run(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), deb_});
+    for (const char* path : {"./usr/share/doc/molvena/copyright", "./usr/share/doc/molvena/changelog.gz",
+                             "./usr/share/man/man1/molvena.1.gz", "./usr/share/man/man1/molvena-setup.1.gz"})
+        QVERIFY2(files.out.contains(QLatin1String(path)), path);
+    QVERIFY(!files.out.contains(QLatin1String(".gitkeep")));
+}
+
 void TestPackage::installedProgramReachesTheLogin() {
-    // A user of the installed program: settings in the user's configuration folder, made by the
-    // installed setup tool.
-    const QString home = scratch_.filePath(QStringLiteral("ev"));
-    const QString config = home + QStringLiteral("/.config");
-    const QString data = scratch_.filePath(QStringLiteral("veri"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Run setup = run(root_ + QStringLiteral("/usr/bin/molvena-setup"),
-                          {QStringLiteral("--data"), data, QStringLiteral("--settings"),
-                           config + QStringLiteral("/molvena/Ayarlar"), QStringLiteral("--password"),
-                           QStringLiteral("gizli")},
-                          env);
-    QVERIFY2(setup.code == 0, qPrintable(setup.out));
+    // An ordinary user of the installed program: settings in the user's configuration folder, made by
+    // the installed setup tool, and a data folder in the user's home.
+    QVERIFY(::chmod(QFile::encodeName(scratch_.path()).constData(), 0755) == 0);
+    const auto user = fixture::OrdinaryUser::make(scratch_.filePath(QStringLiteral("ev")), 61003, 61003);
+    const QString data = user.home + QStringLiteral("/veri");
+    QProcess setup;
+    user.start(setup, installed("molvena-setup"),
+               {QStringLiteral("--data"), data, QStringLiteral("--settings"), user.settings(),
+                QStringLiteral("--password"), QStringLiteral("gizli")});
+    QVERIFY(setup.waitForFinished(300000));
+    QVERIFY2(setup.exitCode() == 0, qPrintable(QString::fromLocal8Bit(setup.readAll())));
 
     QProcess program;
-    program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(root_ + QStringLiteral("/usr/bin/molvena"), {});
+    user.start(program, installed("molvena"), {});
     QVERIFY(program.waitForStarted());
     const qint64 pid = program.processId();
     // The login window is up once the registry that the user's settings name is open; it then waits
     // for a person. (Missing settings, a missing engine or library end it or stop it before that.)
     const bool waiting = QTest::qWaitFor(
-        [&] { return program.state() != QProcess::Running || holdsOpen(pid, QStringLiteral("FIRMA.FDB")); },
+        [&] {
+            return program.state() != QProcess::Running ||
+                   fixture::holdsOpen(pid, QStringLiteral("FIRMA.FDB"));
+        },
         60000);
     QVERIFY2(waiting && program.state() == QProcess::Running, qPrintable(program.readAll()));
     QTest::qWait(1000);
     QCOMPARE(program.state(), QProcess::Running);
     program.kill();
     QVERIFY(program.waitForFinished(30000));
+}
+
+namespace {
+
+// The login of a program started on the display: up once the registry is open, signed in once the
+// company's database is open too.
+bool signIn(QProcess& program, fixture::VirtualDisplay& display, const QString& companyFile) {
+    const qint64 pid = program.processId();
+    if (!QTest::qWaitFor([&] { return fixture::holdsOpen(pid, QStringLiteral("FIRMA.FDB")); }, 60000))
+        return false;
+    QTest::qWait(1500); // the window mapped and focused
+    display.type(QStringLiteral("KLINIK\nadmin\ngizli\n"));
+    return QTest::qWaitFor([&] { return fixture::holdsOpen(pid, companyFile); }, 30000);
+}
+
+QString output(QProcess& p) {
+    return QString::fromLocal8Bit(p.readAll());
+}
+
+} // namespace
+
+// Two users of a group share one data folder, as a practice's staff on one machine: the set-up as one
+// of them, each signing in through the installed program, one after the other; while one works the
+// other opens nothing. Neither is in the engine's group.
+void TestPackage::ordinaryUsersShareOneDataFolder() {
+    if (!fixture::OrdinaryUser::canSwitch())
+        QSKIP("two users need root to switch to them");
+    fixture::VirtualDisplay display;
+    if (!display.isUp())
+        QSKIP("no virtual display (Xvfb)");
+    QVERIFY(::chmod(QFile::encodeName(scratch_.path()).constData(), 0755) == 0);
+    const gid_t clinic = 61000;
+    const auto a = fixture::OrdinaryUser::make(scratch_.filePath(QStringLiteral("ev-a")), 61001, clinic);
+    const auto b = fixture::OrdinaryUser::make(scratch_.filePath(QStringLiteral("ev-b")), 61002, clinic);
+    // Prepared once by the administrator: a parent folder of the group, set-gid.
+    const QString shared = scratch_.filePath(QStringLiteral("ortak"));
+    QVERIFY(QDir().mkpath(shared));
+    const QByteArray sharedName = QFile::encodeName(shared);
+    QVERIFY(::chown(sharedName.constData(), 0, clinic) == 0 && ::chmod(sharedName.constData(), 02770) == 0);
+    const QString data = shared + QStringLiteral("/veri");
+
+    QProcess setup;
+    setup.setProcessChannelMode(QProcess::MergedChannels);
+    a.start(setup, installed("molvena-setup"),
+            {QStringLiteral("--data"), data, QStringLiteral("--settings"), a.settings(),
+             QStringLiteral("--company"), QStringLiteral("KLINIK"), QStringLiteral("--password"),
+             QStringLiteral("gizli")});
+    QVERIFY(setup.waitForFinished(300000));
+    QVERIFY2(setup.exitCode() == 0, qPrintable(output(setup)));
+    const QStringList companies =
+        QDir(data).entryList({QStringLiteral("*.Fdb")}, QDir::Files | QDir::CaseSensitive);
+    QCOMPARE(companies.size(), 1);
+    // The second user's settings name the same folder.
+    QVERIFY(QDir().mkpath(b.settings()));
+    settings::IniFile(b.settings() + QStringLiteral("/Db_Ayar.ini"))
+        .writeString(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), data);
+    QVERIFY(QProcess::execute(
+                QStringLiteral("chown"),
+                {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(b.uid).arg(clinic), b.config()}) == 0);
+
+    QProcess first;
+    a.start(first, installed("molvena"), {}, display.name());
+    QVERIFY2(signIn(first, display, companies[0]), qPrintable(output(first)));
+
+    // The second program finds the files in use: it opens none of them and the first works on.
+    QProcess second;
+    b.start(second, installed("molvena"), {});
+    QVERIFY(second.waitForStarted());
+    QTest::qWait(5000);
+    QCOMPARE(second.state(), QProcess::Running); // its message waits for a person
+    QVERIFY(!fixture::holdsOpen(second.processId(), QStringLiteral("FIRMA.FDB")));
+    QVERIFY(!fixture::holdsOpen(second.processId(), companies[0]));
+    second.kill();
+    second.waitForFinished();
+    QVERIFY(fixture::holdsOpen(first.processId(), companies[0]));
+    first.terminate();
+    QVERIFY(first.waitForFinished(30000));
+
+    b.start(second, installed("molvena"), {}, display.name());
+    QVERIFY2(signIn(second, display, companies[0]), qPrintable(output(second)));
+    second.terminate();
+    QVERIFY(second.waitForFinished(30000));
+
+    // The engine's lock files lie in the folder, usable by the whole group.
+    const QFileInfoList locks = QDir(data + QStringLiteral("/.lock")).entryInfoList(QDir::Files);
+    QVERIFY(!locks.isEmpty());
+    for (const QFileInfo& f : locks)
+        if (f.fileName() != QLatin1String("fb_rename_guard"))
+            QVERIFY2(f.groupId() == clinic && (f.permissions() & QFile::WriteGroup),
+                     qPrintable(f.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -2,6 +2,7 @@
 #include "app/giris.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
+#include "data/lock_folder.h"
 #include "data/registry_module.h"
 #include "data/server_account.h"
 #include "fb/connection.h"
@@ -11,6 +12,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "ordinary_user.h"
 #include "session/session.h"
 #include "settings/ini_file.h"
 #include "settings/password_hash.h"
@@ -131,6 +133,9 @@ class TestSetup : public QObject {
     void generatorsRaisedToKeys();
     void serverFolderGetsOwnAccount();
     void helpExplainsEveryOption();
+    void ordinaryUserSetsUpAndSignsIn();
+    void folderTheUserCannotUse_data();
+    void folderTheUserCannotUse();
 
   private:
     QStringList baseArgs() const {
@@ -443,6 +448,93 @@ void TestSetup::helpExplainsEveryOption() {
     for (const char* name : {"data", "settings", "company", "title", "user", "password", "password-file",
                              "full-name", "demo", "patients", "db-user", "admin-user", "admin-password-file"})
         QVERIFY2(options.contains(QLatin1String(name)), name);
+}
+
+// A user in no group of the engine: the tool and the program built here, the way the README's
+// first steps go, to the main window. The tool's last lines say where the settings went and what to
+// type at the login.
+void TestSetup::ordinaryUserSetsUpAndSignsIn() {
+    if (!fixture::OrdinaryUser::canSwitch())
+        QSKIP("needs root to switch to another user (the build's Ayarlar/ would be the user's own)");
+    fixture::VirtualDisplay display;
+    if (!display.isUp())
+        QSKIP("no virtual display (Xvfb)");
+    QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
+    const auto user = fixture::OrdinaryUser::make(dir_->filePath("ev"), 61004, 61004);
+    const QString data = user.home + "/veri";
+    QProcess setup;
+    setup.setProcessChannelMode(QProcess::SeparateChannels);
+    user.start(
+        setup, toolPath(),
+        {"--data", data, "--settings", user.settings(), "--company", "KLINIK", "--password-file", "-"});
+    setup.write("gizli\n");
+    setup.closeWriteChannel();
+    QVERIFY(setup.waitForFinished(300000));
+    const QString out = QString::fromUtf8(setup.readAllStandardOutput());
+    QVERIFY2(setup.exitCode() == 0, qPrintable(QString::fromUtf8(setup.readAllStandardError())));
+    const QStringList last = out.trimmed().split('\n').mid(1);
+    QCOMPARE(last.value(0), "Ayarlar yazıldı: " + user.settings() + "/Db_Ayar.ini");
+    QVERIFY2(last.value(1).contains("Firma Kodu: KLINIK, Kullanıcı Adı: admin"), qPrintable(out));
+    QVERIFY(QFileInfo(data + "/.lock").isDir());
+
+    QProcess program;
+    user.start(program, QStringLiteral(MOLVENA_BINARY_DIR "/molvena"), {}, display.name());
+    QVERIFY(QTest::qWaitFor([&] { return fixture::holdsOpen(program.processId(), "FIRMA.FDB"); }, 60000));
+    QTest::qWait(1500);
+    display.type("KLINIK\nadmin\ngizli\n");
+    // Signed in: the company's database is open and the login wrote the user's Acilis.ini.
+    const QString company = QDir(data).entryList({"*.Fdb"}, QDir::Files | QDir::CaseSensitive).value(0);
+    QVERIFY(QTest::qWaitFor([&] { return fixture::holdsOpen(program.processId(), company); }, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        settings::IniFile(user.settings() + "/Acilis.ini").readString("ACILIS", "ANIMSA"),
+        QStringLiteral("False"), 10000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(30000));
+}
+
+void TestSetup::folderTheUserCannotUse_data() {
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("data folder not writable") << "data"
+                                              << "Veri klasörüne yazılamıyor: %1.";
+    QTest::newRow("lock files of another user") << "lock"
+                                                << "Kilit klasörü kullanılamıyor: %1/.lock.";
+    QTest::newRow("lock folder of another user") << "lockdir"
+                                                 << "Kilit klasörü kullanılamıyor: %1/.lock.";
+}
+
+// Said before the engine loads, naming the folder and what to do; the engine is not pointed anywhere.
+void TestSetup::folderTheUserCannotUse() {
+    QFETCH(QString, problem);
+    QFETCH(QString, says);
+    if (!fixture::OrdinaryUser::canSwitch())
+        QSKIP("needs root to act as another user");
+    QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
+    const uid_t user = 61005;
+    QVERIFY(QDir().mkpath(target_ + "/.lock"));
+    const auto own = [](const QString& path, uid_t uid, mode_t mode) {
+        return ::chown(QFile::encodeName(path).constData(), uid, uid) == 0 &&
+               ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    QVERIFY(own(target_, problem == "data" ? 0 : user, 0755));
+    QFile init(target_ + "/.lock/fb_init");
+    QVERIFY(init.open(QIODevice::WriteOnly));
+    init.close();
+    QVERIFY(own(target_ + "/.lock", problem == "lockdir" ? 0 : user, 0770));
+    QVERIFY(own(init.fileName(), problem == "lock" ? 0 : user, 0660));
+    if (problem == "data")
+        QVERIFY(QDir(target_ + "/.lock").removeRecursively());
+    const QByteArray before = qgetenv("FIREBIRD_LOCK");
+
+    QVERIFY(::setegid(user) == 0 && ::seteuid(user) == 0);
+    const QString text = data::useLockFolderOf(target_);
+    QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+    QVERIFY2(text.startsWith(says.arg(target_)), qPrintable(text));
+    QVERIFY2(text.contains(problem == "data" ? "chmod" : "rm -r " + target_ + "/.lock"), qPrintable(text));
+    QCOMPARE(qgetenv("FIREBIRD_LOCK"), before);
+    // A folder on a server has a lock folder of its own there.
+    QCOMPARE(data::useLockFolderOf("sunucu:" + target_), QString());
+    QCOMPARE(qgetenv("FIREBIRD_LOCK"), before);
 }
 
 int main(int argc, char** argv) {
