@@ -49,6 +49,13 @@ QString decode(const char* bytes, qsizetype size) {
     return out;
 }
 
+qsizetype firstUnstorable(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (byteOf(text[i].unicode()) < 0)
+            return i;
+    return -1;
+}
+
 QByteArray encode(QStringView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* d = out.data();
@@ -57,7 +64,8 @@ QByteArray encode(QStringView text) {
         if (b < 0)
             throw DbError(QStringLiteral("Cannot transliterate character between character sets: \"%1\" "
                                          "Türkçe kod sayfasında yok.")
-                              .arg(text.mid(i, text[i].isHighSurrogate() ? 2 : 1)));
+                              .arg(text.mid(i, text[i].isHighSurrogate() ? 2 : 1)),
+                          {kTransliterationFailed});
         d[i] = char(b);
     }
     return out;

@@ -12,7 +12,12 @@ QString decode(const char* bytes, qsizetype size);
 inline QString decode(const QByteArray& bytes) {
     return decode(bytes.constData(), bytes.size());
 }
-// Throws DbError for a character the code page cannot hold, as the server would.
+// Throws DbError for a character the code page cannot hold, as the server would (with the server's
+// code for a failed transliteration).
 QByteArray encode(QStringView text);
+// Where the first character the code page cannot hold stands in `text`; -1 when every one fits.
+qsizetype firstUnstorable(QStringView text);
+
+constexpr qint64 kTransliterationFailed = 335544565;
 
 } // namespace fb::win1254

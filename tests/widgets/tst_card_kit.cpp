@@ -455,7 +455,10 @@ void TestCardKit::maskedDateParse() {
 void TestCardKit::maskedDateTypedAndEmptied() {
     auto& ds = clinic().Tbl_Hasta_Karti;
     QWidget window;
+    auto* label = new QLabel("Kayıt Tarihi :", &window);
     auto* edit = new bound::MaskedDateEdit(ds, "KAYIT_TARIHI", &window);
+    edit->move(100, 0);
+    label->setBuddy(edit);
     auto* other = new QLineEdit(&window);
     other->move(0, 40);
     window.show();
@@ -474,14 +477,38 @@ void TestCardKit::maskedDateTypedAndEmptied() {
     QCOMPARE(committed(clinic(), 3, "KAYIT_TARIHI").toDate(), QDate(2024, 3, 5));
 
     // Typing over it passes through 31.03.2024 and ends on an impossible date: leaving the editor
-    // puts back the date it had when entered.
+    // with Tab says so, naming the field, and keeps what was typed while the row gets back the date
+    // it had when entered; the post is refused while the text stands.
     edit->setFocus();
     edit->home(false);
     QTest::keyClicks(edit, "3102");
     QCOMPARE(edit->text(), QStringLiteral("31.02.2024"));
-    other->setFocus();
-    QTRY_COMPARE(edit->text(), QStringLiteral("05.03.2024"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTRY_COMPARE(msg::testing::shown().size(), 1);
+    QCOMPARE(msg::testing::shown()[0].title, QStringLiteral("Bilgi"));
+    QVERIFY2(msg::testing::shown()[0].text.startsWith("\"Kayıt Tarihi\" alanındaki 31.02.2024 diye bir tarih yok."),
+             qPrintable(msg::testing::shown()[0].text));
+    QCOMPARE(edit->text(), QStringLiteral("31.02.2024"));
     QCOMPARE(ds.value("KAYIT_TARIHI").toDate(), QDate(2024, 3, 5));
+    QTRY_VERIFY(edit->hasFocus()); // back for correction
+    QVERIFY_THROWS_EXCEPTION(msg::Refusal, ds.post());
+    QCOMPARE(edit->text(), QStringLiteral("31.02.2024"));
+
+    // A click elsewhere does not nag, half typed or not; the post still refuses.
+    QTest::keyClick(edit, Qt::Key_Delete); // empties the field
+    edit->home(false);
+    QTest::keyClicks(edit, "1503");
+    QCOMPARE(edit->displayText(), QStringLiteral("15.03.____"));
+    other->setFocus();
+    QCOMPARE(msg::testing::shown().size(), 1);
+    QCOMPARE(edit->displayText(), QStringLiteral("15.03.____"));
+    QVERIFY_THROWS_EXCEPTION(msg::Refusal, ds.post());
+    edit->setFocus();
+    edit->setCursorPosition(6);
+    QTest::keyClicks(edit, "2024");
+    QCOMPARE(ds.value("KAYIT_TARIHI").toDate(), QDate(2024, 3, 15));
+    ds.post();
+    QCOMPARE(ds.value("KAYIT_TARIHI").toDate(), QDate(2024, 3, 15));
 
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Delete);

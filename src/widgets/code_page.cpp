@@ -1,0 +1,33 @@
+#include "widgets/code_page.h"
+
+#include "fb/win1254.h"
+#include "widgets/caption.h"
+#include "widgets/message_box.h"
+
+namespace codepage {
+
+QString firstUnstorable(QStringView text) {
+    const qsizetype at = fb::win1254::firstUnstorable(text);
+    if (at < 0)
+        return {};
+    return text.mid(at, text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1).toString();
+}
+
+QString refusal(QStringView text, const QWidget* editor) {
+    const QString character = firstUnstorable(text);
+    if (character.isEmpty())
+        return {};
+    const QString caption = captionOf(editor);
+    const QString where = caption.isEmpty() ? QStringLiteral("Yazılan metindeki")
+                                            : QStringLiteral("\"%1\" alanına yazılan").arg(caption);
+    return QStringLiteral("%1 \"%2\" karakteri Türkçe kod sayfasında yok, bu yüzden saklanamaz.\n"
+                          "Bu karakteri silin ya da Türkçe klavyedeki bir karakterle değiştirin.")
+        .arg(where, character);
+}
+
+void checkStorable(QStringView text, const QWidget* editor) {
+    if (const QString why = refusal(text, editor); !why.isEmpty())
+        throw msg::Refusal(why);
+}
+
+} // namespace codepage
