@@ -117,7 +117,8 @@ QString readOnlyText(const QString& file, bool creating) {
         return QStringLiteral("Veri klasörüne yazılamıyor: %1 klasörüne yazma izni yok, bu yüzden %2 "
                               "dosyası %3. Klasörün yazma iznini denetleyin (sunucuda Firebird sunucusunun "
                               "kullanıcısı da yazabilmelidir); veri klasörü %4 ile belirlenir.")
-            .arg(folderPart(file), file, creating ? QStringLiteral("oluşturulamıyor") : QStringLiteral("yazılamıyor"),
+            .arg(folderPart(file), file,
+                 creating ? QStringLiteral("oluşturulamıyor") : QStringLiteral("yazılamıyor"),
                  dataFolderKey());
     return QStringLiteral("Veri tabanı dosyasına yazılamıyor: %1 dosyası salt okunur (yazma izni yok). "
                           "Dosyanın ve klasörünün yazma iznini denetleyin (sunucuda Firebird sunucusunun "

@@ -11,9 +11,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -297,6 +297,22 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
 
 // ---- DateEdit ----
 
+namespace {
+
+// Day, month and year typed in full.
+bool wholeDateText(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
+    return whole.match(text).hasMatch();
+}
+
+// Typed in full, yet naming no day (31.02.2026).
+bool noSuchDay(const QString& text) {
+    return wholeDateText(text) &&
+           !QDate::fromString(text, QString::fromLatin1(formats::kDateFormat)).isValid();
+}
+
+} // namespace
+
 DateEdit::DateEdit(data::Dataset& dataset, const QString& field, QWidget* parent)
     : QDateEdit(parent), link_(new FieldLink(dataset, field, this)) {
     setDisplayFormat(QString::fromLatin1(formats::kDateFormat));
@@ -311,23 +327,18 @@ DateEdit::DateEdit(data::Dataset& dataset, const QString& field, QWidget* parent
             [this](QDate d) { link_->write(d == minimumDate() ? QVariant() : QVariant(d)); });
     connect(&dataset, &data::Dataset::beforePost, this, &DateEdit::checkBeforePost);
     connect(&dataset, &data::Dataset::afterPost, this, [this] { before_ = link_->value(); }); // saved
+    // Moving the cursor to another of day, month and year makes the spin box read its text again,
+    // which would put its own date over a date that names no day: then it is not told.
+    const bool followed = disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this,
+                                     SLOT(_q_editorCursorPositionChanged(int, int)));
+    Q_ASSERT(followed);
+    connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, [this](int from, int to) {
+        if (!noSuchDay(lineEdit()->text()))
+            QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Qt::DirectConnection,
+                                      Q_ARG(int, from), Q_ARG(int, to));
+    });
     link_->read();
 }
-
-namespace {
-
-// Day, month and year typed in full.
-bool wholeDateText(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
-    return whole.match(text).hasMatch();
-}
-
-// Typed in full, yet naming no day (31.02.2026).
-bool noSuchDay(const QString& text) {
-    return wholeDateText(text) && !QDate::fromString(text, QString::fromLatin1(formats::kDateFormat)).isValid();
-}
-
-} // namespace
 
 QString DateEdit::refusal() const {
     const QString text = lineEdit()->text();
@@ -371,6 +382,14 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
     const QSignalBlocker quiet(lineEdit()); // the spin box would read the text back as another date
     lineEdit()->setText(text);
     lineEdit()->setCursorPosition(at);
+}
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    // Tab moves between day, month and year, which would put the spin box's date back over the
+    // typed text: a date that names no day leaves the editor instead, to be told why.
+    if (!refusal().isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    return QDateEdit::focusNextPrevChild(next);
 }
 
 void DateEdit::checkBeforePost() {

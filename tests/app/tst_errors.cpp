@@ -173,15 +173,16 @@ fb::DbError TestErrors::produce(const QString& kind) {
         const QString folder = server + "/" + QUuid::createUuid().toString(QUuid::Id128);
         const QString local = folder.section(u':', 1);
         QDir().mkpath(local);
-        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                         QFile::WriteOther | QFile::ExeOther);
+        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
         fb::DbError e("(unknown case)");
         if (kind == "read-only database file") {
             fb::Connection::create(folder + "/FIRMA.FDB", fixture::account());
             QFile::setPermissions(local + "/FIRMA.FDB", QFile::ReadOwner | QFile::ReadOther);
             e = failureOf([&] { open(folder + "/FIRMA.FDB"); });
         } else {
-            QFile::setPermissions(local, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(local,
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
             e = failureOf([&] { fb::Connection::create(folder + "/FIRMA.FDB", fixture::account()); });
         }
         QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -254,8 +255,8 @@ void TestErrors::failureExplained_data() {
         << QStringList{"Veri tabanı dosyasına yazılamıyor", "FIRMA.FDB dosyası salt okunur", folderKey};
     QTest::newRow("read-only data folder")
         << "read-only data folder" << true
-        << QStringList{"Veri klasörüne yazılamıyor", "klasörüne yazma izni yok", "FIRMA.FDB dosyası oluşturulamıyor",
-                       folderKey};
+        << QStringList{"Veri klasörüne yazılamıyor", "klasörüne yazma izni yok",
+                       "FIRMA.FDB dosyası oluşturulamıyor", folderKey};
 }
 
 void TestErrors::failureExplained() {

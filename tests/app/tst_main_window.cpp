@@ -1,7 +1,7 @@
 // The main window under offscreen: first list, quick search, filter row, rights, patient card steps,
 // delete, export, menus and the About window.
-#include "app/application.h"
 #include "app/ana_form.h"
+#include "app/application.h"
 #include "app/caps_lock.h"
 #include "app/contact.h"
 #include "data/clinic_module.h"
@@ -407,7 +407,7 @@ void TestMainWindow::refusedSearchKeepsTheListsHeaders() {
     QCOMPARE(r.window->Tbl_Sorgu().text("HASTA_ADI"), QStringLiteral("Ay"));
     QCOMPARE(gui_->shown().size(), 1);
     QVERIFY2(gui_->shown()[0].text.startsWith("\"Hasta Adı\" alanına yazılan \"Ω\" karakteri Türkçe kod "
-                                               "sayfasında yok"),
+                                              "sayfasında yok"),
              qPrintable(gui_->shown()[0].text));
 
     r.window->Tbl_Sorgu().setValue("HASTA_ADI", QStringLiteral("AyΩ")); // past the editor: the server refuses
@@ -416,7 +416,8 @@ void TestMainWindow::refusedSearchKeepsTheListsHeaders() {
     QVERIFY2(gui_->shown()[1].text.contains("Türkçe kod sayfasında yok"), qPrintable(gui_->shown()[1].text));
     QCOMPARE(grid->rowCount(), 0);
     QCOMPARE(captions(), before);
-    QVERIFY(!grid->bandView(DataGrid::Left)->horizontalHeader()->isSectionHidden(grid->columnOf("HASTA_ADI")));
+    QVERIFY(
+        !grid->bandView(DataGrid::Left)->horizontalHeader()->isSectionHidden(grid->columnOf("HASTA_ADI")));
 
     r.type("HASTA_ADI", "Ay");
     QTest::mouseClick(r.find<QPushButton>("Sorgula"), Qt::LeftButton);

@@ -74,8 +74,12 @@ void TestCardRefusals::impossibleDateRefusedOnSave_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("masked Kayıt Tarihi") << "KAYIT_TARIHI" << "Kayıt Tarihi" << "2020-01-15";
-    QTest::newRow("calendar Doğum Tarihi") << "DOGUM_TARIHI" << "Doğum Tarihi /Yeri" << "2019-05-10";
+    QTest::newRow("masked Kayıt Tarihi") << "KAYIT_TARIHI"
+                                         << "Kayıt Tarihi"
+                                         << "2020-01-15";
+    QTest::newRow("calendar Doğum Tarihi") << "DOGUM_TARIHI"
+                                           << "Doğum Tarihi /Yeri"
+                                           << "2019-05-10";
 }
 
 // 31.02.2026 typed over the stored date: "Kaydet" is refused with a word naming the field, the card
@@ -90,8 +94,9 @@ void TestCardRefusals::impossibleDateRefusedOnSave() {
         card->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(card));
         QWidget* editor = GuiDriver::find<QWidget>(card, field);
-        auto* edit = qobject_cast<QDateEdit*>(editor) ? editor->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)
-                                                      : static_cast<QLineEdit*>(editor);
+        auto* edit = qobject_cast<QDateEdit*>(editor)
+                         ? editor->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)
+                         : static_cast<QLineEdit*>(editor);
         editor->setFocus();
         edit->setCursorPosition(0);
         QTest::keyClicks(editor, "31022026");
@@ -110,8 +115,9 @@ void TestCardRefusals::impossibleDateRefusedOnSave() {
         GuiDriver::click(card, "btnKaydet");
     });
     QVERIFY(stayed);
-    QVERIFY2(shownText.startsWith(QStringLiteral("\"%1\" alanındaki 31.02.2026 diye bir tarih yok.").arg(caption)),
-             qPrintable(shownText));
+    QVERIFY2(
+        shownText.startsWith(QStringLiteral("\"%1\" alanındaki 31.02.2026 diye bir tarih yok.").arg(caption)),
+        qPrintable(shownText));
     QCOMPARE(gui_->shown().size(), 1);
     QCOMPARE(committed(field), QStringLiteral("2026-02-28"));
     folder_->exec({QStringLiteral("UPDATE HASTA SET %1 = '%2' WHERE ID = 1").arg(field, stored)});

@@ -499,12 +499,16 @@ void TestReports::datesThatAreNoDatesRefuseTheQuery_data() {
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("wrong"); // the box refused
     QTest::addColumn<QStringList>("says");
-    QTest::newRow("no such day at the end")
-        << "01032025" << "31022025" << "etarih" << QStringList{"Aşı Tarihi (bitiş)", "31.02.2025"};
+    QTest::newRow("no such day at the end") << "01032025"
+                                            << "31022025"
+                                            << "etarih" << QStringList{"Aşı Tarihi (bitiş)", "31.02.2025"};
     QTest::newRow("half typed start")
-        << "3102" << "31032025" << "ftarih" << QStringList{"Aşı Tarihi (başlangıç)", "31.02.____", "eksik"};
-    QTest::newRow("month 13 at the start")
-        << "01132025" << "" << "ftarih" << QStringList{"Aşı Tarihi (başlangıç)", "01.13.2025"};
+        << "3102"
+        << "31032025"
+        << "ftarih" << QStringList{"Aşı Tarihi (başlangıç)", "31.02.____", "eksik"};
+    QTest::newRow("month 13 at the start") << "01132025"
+                                           << ""
+                                           << "ftarih" << QStringList{"Aşı Tarihi (başlangıç)", "01.13.2025"};
 }
 
 // A box that holds something that is no date would drop the range and list every year: the query
@@ -533,7 +537,8 @@ void TestReports::datesThatAreNoDatesRefuseTheQuery() {
         QCOMPARE(gui_->shown().size(), 1);
         QCOMPARE(gui_->shown()[0].title, QStringLiteral("Bilgi"));
         for (const QString& part : says)
-            QVERIFY2(gui_->shown()[0].text.contains(part), qPrintable(gui_->shown()[0].text + " lacks " + part));
+            QVERIFY2(gui_->shown()[0].text.contains(part),
+                     qPrintable(gui_->shown()[0].text + " lacks " + part));
         QCOMPARE(refused->displayText(), typed);
         QCOMPARE(shownIds(*p), (Ids{2, 3, 5})); // the rows of the last query stay
         QCOMPARE(QApplication::focusWidget(), refused);
