@@ -357,6 +357,10 @@ void DateEdit::fixup(QString& input) const {
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !refusal().isEmpty()) {
+        event->ignore(); // the spin box would put its date back; the window's own Enter goes on
+        return;
+    }
     const QString key = event->text();
     if (key.size() != 1 || !key[0].isDigit() || (event->modifiers() & ~Qt::KeypadModifier)) {
         QDateEdit::keyPressEvent(event);

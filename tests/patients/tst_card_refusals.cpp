@@ -82,8 +82,9 @@ void TestCardRefusals::impossibleDateRefusedOnSave_data() {
                                            << "2019-05-10";
 }
 
-// 31.02.2026 typed over the stored date: "Kaydet" is refused with a word naming the field, the card
-// stays open with the text as typed, and the stored date is untouched; corrected, it saves.
+// 31.02.2026 typed over the stored date: leaving it with Enter, and "Kaydet", are refused with a
+// word naming the field, the card stays open with the text as typed, and the stored date is
+// untouched; corrected, it saves.
 void TestCardRefusals::impossibleDateRefusedOnSave() {
     QFETCH(QString, field);
     QFETCH(QString, caption);
@@ -100,13 +101,18 @@ void TestCardRefusals::impossibleDateRefusedOnSave() {
         editor->setFocus();
         edit->setCursorPosition(0);
         QTest::keyClicks(editor, "31022026");
-        shownText = edit->text();
+        QTest::keyClick(editor, Qt::Key_Return); // Enter moves on as Tab does, and is told
+        QTRY_COMPARE(gui_->shown().size(), 1);
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("31.02.2026"));
         GuiDriver::click(card, "btnKaydet");
         stayed = card->isVisible();
         QCOMPARE(edit->text(), QStringLiteral("31.02.2026"));
-        QCOMPARE(gui_->shown().size(), 1);
-        QCOMPARE(gui_->shown()[0].title, QStringLiteral("Bilgi"));
-        shownText = gui_->shown()[0].text;
+        QCOMPARE(gui_->shown().size(), 2);
+        for (const auto& shown : gui_->shown())
+            QCOMPARE(shown.title, QStringLiteral("Bilgi"));
+        QCOMPARE(gui_->shown()[1].text, gui_->shown()[0].text);
+        shownText = gui_->shown()[1].text;
         QCOMPARE(committed(field), stored);
 
         editor->setFocus();
@@ -118,7 +124,7 @@ void TestCardRefusals::impossibleDateRefusedOnSave() {
     QVERIFY2(
         shownText.startsWith(QStringLiteral("\"%1\" alanındaki 31.02.2026 diye bir tarih yok.").arg(caption)),
         qPrintable(shownText));
-    QCOMPARE(gui_->shown().size(), 1);
+    QCOMPARE(gui_->shown().size(), 2);
     QCOMPARE(committed(field), QStringLiteral("2026-02-28"));
     folder_->exec({QStringLiteral("UPDATE HASTA SET %1 = '%2' WHERE ID = 1").arg(field, stored)});
 }
