@@ -47,7 +47,9 @@ DataSource::DataSource(Dataset& dataset, QObject* parent) : QAbstractTableModel(
     connect(&dataset_, &Dataset::reset, this, [this] {
         readFailed_ = false;
         rows_ = dataset_.fetchedCount();
-        cols_ = dataset_.isOpen() ? dataset_.fieldCount() : 0;
+        // A closed dataset keeps the columns it last had, so a grid keeps its headers over no rows
+        // (after a refused query, say) instead of losing them.
+        cols_ = dataset_.fieldCount();
         endResetModel();
     });
     connect(&dataset_, &Dataset::rowsFetched, this, [this](int first, int last) {

@@ -38,6 +38,12 @@ constexpr qint64 kLostDbConnection = 335544741;
 constexpr qint64 kAttShutdown = 335544856;
 constexpr qint64 kConcurrentTransaction = 335544878;
 constexpr qint64 kInstanceConflict = 335544984;
+constexpr qint64 kTransliterationFailed = 335544565;
+constexpr qint64 kReadOnlyDatabase = 335544765;
+constexpr qint64 kDateRangeExceeded = 335544810;
+constexpr qint64 kDatetimeRangeExceeded = 335544913;
+constexpr qint64 kIoCreateErr = 335544733;
+constexpr qint64 kIoWriteErr = 335544737;
 
 bool hasAny(const fb::DbError& e, std::initializer_list<qint64> codes) {
     for (qint64 c : codes)
@@ -72,6 +78,24 @@ QString localFolderOf(const QString& file) {
     return QFileInfo(file).absolutePath();
 }
 
+// The first quoted text of the server's message (the character a transliteration met).
+QString quoted(const QString& text) {
+    const qsizetype open = text.indexOf(u'"');
+    const qsizetype close = open < 0 ? -1 : text.indexOf(u'"', open + 1);
+    return close < 0 ? QString() : text.mid(open + 1, close - open - 1);
+}
+
+// The database the server names in "... access to database <file>" (a file it may not write).
+QString deniedDatabase(const fb::DbError& e) {
+    if (!e.database().isEmpty())
+        return e.database();
+    const QLatin1String marker("access to database ");
+    const qsizetype at = e.text().indexOf(marker);
+    if (at < 0)
+        return {};
+    return e.text().mid(at + marker.size()).section(u'\n', 0, 0).trimmed();
+}
+
 bool permissionDenied(const fb::DbError& e) {
     return e.osError() == EACCES || e.osError() == EPERM || e.hasCode(kIoAccessErr) ||
            e.text().contains(QLatin1String("Permission denied"));
@@ -80,6 +104,28 @@ bool permissionDenied(const fb::DbError& e) {
 bool missingFile(const fb::DbError& e) {
     return e.osError() == ENOENT || e.osError() == ENOTDIR ||
            e.text().contains(QLatin1String("No such file or directory"));
+}
+
+// The folder part of a database name, a server's ("host:/folder/X.FDB") included.
+QString folderPart(const QString& file) {
+    const QString path = fb::Connection::isServerPath(file) ? file.section(u':', 1) : file;
+    return QFileInfo(path).path();
+}
+
+// A database file that may be read but not written, or a folder where none may be made.
+QString readOnlyText(const QString& file, bool creating) {
+    const QString local = localFolderOf(file);
+    if (creating || (!local.isEmpty() && QFileInfo(local).isDir() && !QFileInfo(local).isWritable()))
+        return QStringLiteral("Veri klasörüne yazılamıyor: %1 klasörüne yazma izni yok, bu yüzden %2 "
+                              "dosyası %3. Klasörün yazma iznini denetleyin (sunucuda Firebird sunucusunun "
+                              "kullanıcısı da yazabilmelidir); veri klasörü %4 ile belirlenir.")
+            .arg(folderPart(file), file,
+                 creating ? QStringLiteral("oluşturulamıyor") : QStringLiteral("yazılamıyor"),
+                 dataFolderKey());
+    return QStringLiteral("Veri tabanı dosyasına yazılamıyor: %1 dosyası salt okunur (yazma izni yok). "
+                          "Dosyanın ve klasörünün yazma iznini denetleyin (sunucuda Firebird sunucusunun "
+                          "kullanıcısı da yazabilmelidir); veri klasörü %2 ile belirlenir.")
+        .arg(file, dataFolderKey());
 }
 
 QString ioText(const fb::DbError& e) {
@@ -142,6 +188,21 @@ QString explain(const fb::DbError& e) {
         return QStringLiteral("Veri tabanı hesabı kabul edilmedi: kullanıcı adı ya da şifresi yanlış. "
                               "%1 denetlenmeli.")
             .arg(accountKeys());
+    if (e.hasCode(kTransliterationFailed)) {
+        const QString character = quoted(e.text());
+        return QStringLiteral("Yazılan metindeki %1karakter Türkçe kod sayfasında yok, bu yüzden "
+                              "saklanamaz. Bu karakteri silip yeniden deneyin.")
+            .arg(character.isEmpty() ? QString() : QStringLiteral("\"%1\" ").arg(character));
+    }
+    if (hasAny(e, {kDateRangeExceeded, kDatetimeRangeExceeded}))
+        return QStringLiteral("Tarih saklanabilecek aralığın dışında: 31.12.9999 tarihinden sonraki bir "
+                              "tarih saklanamaz. Tarihi ve tarihe eklenen gün sayısını denetleyin.");
+    if (e.hasCode(kNoPriv) && e.text().contains(QLatin1String("read-write access to database")))
+        return readOnlyText(deniedDatabase(e), false);
+    if (e.hasCode(kReadOnlyDatabase))
+        return readOnlyText(fileOf(e), false);
+    if (hasAny(e, {kIoCreateErr, kIoWriteErr}) && permissionDenied(e))
+        return readOnlyText(fileOf(e), e.hasCode(kIoCreateErr));
     if (e.hasCode(kNoPriv))
         return QStringLiteral("Veri tabanı hesabının bu işlem için yetkisi yok. %1 veri tabanlarının sahibi "
                               "olan hesabı göstermeli; sistem yöneticinize başvurun.")

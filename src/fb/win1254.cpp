@@ -57,7 +57,8 @@ QByteArray encode(QStringView text) {
         if (b < 0)
             throw DbError(QStringLiteral("Cannot transliterate character between character sets: \"%1\" "
                                          "Türkçe kod sayfasında yok.")
-                              .arg(text.mid(i, text[i].isHighSurrogate() ? 2 : 1)));
+                              .arg(text.mid(i, text[i].isHighSurrogate() ? 2 : 1)),
+                          {kTransliterationFailed});
         d[i] = char(b);
     }
     return out;

@@ -12,10 +12,13 @@ QString decode(const char* bytes, qsizetype size);
 inline QString decode(const QByteArray& bytes) {
     return decode(bytes.constData(), bytes.size());
 }
-// Throws DbError for a character the code page cannot hold, as the server would.
+// Throws DbError for a character the code page cannot hold, as the server would (with the server's
+// code for a failed transliteration).
 QByteArray encode(QStringView text);
 // The first character of `text` the code page cannot hold (a surrogate pair whole); empty when
 // every character fits.
 QString firstForeign(QStringView text);
+
+constexpr qint64 kTransliterationFailed = 335544565;
 
 } // namespace fb::win1254

@@ -110,9 +110,16 @@ QWidget* ReportPage::buildFilterPanel(const Lists& lists) {
         rows = qMax(rows, f.row + 1);
         if (f.kind == FilterKind::Dates) {
             auto* range = new QHBoxLayout;
-            range->addWidget(dateBox(filters_, QStringLiteral("ftarih"), panel));
+            QString caption = f.caption.trimmed();
+            if (caption.endsWith(u':'))
+                caption = caption.chopped(1).trimmed();
+            QLineEdit* from = dateBox(filters_, QStringLiteral("ftarih"), panel);
+            QLineEdit* to = dateBox(filters_, QStringLiteral("etarih"), panel);
+            dateBoxes_ = {{from, caption + QStringLiteral(" (başlangıç)")},
+                          {to, caption + QStringLiteral(" (bitiş)")}};
+            range->addWidget(from);
             range->addWidget(new QLabel(QStringLiteral("/"), panel));
-            range->addWidget(dateBox(filters_, QStringLiteral("etarih"), panel));
+            range->addWidget(to);
             range->addStretch(1);
             grid->addLayout(range, f.row, 1, 1, 3);
             label->setBuddy(panel->findChild<QLineEdit*>(QStringLiteral("ftarih")));
@@ -168,7 +175,22 @@ QWidget* ReportPage::buildFilterPanel(const Lists& lists) {
     return panel;
 }
 
+// A box holding something that is no date would drop the range and list every year: the query is
+// refused, naming the box. Only a box left wholly blank means no date.
+bool ReportPage::datesRefused() {
+    for (const auto& [box, caption] : std::as_const(dateBoxes_)) {
+        if (const QString why = bind::dateRefusal(box, caption); !why.isEmpty()) {
+            msg::info(this, why);
+            box->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ReportPage::query(Query query) {
+    if (datesRefused())
+        return;
     grid_->clearFilters();
     filters_.post();
     data::Dataset& ds = *dataset_;

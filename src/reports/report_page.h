@@ -7,6 +7,7 @@
 #include <memory>
 
 class DataGrid;
+class QLineEdit;
 
 namespace data {
 class Dataset;
@@ -39,6 +40,7 @@ class ReportPage : public QWidget {
 
   private:
     QWidget* buildFilterPanel(const Lists& lists);
+    bool datesRefused();
 
     int number_;
     const PageDef& def_;
@@ -46,6 +48,7 @@ class ReportPage : public QWidget {
     std::unique_ptr<data::Dataset> dataset_;
     std::unique_ptr<data::DataSource> source_;
     DataGrid* grid_;
+    QList<QPair<QLineEdit*, QString>> dateBoxes_; // with the caption that names each
 };
 
 } // namespace reports

@@ -3,14 +3,20 @@
 #include "data/data_source.h"
 #include "data/dataset.h"
 #include "fb/win1254.h"
+#include "widgets/caption.h"
+#include "widgets/code_page.h"
 #include "widgets/delete_key.h"
 #include "widgets/formats.h"
+#include "widgets/masked_date_edit.h"
 #include "widgets/message_box.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -24,8 +30,10 @@ FieldLink::FieldLink(data::Dataset& dataset, const QString& field, QWidget* edit
     for (auto signal : {&Dataset::afterOpen, &Dataset::afterClose, &Dataset::afterScroll,
                         &Dataset::afterCancel, &Dataset::afterInsert, &Dataset::reset})
         connect(&dataset_, signal, this, &FieldLink::read);
+    // Another field of the row changing (an audit stamp, a value the window sets) leaves this one's
+    // text alone: a text the user is still correcting would otherwise be wiped.
     connect(&dataset_, &Dataset::rowChanged, this, [this](int row) {
-        if (row == dataset_.currentRow())
+        if (row == dataset_.currentRow() && value() != shown_)
             read();
     });
 }
@@ -37,6 +45,13 @@ QVariant FieldLink::value() const {
 }
 
 void FieldLink::write(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) {
+        const QString why = codepage::refusal(value.toString(), qobject_cast<QWidget*>(parent()));
+        if (!why.isEmpty()) {
+            read(); // the editor shows again what the row holds
+            throw msg::Refusal(why);
+        }
+    }
     writing_ = true;
     try {
         if (!dataset_.isEditing()) {
@@ -52,12 +67,15 @@ void FieldLink::write(const QVariant& value) {
         throw;
     }
     writing_ = false;
+    shown_ = value;
     emit written();
 }
 
 void FieldLink::read() {
-    if (!writing_)
-        emit show(value());
+    if (writing_)
+        return;
+    shown_ = value();
+    emit show(shown_);
 }
 
 int textLength(const data::Dataset& dataset, const QString& field) {
@@ -334,6 +352,22 @@ void NumberEdit::focusOutEvent(QFocusEvent* event) {
 
 // ---- DateEdit ----
 
+namespace {
+
+// Day, month and year typed in full.
+bool wholeDateText(const QString& text) {
+    static const QRegularExpression whole(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
+    return whole.match(text).hasMatch();
+}
+
+// Typed in full, yet naming no day (31.02.2026).
+bool noSuchDay(const QString& text) {
+    return wholeDateText(text) &&
+           !QDate::fromString(text, QString::fromLatin1(formats::kDateFormat)).isValid();
+}
+
+} // namespace
+
 DateEdit::DateEdit(data::Dataset& dataset, const QString& field, QWidget* parent)
     : QDateEdit(parent), link_(new FieldLink(dataset, field, this)) {
     setDisplayFormat(QString::fromLatin1(formats::kDateFormat));
@@ -346,7 +380,123 @@ DateEdit::DateEdit(data::Dataset& dataset, const QString& field, QWidget* parent
     });
     connect(this, &QDateEdit::dateChanged, link_,
             [this](QDate d) { link_->write(d == minimumDate() ? QVariant() : QVariant(d)); });
+    connect(&dataset, &data::Dataset::beforePost, this, &DateEdit::checkBeforePost);
+    connect(&dataset, &data::Dataset::afterPost, this, [this] { before_ = link_->value(); }); // saved
+    // Moving the cursor to another of day, month and year makes the spin box read its text again,
+    // which would put its own date over a date that names no day: then it is not told.
+    const bool followed = disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this,
+                                     SLOT(_q_editorCursorPositionChanged(int, int)));
+    Q_ASSERT(followed);
+    connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, [this](int from, int to) {
+        if (!noSuchDay(lineEdit()->text()))
+            QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Qt::DirectConnection,
+                                      Q_ARG(int, from), Q_ARG(int, to));
+    });
     link_->read();
+}
+
+QString DateEdit::refusal() const {
+    const QString text = lineEdit()->text();
+    return noSuchDay(text) ? MaskedDateEdit::refusal(text, captionOf(this)) : QString();
+}
+
+QValidator::State DateEdit::validate(QString& input, int& pos) const {
+    if (noSuchDay(input))
+        return QValidator::Intermediate;
+    return QDateEdit::validate(input, pos);
+}
+
+void DateEdit::fixup(QString& input) const {
+    if (!noSuchDay(input)) // the spin box's own fixup would make it another date
+        QDateEdit::fixup(input);
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !refusal().isEmpty()) {
+        event->ignore(); // the spin box would put its date back; the window's own Enter goes on
+        return;
+    }
+    const QString key = event->text();
+    if (key.size() != 1 || !key[0].isDigit() || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // The spin box's own typing moves on from a day it finds complete ("3" in February is the 3rd) and
+    // mends what does not fit; in place, what is typed is what stands.
+    QString text = lineEdit()->text();
+    if (!wholeDateText(text)) // the empty field
+        text = formats::date(QDate::currentDate());
+    int at = lineEdit()->hasSelectedText() ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
+    if (at == 2 || at == 5)
+        ++at;
+    if (at >= text.size())
+        return;
+    text[at++] = key[0];
+    if (at == 2 || at == 5)
+        ++at;
+    const QDate typed = QDate::fromString(text, QString::fromLatin1(formats::kDateFormat));
+    if (typed.isValid() && typed > minimumDate())
+        setDate(typed);
+    const QSignalBlocker quiet(lineEdit()); // the spin box would read the text back as another date
+    lineEdit()->setText(text);
+    lineEdit()->setCursorPosition(at);
+}
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    // Tab moves between day, month and year, which would put the spin box's date back over the
+    // typed text: a date that names no day leaves the editor instead, to be told why.
+    if (!refusal().isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    return QDateEdit::focusNextPrevChild(next);
+}
+
+void DateEdit::checkBeforePost() {
+    if (!window()->isVisible())
+        return;
+    if (const QString why = refusal(); !why.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        throw msg::Refusal(why);
+    }
+}
+
+void DateEdit::focusInEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        before_ = link_->value();
+    const QString typed = lineEdit()->text();
+    QDateEdit::focusInEvent(event);
+    if (noSuchDay(typed) && lineEdit()->text() != typed) { // the spin box shows its date again
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(typed);
+    }
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event) {
+    if (refusal().isEmpty() || event->reason() == Qt::ActiveWindowFocusReason ||
+        event->reason() == Qt::PopupFocusReason) {
+        QDateEdit::focusOutEvent(event);
+        return;
+    }
+    // The spin box would put back its last date without a word: the text stays as typed, and no date
+    // passed on the way stays in the row.
+    QCoreApplication::sendEvent(lineEdit(), event);
+    QWidget::focusOutEvent(event);
+    if (link_->value() != before_)
+        link_->write(before_);
+    const QString typed = lineEdit()->text();
+    {
+        const QSignalBlocker quiet(this); // the spin box holds the row's date again, the text stays
+        setDate(before_.isNull() ? minimumDate() : before_.toDate());
+    }
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(typed);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (const QString why = refusal(); !why.isEmpty()) {
+                msg::info(window(), why);
+                setFocus(Qt::OtherFocusReason);
+            }
+        });
 }
 
 // ---- LookupEdit ----

@@ -40,6 +40,7 @@ class FieldLink : public QObject {
     data::Dataset& dataset_;
     QString field_;
     bool writing_ = false;
+    QVariant shown_; // what the editor was last given or wrote
 };
 
 // Declared characters of the field's text column in the dataset's select; 0 when it has none
@@ -120,15 +121,33 @@ class NumberEdit : public QLineEdit {
     QVariant written_;                // the last typed value written to the row
 };
 
-// A date ("dd.MM.yyyy"); an empty field shows blank.
+// A date ("dd.MM.yyyy") typed or picked from a calendar; an empty field shows blank. Digits are typed
+// over the day, month and year in place, as in a mask; a real date is written at once. A typed date
+// that names no day (31.02.2026) stays as typed rather than becoming another date (the spin box would
+// make it the month's last day): the row keeps the date it had when the editor was entered, leaving
+// with Tab or Enter says why, and posting the row is refused while it stands.
 class DateEdit : public QDateEdit {
     Q_OBJECT
   public:
     DateEdit(data::Dataset& dataset, const QString& field, QWidget* parent = nullptr);
     FieldLink* link() const { return link_; }
 
+    // Why the typed text is no date; empty when it is one, or blank.
+    QString refusal() const;
+
+  protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
   private:
+    void checkBeforePost();
+
     FieldLink* link_;
+    QVariant before_; // the value when the editor was entered
 };
 
 // A drop-down over another data source: shows one of its fields, stores its key.

@@ -1,10 +1,14 @@
 #include "widgets/masked_date_edit.h"
 
+#include "data/dataset.h"
 #include "widgets/bound_editors.h"
+#include "widgets/caption.h"
 #include "widgets/formats.h"
+#include "widgets/message_box.h"
 
 #include <QDate>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace bound {
 
@@ -16,6 +20,8 @@ MaskedDateEdit::MaskedDateEdit(data::Dataset& dataset, const QString& field, QWi
         showValue(v);
     });
     connect(this, &QLineEdit::textEdited, this, &MaskedDateEdit::typed);
+    connect(&dataset, &data::Dataset::beforePost, this, &MaskedDateEdit::checkBeforePost);
+    connect(&dataset, &data::Dataset::afterPost, this, [this] { before_ = link_->value(); }); // saved
     link_->read();
 }
 
@@ -28,6 +34,34 @@ QVariant MaskedDateEdit::parse(const QString& text, bool* valid) {
     const QDate date = QDate::fromString(digits, QString::fromLatin1(formats::kDateFormat));
     *valid = digits.size() == 10 && date.isValid();
     return *valid ? QVariant(date) : QVariant();
+}
+
+QString MaskedDateEdit::refusal(const QString& text, const QString& caption) {
+    bool valid = false;
+    parse(text, &valid);
+    if (valid)
+        return {};
+    QString digits = text;
+    digits.remove(QLatin1Char('_')).remove(QLatin1Char(' '));
+    const QString field = caption.isEmpty() ? QStringLiteral("Tarih") : QStringLiteral("\"%1\"").arg(caption);
+    const QString what = digits.size() == 10
+                             ? QStringLiteral("%1 alanındaki %2 diye bir tarih yok.").arg(field, digits)
+                             : QStringLiteral("%1 alanındaki tarih eksik yazılmış: %2").arg(field, text);
+    return what + QStringLiteral("\nTarihi gün.ay.yıl olarak, yılı dört haneli yazınız (örnek: 05.03.2024) "
+                                 "ya da alanı boşaltınız.");
+}
+
+QString MaskedDateEdit::refusal() const {
+    return refusal(displayText(), captionOf(this));
+}
+
+void MaskedDateEdit::checkBeforePost() {
+    if (!window()->isVisible())
+        return;
+    if (const QString why = refusal(); !why.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        throw msg::Refusal(why);
+    }
 }
 
 void MaskedDateEdit::showValue(const QVariant& value) {
@@ -66,15 +100,20 @@ void MaskedDateEdit::focusInEvent(QFocusEvent* event) {
 
 void MaskedDateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (!leavesEditor(event))
+    if (!leavesEditor(event) || refusal().isEmpty())
         return;
-    bool valid = false;
-    parse(text(), &valid);
-    if (valid)
-        return;
+    // No date passed on the way stays in the row; the text stays as typed.
     if (link_->value() != before_)
         link_->write(before_);
-    showValue(before_);
+    // Leaving by keyboard says why at once; a click elsewhere (İptal) does not nag, and Kaydet is
+    // refused by the post.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (const QString why = refusal(); !why.isEmpty()) {
+                msg::info(window(), why);
+                setFocus(Qt::OtherFocusReason);
+            }
+        });
 }
 
 } // namespace bound

@@ -2,9 +2,11 @@
 
 #include "data/dataset.h"
 #include "data/memory_record.h"
+#include "widgets/code_page.h"
 #include "widgets/delete_key.h"
 #include "widgets/formats.h"
 #include "widgets/masked_date_edit.h"
+#include "widgets/message_box.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -13,26 +15,6 @@
 
 namespace bind {
 namespace {
-
-// Leaving a date editor puts back what the record holds.
-class ShowStoredOnLeave : public QObject {
-  public:
-    ShowStoredOnLeave(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
-        : QObject(edit), record_(record), field_(field) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
-            const QDate stored = record_.value(field_).toDate();
-            static_cast<QLineEdit*>(watched)->setText(stored.isValid() ? formats::date(stored) : QString());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    data::MemoryRecord& record_;
-    QString field_;
-};
 
 void showValue(QComboBox* combo, const QVariant& value) {
     const int index = value.isNull() ? -1 : combo->findData(value);
@@ -57,8 +39,13 @@ void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
     const int size = record.fieldDef(record.fieldIndex(field)).size;
     if (size > 0)
         edit->setMaxLength(size);
-    QObject::connect(edit, &QLineEdit::textEdited, &record,
-                     [&record, field](const QString& text) { record.setValue(field, text); });
+    QObject::connect(edit, &QLineEdit::textEdited, &record, [edit, &record, field](const QString& text) {
+        if (const QString why = codepage::refusal(text, edit); !why.isEmpty()) {
+            edit->setText(record.text(field));
+            throw msg::Refusal(why);
+        }
+        record.setValue(field, text);
+    });
     QObject::connect(&record, &data::MemoryRecord::valueChanged, edit,
                      [edit, &record, field](const QString& f) {
                          if (f == field && edit->text() != record.text(field))
@@ -68,7 +55,6 @@ void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
 
 void dateEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field) {
     edit->setInputMask(QStringLiteral("99.99.9999;_"));
-    edit->installEventFilter(new ShowStoredOnLeave(edit, record, field));
     QObject::connect(edit, &QLineEdit::textEdited, &record, [&record, field](const QString& text) {
         bool valid = false;
         const QVariant date = bound::MaskedDateEdit::parse(text, &valid);
@@ -81,6 +67,10 @@ void dateEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
                          const QDate stored = record.value(field).toDate();
                          edit->setText(stored.isValid() ? formats::date(stored) : QString());
                      });
+}
+
+QString dateRefusal(const QLineEdit* edit, const QString& caption) {
+    return bound::MaskedDateEdit::refusal(edit->displayText(), caption);
 }
 
 void lookupCombo(QComboBox* combo, data::Dataset& list, const QString& displayField, const QString& keyField,

@@ -12,15 +12,18 @@ class MemoryRecord;
 } // namespace data
 
 // Editors bound to a field of an in-memory record: they show the field and write what the user
-// changes back into it (which puts the record into edit).
+// changes back into it (which puts the record into edit). A character the Turkish code page cannot
+// hold is refused where it is typed.
 namespace bind {
 
 void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field);
 
 // A date typed through the mask "__.__.____" (05.03.2024): a complete, real date is stored at once;
-// anything less (a half-typed or impossible date, blanks) stores nothing, and leaving the editor
-// shows what is stored.
+// anything less (a half-typed or impossible date, blanks) stores nothing. What was typed stays on
+// screen: only a box left wholly blank means no date, which dateRefusal tells apart.
 void dateEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field);
+// Why the box's text is no date, naming the box by `caption`; empty for a real date or a blank box.
+QString dateRefusal(const QLineEdit* edit, const QString& caption);
 
 // Drop-down list of a dataset's rows showing displayField and storing keyField; refilled whenever
 // the dataset opens. The Delete key empties the choice.

@@ -13,6 +13,7 @@
 #include "settings/ini_file.h"
 #include "widgets/data_grid.h"
 #include "widgets/message_box.h"
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTableView>
@@ -150,7 +151,46 @@ fb::DbError TestErrors::produce(const QString& kind) {
         fb::Statement(ta, "UPDATE T SET AD = 'B' WHERE ID = 1").execute();
         return failureOf([&] { fb::Statement(tb, "UPDATE T SET AD = 'C' WHERE ID = 1").execute(); });
     }
+    if (kind == "character outside the code page") {
+        fixture::TempDb db(kTable);
+        fb::Connection c;
+        c.open(db.path(), fixture::account());
+        fb::Transaction tr(c);
+        fb::Statement ins(tr, "INSERT INTO T (ID, AD) VALUES (1, :AD)");
+        ins.setParam("AD", QStringLiteral("Boncuk Ω"));
+        return failureOf([&] { ins.execute(); });
+    }
+    if (kind == "date past 9999") {
+        fixture::TempDb db("CREATE TABLE D (ID INTEGER, TARIH DATE);");
+        fb::Connection c;
+        c.open(db.path(), fixture::account());
+        fb::Transaction tr(c);
+        fb::Statement ins(tr, "INSERT INTO D (ID, TARIH) VALUES (1, :T)");
+        ins.setParam("T", QDate(2026, 3, 1).addDays(3000000));
+        return failureOf([&] { ins.execute(); });
+    }
     const QString server = fixture::serverFolder();
+    if (kind == "read-only database file" || kind == "read-only data folder") {
+        // The server's own user meets the file's or the folder's permission, as a practice's server does.
+        const QString folder = server + "/" + QUuid::createUuid().toString(QUuid::Id128);
+        const QString local = folder.section(u':', 1);
+        QDir().mkpath(local);
+        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        fb::DbError e("(unknown case)");
+        if (kind == "read-only database file") {
+            fb::Connection::create(folder + "/FIRMA.FDB", fixture::account());
+            QFile::setPermissions(local + "/FIRMA.FDB", QFile::ReadOwner | QFile::ReadOther);
+            e = failureOf([&] { open(folder + "/FIRMA.FDB"); });
+        } else {
+            QFile::setPermissions(local,
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+            e = failureOf([&] { fb::Connection::create(folder + "/FIRMA.FDB", fixture::account()); });
+        }
+        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(local).removeRecursively();
+        return e;
+    }
     if (kind == "wrong account")
         return failureOf([&] { open(server + "/yok.fdb", {fixture::account().user, "yanlis-sifre"}); });
     if (kind == "no server")
@@ -207,6 +247,18 @@ void TestErrors::failureExplained_data() {
         << "server never answers" << false << QStringList{"2 saniye içinde yanıt vermedi"};
     QTest::newRow("connection lost") << "connection lost" << true
                                      << QStringList{"bağlantısı koptu", "yeniden açın"};
+    QTest::newRow("character outside the code page")
+        << "character outside the code page" << false
+        << QStringList{"Yazılan metindeki \"Ω\" karakter", "Türkçe kod sayfasında yok", "saklanamaz"};
+    QTest::newRow("date past 9999") << "date past 9999" << false
+                                    << QStringList{"31.12.9999 tarihinden sonraki bir tarih saklanamaz"};
+    QTest::newRow("read-only database file")
+        << "read-only database file" << true
+        << QStringList{"Veri tabanı dosyasına yazılamıyor", "FIRMA.FDB dosyası salt okunur", folderKey};
+    QTest::newRow("read-only data folder")
+        << "read-only data folder" << true
+        << QStringList{"Veri klasörüne yazılamıyor", "klasörüne yazma izni yok",
+                       "FIRMA.FDB dosyası oluşturulamıyor", folderKey};
 }
 
 void TestErrors::failureExplained() {

@@ -1,6 +1,7 @@
 // The main window under offscreen: first list, quick search, filter row, rights, patient card steps,
 // delete, export, menus and the About window.
 #include "app/ana_form.h"
+#include "app/application.h"
 #include "app/caps_lock.h"
 #include "app/contact.h"
 #include "data/clinic_module.h"
@@ -116,6 +117,7 @@ class TestMainWindow : public QObject {
     void enterInASearchFieldRunsSorgula();
     void longestSearchTextsFindWithoutError_data();
     void longestSearchTextsFindWithoutError();
+    void refusedSearchKeepsTheListsHeaders();
     void footerFollowsFilterRow();
     void refusedRightDoesNothingElse_data();
     void refusedRightDoesNothingElse();
@@ -380,6 +382,47 @@ void TestMainWindow::longestSearchTextsFindWithoutError() {
     r.type(field, QString());
     r.click("Sorgula");
     QCOMPARE(r.ids().size(), 9);
+}
+
+// A character the code page cannot hold is refused as it is typed, naming the field; a search the
+// server refuses all the same leaves the list empty with its column headers, and the next one fills
+// it again.
+void TestMainWindow::refusedSearchKeepsTheListsHeaders() {
+    Run r(*folder_);
+    DataGrid* grid = r.window->grid();
+    const auto captions = [grid] {
+        QStringList out;
+        for (const GridColumn& c : grid->visibleColumns())
+            out << grid->viewModel()->headerData(grid->columnOf(c.field), Qt::Horizontal).toString();
+        return out;
+    };
+    const QStringList before = captions();
+    QCOMPARE(before.size(), 21);
+    QCOMPARE(before.first(), QStringLiteral("Hasta Adı"));
+
+    auto* name = r.find<QLineEdit>("HASTA_ADI");
+    name->setFocus();
+    fixture::GuiDriver::typeKeys(name, QStringLiteral("AyΩ"));
+    QCOMPARE(name->text(), QStringLiteral("Ay"));
+    QCOMPARE(r.window->Tbl_Sorgu().text("HASTA_ADI"), QStringLiteral("Ay"));
+    QCOMPARE(gui_->shown().size(), 1);
+    QVERIFY2(gui_->shown()[0].text.startsWith("\"Hasta Adı\" alanına yazılan \"Ω\" karakteri Türkçe kod "
+                                              "sayfasında yok"),
+             qPrintable(gui_->shown()[0].text));
+
+    r.window->Tbl_Sorgu().setValue("HASTA_ADI", QStringLiteral("AyΩ")); // past the editor: the server refuses
+    QTest::mouseClick(r.find<QPushButton>("Sorgula"), Qt::LeftButton);
+    QCOMPARE(gui_->shown().size(), 2);
+    QVERIFY2(gui_->shown()[1].text.contains("Türkçe kod sayfasında yok"), qPrintable(gui_->shown()[1].text));
+    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(captions(), before);
+    QVERIFY(
+        !grid->bandView(DataGrid::Left)->horizontalHeader()->isSectionHidden(grid->columnOf("HASTA_ADI")));
+
+    r.type("HASTA_ADI", "Ay");
+    QTest::mouseClick(r.find<QPushButton>("Sorgula"), Qt::LeftButton);
+    QCOMPARE(r.ids(), Ids({7}));
+    QCOMPARE(captions(), before);
 }
 
 void TestMainWindow::footerFollowsFilterRow() {
@@ -798,5 +841,9 @@ void TestMainWindow::screenshot() {
     QVERIFY(r.window->grab().save(folder + "/main_window_filtered.png"));
 }
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char** argv) {
+    Application app(argc, argv); // the program's single error display
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_main_window.moc"

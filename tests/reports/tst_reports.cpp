@@ -165,6 +165,8 @@ class TestReports : public QObject {
     void codesMatchInEitherCase();
     void screen();
     void filterEditors();
+    void datesThatAreNoDatesRefuseTheQuery_data();
+    void datesThatAreNoDatesRefuseTheQuery();
     void goToCard();
     void rights();
     void exportReadBack();
@@ -534,6 +536,63 @@ void TestReports::filterEditors() {
         QCOMPARE(shownIds(*p), (Ids{2, 3}));
     });
     QVERIFY(gui_->shown().isEmpty());
+}
+
+void TestReports::datesThatAreNoDatesRefuseTheQuery_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("wrong"); // the box refused
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("no such day at the end") << "01032025"
+                                            << "31022025"
+                                            << "etarih" << QStringList{"Aşı Tarihi (bitiş)", "31.02.2025"};
+    QTest::newRow("half typed start")
+        << "3102"
+        << "31032025"
+        << "ftarih" << QStringList{"Aşı Tarihi (başlangıç)", "31.02.____", "eksik"};
+    QTest::newRow("month 13 at the start") << "01132025"
+                                           << ""
+                                           << "ftarih" << QStringList{"Aşı Tarihi (başlangıç)", "01.13.2025"};
+}
+
+// A box that holds something that is no date would drop the range and list every year: the query
+// is refused with a word naming the box, and what was typed stays. Emptied wholly, the box means no
+// date.
+void TestReports::datesThatAreNoDatesRefuseTheQuery() {
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, wrong);
+    QFETCH(QStringList, says);
+    onPage(2, [&](TFrm_Raporlar* screen, reports::ReportPage* p) {
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        GuiDriver::choose(p, "SONUC", "BEKLİYOR");
+        GuiDriver::click(p, "btnSorgula");
+        QCOMPARE(shownIds(*p), (Ids{2, 3, 5}));
+        for (const auto& [field, text] : {std::pair{QStringLiteral("ftarih"), start}, {"etarih", end}}) {
+            auto* box = GuiDriver::find<QLineEdit>(p, field);
+            box->setFocus();
+            box->setCursorPosition(0);
+            GuiDriver::typeKeys(box, text);
+        }
+        auto* refused = GuiDriver::find<QLineEdit>(p, wrong);
+        const QString typed = refused->displayText();
+        GuiDriver::click(p, "btnSorgula");
+        QCOMPARE(gui_->shown().size(), 1);
+        QCOMPARE(gui_->shown()[0].title, QStringLiteral("Bilgi"));
+        for (const QString& part : says)
+            QVERIFY2(gui_->shown()[0].text.contains(part),
+                     qPrintable(gui_->shown()[0].text + " lacks " + part));
+        QCOMPARE(refused->displayText(), typed);
+        QCOMPARE(shownIds(*p), (Ids{2, 3, 5})); // the rows of the last query stay
+        QCOMPARE(QApplication::focusWidget(), refused);
+
+        gui_->clearMessages();
+        GuiDriver::retype(p, wrong, "");
+        GuiDriver::click(p, "btnSorgula");
+        QVERIFY(gui_->shown().isEmpty());
+        QCOMPARE(shownIds(*p), (Ids{2, 3, 5})); // one box left: no date condition
+    });
 }
 
 // Page 1 goes by the row's ID, the others by its HID; back from the card the page is run again.

@@ -102,6 +102,7 @@ class TestCardKit : public QObject {
     void maskedDateParse_data();
     void maskedDateParse();
     void maskedDateTypedAndEmptied();
+    void calendarDateTypedInPlace();
 
     void propertyListFollowsTheRow();
     void propertyListEditableRows();
@@ -473,7 +474,10 @@ void TestCardKit::maskedDateParse() {
 void TestCardKit::maskedDateTypedAndEmptied() {
     auto& ds = clinic().Tbl_Hasta_Karti;
     QWidget window;
+    auto* label = new QLabel("Kayıt Tarihi :", &window);
     auto* edit = new bound::MaskedDateEdit(ds, "KAYIT_TARIHI", &window);
+    edit->move(100, 0);
+    label->setBuddy(edit);
     auto* other = new QLineEdit(&window);
     other->move(0, 40);
     window.show();
@@ -492,14 +496,39 @@ void TestCardKit::maskedDateTypedAndEmptied() {
     QCOMPARE(committed(clinic(), 3, "KAYIT_TARIHI").toDate(), QDate(2024, 3, 5));
 
     // Typing over it passes through 31.03.2024 and ends on an impossible date: leaving the editor
-    // puts back the date it had when entered.
+    // with Tab says so, naming the field, and keeps what was typed while the row gets back the date
+    // it had when entered; the post is refused while the text stands.
     edit->setFocus();
     edit->home(false);
     QTest::keyClicks(edit, "3102");
     QCOMPARE(edit->text(), QStringLiteral("31.02.2024"));
-    other->setFocus();
-    QTRY_COMPARE(edit->text(), QStringLiteral("05.03.2024"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTRY_COMPARE(msg::testing::shown().size(), 1);
+    QCOMPARE(msg::testing::shown()[0].title, QStringLiteral("Bilgi"));
+    QVERIFY2(msg::testing::shown()[0].text.startsWith(
+                 "\"Kayıt Tarihi\" alanındaki 31.02.2024 diye bir tarih yok."),
+             qPrintable(msg::testing::shown()[0].text));
+    QCOMPARE(edit->text(), QStringLiteral("31.02.2024"));
     QCOMPARE(ds.value("KAYIT_TARIHI").toDate(), QDate(2024, 3, 5));
+    QTRY_VERIFY(edit->hasFocus()); // back for correction
+    QVERIFY_THROWS_EXCEPTION(msg::Refusal, ds.post());
+    QCOMPARE(edit->text(), QStringLiteral("31.02.2024"));
+
+    // A click elsewhere does not nag, half typed or not; the post still refuses.
+    QTest::keyClick(edit, Qt::Key_Delete); // empties the field
+    edit->home(false);
+    QTest::keyClicks(edit, "1503");
+    QCOMPARE(edit->displayText(), QStringLiteral("15.03.____"));
+    other->setFocus();
+    QCOMPARE(msg::testing::shown().size(), 1);
+    QCOMPARE(edit->displayText(), QStringLiteral("15.03.____"));
+    QVERIFY_THROWS_EXCEPTION(msg::Refusal, ds.post());
+    edit->setFocus();
+    edit->setCursorPosition(6);
+    QTest::keyClicks(edit, "2024");
+    QCOMPARE(ds.value("KAYIT_TARIHI").toDate(), QDate(2024, 3, 15));
+    ds.post();
+    QCOMPARE(ds.value("KAYIT_TARIHI").toDate(), QDate(2024, 3, 15));
 
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Delete);
@@ -508,6 +537,57 @@ void TestCardKit::maskedDateTypedAndEmptied() {
     ds.post();
     clinic().Tr_Kayit.commitRetaining();
     QVERIFY(committed(clinic(), 3, "KAYIT_TARIHI").isNull());
+}
+
+// Digits go over the day, month and year in place: "3" in February is not taken for the 3rd, and
+// 31.02 does not become 28.02. Leaving a date that names no day with Tab says so and keeps it as
+// typed, with the row back on its date; mended, it is written.
+void TestCardKit::calendarDateTypedInPlace() {
+    auto& ds = clinic().Tbl_Hasta_Karti;
+    QWidget window;
+    auto* label = new QLabel("Doğum Tarihi :", &window);
+    auto* date = new bound::DateEdit(ds, "DOGUM_TARIHI", &window);
+    date->move(100, 0);
+    label->setBuddy(date);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(showPatient(ds, 3));
+    ds.edit();
+    ds.setValue("DOGUM_TARIHI", QDate(2019, 5, 10));
+    ds.post();
+    auto* text = date->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+
+    date->setFocus();
+    text->setCursorPosition(0);
+    QTest::keyClicks(date, "3");
+    QCOMPARE(text->text(), QStringLiteral("30.05.2019"));
+    QTest::keyClicks(date, "1"); // 31.05.2019, a real date written on the way
+    QCOMPARE(ds.value("DOGUM_TARIHI").toDate(), QDate(2019, 5, 31));
+    QTest::keyClicks(date, "02");
+    QCOMPARE(text->text(), QStringLiteral("31.02.2019"));
+    QTest::keyClick(date, Qt::Key_Tab); // out, not on to the year
+    QTRY_COMPARE(msg::testing::shown().size(), 1);
+    QVERIFY2(msg::testing::shown()[0].text.startsWith(
+                 "\"Doğum Tarihi\" alanındaki 31.02.2019 diye bir tarih yok."),
+             qPrintable(msg::testing::shown()[0].text));
+    QCOMPARE(text->text(), QStringLiteral("31.02.2019"));
+    QCOMPARE(ds.value("DOGUM_TARIHI").toDate(), QDate(2019, 5, 10));
+    QTRY_VERIFY(date->hasFocus());
+    QVERIFY_THROWS_EXCEPTION(msg::Refusal, ds.post());
+
+    // Mended to the date passed on the way: written, although the editor held it before.
+    text->setCursorPosition(3);
+    QTest::keyClicks(date, "05");
+    QCOMPARE(text->text(), QStringLiteral("31.05.2019"));
+    QCOMPARE(ds.value("DOGUM_TARIHI").toDate(), QDate(2019, 5, 31));
+    other->setFocus();
+    QCOMPARE(text->text(), QStringLiteral("31.05.2019"));
+    ds.post();
+    clinic().Tr_Kayit.commitRetaining();
+    QCOMPARE(committed(clinic(), 3, "DOGUM_TARIHI").toDate(), QDate(2019, 5, 31));
+    QCOMPARE(msg::testing::shown().size(), 1);
 }
 
 void TestCardKit::propertyListFollowsTheRow() {
