@@ -90,6 +90,33 @@ class TestBackupTool : public QObject {
             scalar(data::companyDatabasePath(folder.folder(), now), "SELECT COUNT(*) FROM HASTA").toInt(), 1);
     }
 
+    // A restore killed halfway leaves the company on its database, whole; what it began is named by
+    // nothing.
+    void killedRestoreLeavesCurrent() {
+        fixture::DataFolder folder;
+        folder.exec({"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 60000) DO BEGIN "
+                     "INSERT INTO HASTA (ID, HASTA_ADI) VALUES (:I, 'Hasta ' || :I); I = I + 1; END END"});
+        QTemporaryDir out;
+        const backup::BackupFile f =
+            backup::backupCompany(folder.folder(), fixture::account(), QStringLiteral("TEST"), out.path(),
+                                  QDateTime::currentDateTime());
+        folder.exec({"DELETE FROM HASTA WHERE ID > 10"});
+        const QStringList before = QDir(folder.folder()).entryList(QDir::Files);
+        QProcess p;
+        p.start(QStringLiteral(MOLVENA_BINARY_DIR "/molvena-backup"),
+                {"restore", "--data", folder.folder(), "--file", f.path, "--in-place", "TEST"});
+        QVERIFY(p.waitForStarted());
+        // Killed as soon as the new database appears, well before the restore can finish.
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(folder.folder()).entryList(QDir::Files).size() > before.size(), 60000);
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(scalar(folder.registry(), "SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'TEST'")
+                     .toString(),
+                 folder.created().dataYol);
+        QCOMPARE(scalar(folder.created().companyDatabase, "SELECT COUNT(*) FROM HASTA").toInt(), 10);
+    }
+
     // A bad file or a missing argument fails with a word and a non-zero status.
     void refusals() {
         fixture::DataFolder folder;
