@@ -25,6 +25,8 @@ struct GzipWriter::State {
 GzipWriter::GzipWriter(const QString& path) : state_(std::make_unique<State>()), file_(path) {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw BackupError(QStringLiteral("Yedek dosyası yazılamadı: %1 (%2)").arg(path, file_.errorString()));
+    // Patients' records: the owner's alone, as the databases are.
+    file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Level 6: most of level 9's gain on the engine's backup format at a fraction of its time.
     if (deflateInit2(&state_->z, 6, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw BackupError(QStringLiteral("Sıkıştırma başlatılamadı."));

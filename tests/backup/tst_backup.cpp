@@ -32,6 +32,9 @@ class TestBackup : public QObject {
                                   QDateTime(QDate(2026, 3, 5), QTime(9, 41, 5)));
         QCOMPARE(QFileInfo(f.path).fileName(), QStringLiteral("FIRMA.FDB_2026-03-05_09-41-05.fbk.gz"));
         QVERIFY2(f.verification.verified, qPrintable(f.verification.problem));
+        // Users' password hashes and patients' records: the owner's alone.
+        QCOMPARE(QFileInfo(f.path).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
         QCOMPARE(f.verification.rows.value(QStringLiteral("FIRMA_TANIM")), qint64(1));
         QCOMPARE(f.verification.rows.value(QStringLiteral("KULLANICI")), qint64(1));
         const QList<backup::BackupFile> listed = backup::listBackups(out.path(), backup::kRegistryLabel);
