@@ -397,7 +397,7 @@ void TestMainWindow::refusedRightDoesNothingElse_data() {
     QTest::addColumn<QString>("action");
     for (const char* a :
          {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
-          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi", "Kullanıcı"})
+          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi", "Kullanıcı", "Yedekle"})
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 
@@ -585,7 +585,7 @@ void TestMainWindow::toolbarAndMenus() {
     };
     QCOMPARE(entries("TanimMenusu"),
              QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel",
-                          "|", "Şirket Bilgisi", "Kullanıcı"}));
+                          "|", "Şirket Bilgisi", "Kullanıcı", "|", "Yedekle"}));
     QCOMPARE(
         entries("RaporMenusu"),
         QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",
