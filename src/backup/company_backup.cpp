@@ -175,6 +175,20 @@ QStringList removeOldBackups(const QString& folder, const QString& label, int ke
             ++verified;
         }
     }
+    // What a backup stopped halfway left behind, once a later backup is verified.
+    const auto newestVerified =
+        std::find_if(all.begin(), all.end(), [](const BackupFile& f) { return f.verification.verified; });
+    if (newestVerified != all.end()) {
+        const QString prefix = safeLabel(label) + u'_';
+        const QString part = kSuffix + QStringLiteral(".part");
+        for (const QString& name : QDir(folder).entryList({prefix + u'*' + part}, QDir::Files)) {
+            const QDateTime moment = QDateTime::fromString(
+                name.mid(prefix.size(), name.size() - prefix.size() - part.size()), kMomentFormat);
+            if (moment.isValid() && moment < newestVerified->moment &&
+                QFile::remove(QDir(folder).filePath(name)))
+                removed << QDir(folder).filePath(name);
+        }
+    }
     return removed;
 }
 

@@ -30,6 +30,7 @@ BackupFile backupCompany(const QString& dataFolder, const fb::Account& account, 
 
 // Keeps the `keep` newest verified backups of `label` and removes the older ones, verified or not;
 // backups newer than the newest verified one are kept. Nothing is removed while no backup is verified.
+// Files left by a backup stopped halfway go too, when older than the newest verified backup.
 // Returns the files removed.
 QStringList removeOldBackups(const QString& folder, const QString& label, int keep);
 

@@ -67,8 +67,24 @@ class TestBackup : public QObject {
         make(3, false);
         make(4, true);
         make(5, false);
-        // Two verified kept (the 4th and the 2nd) with the unverified ones newer than them; the 1st goes.
-        QCOMPARE(backup::removeOldBackups(out.path(), "TEST", 2).size(), 1);
+        // Left by backups stopped halfway: before and after the newest verified one.
+        auto part = [&](int day) {
+            const QString path =
+                QDir(out.path())
+                    .filePath(backup::backupFileName("TEST", QDateTime(QDate(2026, 3, day), QTime(22, 0))) +
+                              ".part");
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            return path;
+        };
+        const QString stoppedBefore = part(3);
+        const QString stoppedAfter = part(6);
+        QVERIFY(QFile::exists(stoppedBefore) && QFile::exists(stoppedAfter));
+        // Two verified kept (the 4th and the 2nd) with the unverified ones newer than them; the 1st goes,
+        // and the stopped one older than the 4th.
+        QCOMPARE(backup::removeOldBackups(out.path(), "TEST", 2).size(), 2);
+        QVERIFY(!QFile::exists(stoppedBefore));
+        QVERIFY(QFile::exists(stoppedAfter));
         QStringList left;
         for (const backup::BackupFile& f : backup::listBackups(out.path(), "TEST"))
             left << f.moment.toString("d");
