@@ -1,5 +1,6 @@
 #include "app/ana_form.h"
 #include "admin/firma_tanimlari.h"
+#include "admin/geri_yukle.h"
 #include "admin/kullanici.h"
 #include "admin/yedekle.h"
 #include "app/caps_lock.h"
@@ -145,6 +146,7 @@ void TFRMANAFORM::buildToolBar() {
         {QStringLiteral("Şirket Bilgisi"), admin, true, [this] { openCompanyWindow(); }},
         {QStringLiteral("Kullanıcı"), admin, false, [this] { openUserWindow(); }},
         {QStringLiteral("Yedekle"), admin, true, [this] { admin::backupSignedInCompany(this); }},
+        {QStringLiteral("Geri Yükle"), admin, false, [this] { admin::openRestoreWindow(this); }},
     };
 
     // Both drop-down buttons open their menu at the mouse when the button itself is clicked.

@@ -395,9 +395,9 @@ void TestMainWindow::footerFollowsFilterRow() {
 
 void TestMainWindow::refusedRightDoesNothingElse_data() {
     QTest::addColumn<QString>("action");
-    for (const char* a :
-         {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
-          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi", "Kullanıcı", "Yedekle"})
+    for (const char* a : {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click",
+                          "Hasta Raporları", "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi",
+                          "Kullanıcı", "Yedekle", "Geri Yükle"})
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 
@@ -416,6 +416,15 @@ void TestMainWindow::administrationEntriesOpenTheirWindows() {
         entry->trigger();
         QCOMPARE(opened, window);
     }
+    // "Geri Yükle" first asks for the folder the backups are in.
+    QString opened;
+    gui_->chooseFolder(settings_.path());
+    gui_->onNextWindow([&](QDialog* w) {
+        opened = w->objectName();
+        fixture::GuiDriver::click(w, "btnKapat");
+    });
+    r.menuAction("TanimMenusu", "Geri Yükle")->trigger();
+    QCOMPARE(opened, QStringLiteral("TFrm_Geri_Yukle"));
     QVERIFY(gui_->shown().isEmpty());
 }
 
@@ -585,7 +594,7 @@ void TestMainWindow::toolbarAndMenus() {
     };
     QCOMPARE(entries("TanimMenusu"),
              QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel",
-                          "|", "Şirket Bilgisi", "Kullanıcı", "|", "Yedekle"}));
+                          "|", "Şirket Bilgisi", "Kullanıcı", "|", "Yedekle", "Geri Yükle"}));
     QCOMPARE(
         entries("RaporMenusu"),
         QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",
