@@ -1,6 +1,8 @@
 #include "app/ana_form.h"
 #include "admin/firma_tanimlari.h"
+#include "admin/geri_yukle.h"
 #include "admin/kullanici.h"
+#include "admin/yedekle.h"
 #include "app/caps_lock.h"
 #include "app/hakkinda.h"
 #include "app/main_menus.h"
@@ -145,6 +147,8 @@ void TFRMANAFORM::buildToolBar() {
         {QStringLiteral("Personel"), {}, true, [this] { openCatalogueList(this, CatalogueList::Personel); }},
         {QStringLiteral("Şirket Bilgisi"), admin, true, [this] { openCompanyWindow(); }},
         {QStringLiteral("Kullanıcı"), admin, false, [this] { openUserWindow(); }},
+        {QStringLiteral("Yedekle"), admin, true, [this] { admin::backupSignedInCompany(this); }},
+        {QStringLiteral("Geri Yükle"), admin, false, [this] { admin::openRestoreWindow(this); }},
     };
 
     // Both drop-down buttons open their menu at the mouse when the button itself is clicked.

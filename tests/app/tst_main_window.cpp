@@ -438,9 +438,9 @@ void TestMainWindow::footerFollowsFilterRow() {
 
 void TestMainWindow::refusedRightDoesNothingElse_data() {
     QTest::addColumn<QString>("action");
-    for (const char* a :
-         {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
-          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi", "Kullanıcı"})
+    for (const char* a : {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click",
+                          "Hasta Raporları", "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi",
+                          "Kullanıcı", "Yedekle", "Geri Yükle"})
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 
@@ -459,6 +459,15 @@ void TestMainWindow::administrationEntriesOpenTheirWindows() {
         entry->trigger();
         QCOMPARE(opened, window);
     }
+    // "Geri Yükle" first asks for the folder the backups are in.
+    QString opened;
+    gui_->chooseFolder(settings_.path());
+    gui_->onNextWindow([&](QDialog* w) {
+        opened = w->objectName();
+        fixture::GuiDriver::click(w, "btnKapat");
+    });
+    r.menuAction("TanimMenusu", "Geri Yükle")->trigger();
+    QCOMPARE(opened, QStringLiteral("TFrm_Geri_Yukle"));
     QVERIFY(gui_->shown().isEmpty());
 }
 
@@ -628,7 +637,7 @@ void TestMainWindow::toolbarAndMenus() {
     };
     QCOMPARE(entries("TanimMenusu"),
              QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel",
-                          "|", "Şirket Bilgisi", "Kullanıcı"}));
+                          "|", "Şirket Bilgisi", "Kullanıcı", "|", "Yedekle", "Geri Yükle"}));
     QCOMPARE(
         entries("RaporMenusu"),
         QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",

@@ -87,7 +87,7 @@ void TestPackage::initTestCase() {
 
 void TestPackage::installsProgramDesktopEntryAndIcon() {
     const QDir usr(root_ + QStringLiteral("/usr"));
-    for (const char* program : {"molvena", "molvena-setup"}) {
+    for (const char* program : {"molvena", "molvena-setup", "molvena-backup"}) {
         const QFileInfo command(usr.filePath(QStringLiteral("bin/") + QLatin1String(program)));
         QVERIFY2(command.isSymLink(), program);
         QCOMPARE(command.canonicalFilePath(),
