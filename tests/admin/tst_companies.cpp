@@ -106,6 +106,7 @@ class TestCompanies : public QObject {
   private:
     void useFolder(const fixture::DataFolder& folder);
     QVariant committed(const QString& sql) const;
+    void refuseOnServer(const char* name, const char* condition) const;
     QStringList databaseFiles() const;
     void addCompany(TFrm_Firma_Tanimlari& w, const QString& code);
 
@@ -157,6 +158,20 @@ QVariant TestCompanies::committed(const QString& sql) const {
     c.open(used_->registry(), fixture::account());
     fb::Transaction tr(c);
     return fb::Statement(tr, sql).scalar();
+}
+
+// A trigger that makes the server refuse a company row under `condition`, as only the server can.
+void TestCompanies::refuseOnServer(const char* name, const char* condition) const {
+    fb::Connection c;
+    c.open(used_->registry(), fixture::account());
+    fb::Transaction tr(c);
+    fb::Statement(tr, QStringLiteral("CREATE EXCEPTION REFUSED_%1 'refused by the server'").arg(name)).execute();
+    tr.commitRetaining();
+    fb::Statement(tr, QStringLiteral("CREATE TRIGGER REFUSE_%1 FOR FIRMA_TANIM BEFORE INSERT OR UPDATE AS "
+                                     "BEGIN IF (%2) THEN EXCEPTION REFUSED_%1; END")
+                          .arg(name, condition))
+        .execute();
+    tr.commit();
 }
 
 // The folder in use, seen from here (a server's folder is this machine's too in the tests).
@@ -406,13 +421,14 @@ void TestCompanies::failedSaveLeavesNoCopy() {
         onServer = std::make_unique<fixture::DataFolder>(folder);
         useFolder(*onServer);
     }
+    refuseOnServer("DATA_YOL", "NEW.DATA_YOL IS NOT NULL AND NEW.UNVANI = 'Reddedilir'");
     const QStringList files = databaseFiles();
     {
         TFrm_Firma_Tanimlari w;
         QVERIFY(showActive(w));
         addCompany(w, "KIRIL");
         data::Dataset& companies = registry().Tbl_Firma_Tanim;
-        companies.setValue("UNVANI", QStringLiteral("Клиника")); // not in the Turkish code page
+        companies.setValue("UNVANI", QStringLiteral("Reddedilir"));
         button(&w, "btnKaydet")->click();
         QCOMPARE(gui_->shown().size(), 1);
         QVERIFY(w.isEditing());
