@@ -21,15 +21,17 @@ const QStringList kHead{
 
 struct TextCondition {
     QString Values::*value;
-    const char* fragment;
+    const char* fragment; // UTF-8
+    QString (*fold)(QStringView);
 };
 
 // Both sides fold with the Turkish collation: plain upper() leaves ç, ğ, ı, i, ö, ş, ü as they are.
+// Identity and ear numbers are codes, not names: the letter I matches in Turkish and plain case alike.
 const TextCondition kTextConditions[] = {
-    {&Values::name, "  and upper(HASTA_ADI collate pxw_turk) LIKE"},
-    {&Values::owner, "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE"},
-    {&Values::idNo, "  and upper(KIMLIK_NO collate pxw_turk) LIKE"},
-    {&Values::earNo, "  and upper(KULAK_NO collate pxw_turk) LIKE"},
+    {&Values::name, "  and upper(HASTA_ADI collate pxw_turk) LIKE", foldTurkish},
+    {&Values::owner, "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE", foldTurkish},
+    {&Values::idNo, "  and replace(upper(KIMLIK_NO collate pxw_turk), 'İ', 'I') LIKE", foldCode},
+    {&Values::earNo, "  and replace(upper(KULAK_NO collate pxw_turk), 'İ', 'I') LIKE", foldCode},
 };
 
 struct KeyCondition {
@@ -58,8 +60,8 @@ QString textParam(const QString& name, const QString& value) {
         .arg(qMax(1, int(value.size())));
 }
 
-QString likePattern(const QString& text) {
-    return QLatin1Char('%') + foldTurkish(text) + QLatin1Char('%');
+QString likePattern(const QString& text, QString (*fold)(QStringView)) {
+    return QLatin1Char('%') + fold(text) + QLatin1Char('%');
 }
 
 Statement build(const Values& values) {
@@ -70,8 +72,8 @@ Statement build(const Values& values) {
         if (text.isEmpty())
             continue;
         const QString name = QStringLiteral("P%1").arg(s.params.size() + 1);
-        const QString pattern = likePattern(text);
-        s.sql += QLatin1String(c.fragment) + textParam(name, pattern);
+        const QString pattern = likePattern(text, c.fold);
+        s.sql += QString::fromUtf8(c.fragment) + textParam(name, pattern);
         s.params.append({name, pattern});
     }
     for (const KeyCondition& c : kKeyConditions) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/turkish_text.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -35,7 +36,7 @@ const QStringList& headLines();
 // user can type) would fail as a truncation.
 QString textParam(const QString& name, const QString& value);
 
-// "%" + the text folded as the server's upper(x collate pxw_turk) folds + "%"
-QString likePattern(const QString& text);
+// "%" + the text folded as the server's upper(x collate pxw_turk) folds (or as `fold` does) + "%"
+QString likePattern(const QString& text, QString (*fold)(QStringView) = foldTurkish);
 
 } // namespace patientsearch

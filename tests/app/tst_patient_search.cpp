@@ -39,6 +39,11 @@ const fixture::DataFolder& turkishPractice() {
             QStringLiteral(
                 "INSERT INTO HASTA (ID, HASTA_ADI, KIMLIK_NO, KULAK_NO) VALUES (7, '%1', '%2', '%3')")
                 .arg(kLongName, kLongId, kLongEar),
+            // Codes with the letter I written in each case.
+            "INSERT INTO HASTA (ID, HASTA_ADI, KIMLIK_NO) VALUES (8, 'Kod', 'KI5')",
+            "INSERT INTO HASTA (ID, HASTA_ADI, KIMLIK_NO) VALUES (9, 'Kod', 'ki6')",
+            "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (10, 'Kod', 'Kİ7')",
+            "INSERT INTO HASTA (ID, HASTA_ADI, KULAK_NO) VALUES (11, 'Kod', 'kı8')",
         });
     }
     return folder;
@@ -112,8 +117,8 @@ void TestPatientSearch::fragmentsInOrder() {
     const QString pattern = " cast(:P%1 as varchar(%2) character set win1254)";
     QCOMPARE(s.sql, head + "  and upper(HASTA_ADI collate pxw_turk) LIKE" + pattern.arg(1).arg(3) +
                         "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE" + pattern.arg(2).arg(4) +
-                        "  and upper(KIMLIK_NO collate pxw_turk) LIKE" + pattern.arg(3).arg(3) +
-                        "  and upper(KULAK_NO collate pxw_turk) LIKE" + pattern.arg(4).arg(3) +
+                        "  and replace(upper(KIMLIK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(3).arg(3) +
+                        "  and replace(upper(KULAK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(4).arg(3) +
                         "  and hasta.HASTA_TIPI = 2  and hasta.TUR_ID = 7  and hasta.OLUM_TARIHI is null" +
                         order);
     QCOMPARE(s.params.size(), 4);
@@ -266,6 +271,12 @@ void TestPatientSearch::turkishCaseOnBothSides_data() {
                                 << ""
                                 << ""
                                 << "kş-" + QString(27, u'0') << QList<int>{7};
+    // Codes: the letter I in Turkish or plain case finds it written either way.
+    for (const char* typed : {"ki", "KI", "kı", "Kİ"}) {
+        const QString code = QString::fromUtf8(typed);
+        QTest::addRow("identity no %s", typed) << "" << "" << code << "" << QList<int>{8, 9};
+        QTest::addRow("ear no %s", typed) << "" << "" << "" << code << QList<int>{10, 11};
+    }
 }
 
 void TestPatientSearch::turkishCaseOnBothSides() {
