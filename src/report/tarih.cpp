@@ -8,6 +8,7 @@
 #include "widgets/enter_as_tab.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
+#include "widgets/record_editors.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -94,15 +95,18 @@ void TFrm_Tarih::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Tarih::raporla() {
+    // A box that holds something other than a date is named; only a box left empty means none.
+    for (const auto& [box, caption] : {std::pair{start_, QStringLiteral("Başlangıç Tarihi")},
+                                       std::pair{end_, QStringLiteral("Bitiş Tarihi")}}) {
+        if (const QString why = bind::dateRefusal(box, caption); !why.isEmpty()) {
+            msg::info(this, why);
+            box->setFocus();
+            return;
+        }
+    }
     if (!start_->dateText().isEmpty() && !end_->dateText().isEmpty()) {
         // The dates go to the server as dates, so no date order of the server's own can misread them.
         const QDate from = start_->date(), to = end_->date();
-        if (!from.isValid() || !to.isValid()) {
-            DateBox* wrong = from.isValid() ? end_ : start_;
-            msg::warning(this, QStringLiteral("Geçerli bir tarih giriniz."));
-            wrong->setFocus();
-            return;
-        }
         statistics_.close();
         statistics_.setSelectSql(statementLines().join(QLatin1Char('\n')));
         statistics_.setParam(QStringLiteral("P1"), QStringLiteral("YAPILDI"));

@@ -95,6 +95,8 @@ class TestDocuments : public QObject {
     void missingTemplateAndUnknownField();
     void monthlyStatistics_data();
     void monthlyStatistics();
+    void monthlyStatisticsRefuseWhatIsNoDate_data();
+    void monthlyStatisticsRefuseWhatIsNoDate();
     void monthlyReportPrintsRangeAndTotals();
     void vaccinationWithoutVaccineEntryIsAVaccination_data();
     void vaccinationWithoutVaccineEntryIsAVaccination();
@@ -640,6 +642,39 @@ void TestDocuments::monthlyStatistics() {
     QCOMPARE(variables, start + "-" + end);
     // Once the window is gone the names are empty again.
     QCOMPARE(*session_->reports().variable("Baslangic_Tarihi"), QString());
+}
+
+void TestDocuments::monthlyStatisticsRefuseWhatIsNoDate_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("no such day") << "31.02.2026"
+                                 << "31.03.2026"
+                                 << "\"Başlangıç Tarihi\" alanındaki 31.02.2026 diye bir tarih yok.";
+    QTest::newRow("half typed") << "01.03.2026"
+                                << "31.03"
+                                << "\"Bitiş Tarihi\" alanındaki tarih eksik yazılmış";
+}
+
+// A range box holding something that is not a date names the box and prints nothing.
+void TestDocuments::monthlyStatisticsRefuseWhatIsNoDate() {
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, named);
+    bool stayed = false;
+    gui_->onNextWindow([&](QDialog* window) {
+        auto* dates = qobject_cast<TFrm_Tarih*>(window);
+        QVERIFY(dates);
+        GuiDriver::retype(dates, "Baslangic_Tarihi", start);
+        GuiDriver::retype(dates, "Bitis_Tarihi", end);
+        GuiDriver::click(dates, "btnRaporla");
+        stayed = dates->isVisible() && !dates->statistics().isOpen();
+    });
+    TFrm_Tarih dates;
+    modal::run(dates);
+    QVERIFY(stayed);
+    QCOMPARE(gui_->shown().size(), 1);
+    QVERIFY2(gui_->shownTexts().first().startsWith(named), qPrintable(gui_->shownTexts().first()));
 }
 
 void TestDocuments::monthlyReportPrintsRangeAndTotals() {
