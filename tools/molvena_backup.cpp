@@ -2,6 +2,7 @@
 // server or the practice's own machine. Each backup is verified by a restore into a scratch file;
 // older generations are removed only after a newer one is verified.
 #include "backup/backup_error.h"
+#include "command_start.h"
 #include "backup/company_backup.h"
 #include "data/lock_folder.h"
 #include "data/registry_module.h"
@@ -9,14 +10,11 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "settings/app_settings.h"
-#include "version.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -97,12 +95,7 @@ int runList(const Target& t, QStringList labels, const QString& folder) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QTranslator qtTurkish;
-    if (qtTurkish.load(QStringLiteral("qtbase_tr"),
-                       app.applicationDirPath() + QStringLiteral("/translations")) ||
-        qtTurkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTurkish);
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(molvena::version()));
+    startCommand(app);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Molvena veri klasörünün yedeğini alır ve geri yükler.\n"

@@ -1,6 +1,7 @@
 // Creates a data folder: the registry, the blank company template, a first company and its first
 // administrator; optionally fills the company with demonstration data. The folder is built under a
 // temporary name and appears only when complete.
+#include "command_start.h"
 #include "data/data_folder.h"
 #include "data/lock_folder.h"
 #include "data/registry_module.h"
@@ -10,13 +11,10 @@
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
 #include "staged_folder.h"
-#include "version.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
@@ -113,13 +111,7 @@ void printHowToSignIn(const QString& settingsFolder, const QString& folder, cons
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // Qt's own words in --help ("Seçenekler", ...) in Turkish too: the installed copy, else the system's.
-    QTranslator qtTurkish;
-    if (qtTurkish.load(QStringLiteral("qtbase_tr"),
-                       app.applicationDirPath() + QStringLiteral("/translations")) ||
-        qtTurkish.load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTurkish);
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(molvena::version()));
+    startCommand(app);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Molvena için yeni bir veri klasörü kurar: firma kaydı (FIRMA.FDB), boş firma şablonu\n"

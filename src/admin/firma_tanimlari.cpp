@@ -212,18 +212,7 @@ void TFrm_Firma_Tanimlari::forgetDatabase(const QString& name) {
     } catch (const fb::DbError&) {
         // Gone with its row: nothing names the database.
     }
-    const QString database = data::companyDatabasePath(dataFolder_, name);
-    if (!fb::Connection::isServerPath(database)) {
-        QFile::remove(database);
-        return;
-    }
-    try {
-        fb::Connection c;
-        c.open(database, session::account());
-        c.drop();
-    } catch (const fb::DbError&) {
-        // Left on the server, named by no company.
-    }
+    data::removeDatabase(data::companyDatabasePath(dataFolder_, name), session::account());
 }
 
 void TFrm_Firma_Tanimlari::discard() {

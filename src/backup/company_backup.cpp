@@ -87,18 +87,7 @@ QString restoreUnderNewName(fb::Transaction& tr, const QString& dataFolder, cons
 }
 
 void removeRestored(const QString& dataFolder, const fb::Account& account, const QString& name) {
-    const QString database = data::companyDatabasePath(dataFolder, name);
-    if (!fb::Connection::isServerPath(database)) {
-        QFile::remove(database);
-        return;
-    }
-    try {
-        fb::Connection c;
-        c.open(database, account);
-        c.drop();
-    } catch (const fb::DbError&) {
-        // Left on the server, named by no company.
-    }
+    data::removeDatabase(data::companyDatabasePath(dataFolder, name), account);
 }
 
 bool codeTaken(fb::Transaction& tr, const QString& code) {

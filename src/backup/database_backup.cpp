@@ -1,6 +1,7 @@
 #include "backup/database_backup.h"
 #include "backup/backup_error.h"
 #include "backup/gzip_stream.h"
+#include "data/data_folder.h"
 #include "fb/db_error.h"
 #include "fb/service.h"
 #include "fb/statement.h"
@@ -30,22 +31,6 @@ bool databaseOpens(const QString& database, const fb::Account& account) {
         return true;
     } catch (const fb::DbError&) {
         return false;
-    }
-}
-
-// A restore that failed leaves no half database behind. Only ever called for a target this restore
-// made: an existing one is refused before the engine starts.
-void removeDatabase(const QString& database, const fb::Account& account) {
-    if (!fb::Connection::isServerPath(database)) {
-        QFile::remove(database);
-        return;
-    }
-    try {
-        fb::Connection c;
-        c.open(database, account);
-        c.drop();
-    } catch (const fb::DbError&) {
-        // A restore that failed early leaves the server a file it will not open: named by nothing.
     }
 }
 
@@ -181,12 +166,12 @@ TableCounts restoreDatabase(const QString& file, const QString& target, const fb
         checkCounts(log.counts(), restored);
         return restored;
     } catch (const BackupError&) {
-        removeDatabase(target, account);
+        data::removeDatabase(target, account); // only ever a target this restore made
         if (streamError)
             throw BackupError(notRestored(foreignOrDamaged(file)));
         throw;
     } catch (const fb::DbError& e) {
-        removeDatabase(target, account);
+        data::removeDatabase(target, account); // only ever a target this restore made
         if (streamError)
             throw BackupError(notRestored(foreignOrDamaged(file)));
         // The engine refuses what it cannot read as a backup with words of its own: both are said.

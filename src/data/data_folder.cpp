@@ -33,6 +33,20 @@ QString companyDatabasePath(const QString& dataFolder, const QString& dataYol) {
     return databasePath(dataFolder, dataYol + QStringLiteral(".Fdb"));
 }
 
+void removeDatabase(const QString& database, const fb::Account& account) {
+    if (!fb::Connection::isServerPath(database)) {
+        QFile::remove(database);
+        return;
+    }
+    try {
+        fb::Connection c;
+        c.open(database, account);
+        c.drop();
+    } catch (const fb::DbError&) {
+        // Left on the server, named by nothing.
+    }
+}
+
 void addUser(const QString& registryDatabase, const fb::Account& account, const QString& userName,
              const QString& password, const QString& fullName, const QStringList& rights) {
     fb::Connection c;

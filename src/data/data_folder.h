@@ -25,6 +25,10 @@ QString newDatabaseName(const QDateTime& when);
 // File name of a company database: the data folder, the base name and ".Fdb".
 QString companyDatabasePath(const QString& dataFolder, const QString& dataYol);
 
+// Removes a database the program has just made and nothing names: the file itself here, or through
+// the server, which drops it, in a folder on a server. One the server will not open stays there.
+void removeDatabase(const QString& database, const fb::Account& account);
+
 // FIRMA.FDB, the blank template Bos_Data/DATA.FDB, a first company on a copy of the template and a
 // first user with every right.
 CreatedDataFolder createDataFolder(const NewDataFolder& request);
