@@ -62,6 +62,44 @@ struct OrdinaryUser {
     }
 };
 
+// Whether a user of no group may go through every folder down to `path`.
+inline bool othersCanReach(const QString& path) {
+    for (QDir dir(QFileInfo(path).absoluteFilePath());; dir.cdUp()) {
+        if (!(QFileInfo(dir.absolutePath()).permissions() & QFileDevice::ExeOther))
+            return false;
+        if (dir.isRoot())
+            return true;
+    }
+}
+
+// The build's programs where such a user can start them: the build folder itself, or, when it lies
+// in a folder closed to others (a checkout in root's home), a copy in `scratch` of the programs and of
+// what they read beside them.
+inline QString buildForOthers(const QString& scratch) {
+    const QString build = QStringLiteral(MOLVENA_BINARY_DIR);
+    if (othersCanReach(build))
+        return build;
+    const QString copy = scratch + QStringLiteral("/build");
+    for (const QString& name : {QStringLiteral("Rapor"), QStringLiteral("translations")}) {
+        QDirIterator files(build + u'/' + name, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString from = files.next();
+            const QString to = copy + from.mid(build.size());
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            QFile::copy(from, to);
+        }
+    }
+    for (const char* program : {"molvena", "molvena-setup", "molvena-server-question"})
+        QFile::copy(build + u'/' + QLatin1String(program), copy + u'/' + QLatin1String(program));
+    QDirIterator all(copy, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QFileInfo f(all.next());
+        ::chmod(QFile::encodeName(f.filePath()).constData(), f.isDir() || f.isExecutable() ? 0755 : 0644);
+    }
+    ::chmod(QFile::encodeName(copy).constData(), 0755);
+    return copy;
+}
+
 // Whether the process of `pid` holds a file whose name ends so.
 inline bool holdsOpen(qint64 pid, const QString& fileName) {
     // setpriv replaces itself with the program, so the pid is the program's own.

@@ -462,10 +462,11 @@ void TestSetup::ordinaryUserSetsUpAndSignsIn() {
     QVERIFY(::chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
     const auto user = fixture::OrdinaryUser::make(dir_->filePath("ev"), 61004, 61004);
     const QString data = user.home + "/veri";
+    const QString build = fixture::buildForOthers(dir_->path());
     QProcess setup;
     setup.setProcessChannelMode(QProcess::SeparateChannels);
     user.start(
-        setup, toolPath(),
+        setup, build + "/molvena-setup",
         {"--data", data, "--settings", user.settings(), "--company", "KLINIK", "--password-file", "-"});
     setup.write("gizli\n");
     setup.closeWriteChannel();
@@ -478,7 +479,7 @@ void TestSetup::ordinaryUserSetsUpAndSignsIn() {
     QVERIFY(QFileInfo(data + "/.lock").isDir());
 
     QProcess program;
-    user.start(program, QStringLiteral(MOLVENA_BINARY_DIR "/molvena"), {}, display.name());
+    user.start(program, build + "/molvena", {}, display.name());
     QVERIFY(QTest::qWaitFor([&] { return fixture::holdsOpen(program.processId(), "FIRMA.FDB"); }, 60000));
     QTest::qWait(1500);
     display.type("KLINIK\nadmin\ngizli\n");
