@@ -148,7 +148,8 @@ void TFRMANAFORM::buildToolBar() {
         {QStringLiteral("Şirket Bilgisi"), admin, true, [this] { openCompanyWindow(); }},
         {QStringLiteral("Kullanıcı"), admin, false, [this] { openUserWindow(); }},
         {QStringLiteral("Yedekle"), admin, true, [this] { admin::backupSignedInCompany(this); }},
-        {QStringLiteral("Geri Yükle"), admin, false, [this] { admin::openRestoreWindow(this); }},
+        {QStringLiteral("Geri Yükle"), admin, false,
+         [this] { admin::openRestoreWindow(this, [this] { endProgram(); }); }},
     };
 
     // Both drop-down buttons open their menu at the mouse when the button itself is clicked.
@@ -440,5 +441,10 @@ void TFRMANAFORM::openMonthlyReport() {
 
 // The title bar's close and "Programdan Çıkış" take the same way out, through closeEvent().
 void TFRMANAFORM::programdanCikis() {
+    close();
+}
+
+void TFRMANAFORM::endProgram() {
+    leaving_ = true;
     close();
 }

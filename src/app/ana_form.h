@@ -44,6 +44,8 @@ class TFRMANAFORM : public QMainWindow {
     void excelAktar();
     void hakkinda();
     void programdanCikis();
+    // Ends the program as "Programdan Çıkış" does, without asking: the user has been told why.
+    void endProgram();
 
     // Where the windows of later work join. Each is reached after its rights check.
     void openReminderWindow(); // "Hatırlatma"; sign-in calls it too

@@ -192,15 +192,28 @@ QStringList removeOldBackups(const QString& folder, const QString& label, int ke
     return removed;
 }
 
-int otherAttachments(const QString& database, const fb::Account& account) {
+qint64 attachmentId(fb::Connection& connection) {
+    fb::Transaction tr(connection);
+    const qint64 id = fb::Statement(tr, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"))
+                          .scalar()
+                          .toLongLong();
+    tr.commit();
+    return id;
+}
+
+int otherAttachments(const QString& database, const fb::Account& account, const QList<qint64>& ours) {
     fb::Connection c;
     c.open(database, account);
     int n = 0;
     {
         fb::Transaction tr(c);
-        fb::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
-                                            "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
-        n = st.scalar().toInt();
+        fb::Statement st(tr, QStringLiteral("SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE "
+                                            "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                                            "COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
+        st.execute();
+        while (st.fetch())
+            if (!ours.contains(st.value(0).toLongLong()))
+                ++n;
         tr.commit();
     }
     c.close();
@@ -238,18 +251,18 @@ QString restoreAsNewCompany(const QString& dataFolder, const fb::Account& accoun
 }
 
 QString restoreInPlace(const QString& dataFolder, const fb::Account& account, const QString& code,
-                       const QString& file, const Progress& progress) {
+                       const QString& file, const Progress& progress, const QList<qint64>& ours) {
     fb::Connection c;
     c.open(registryPath(dataFolder), account);
     fb::Transaction tr(c);
     const Company company = findCompany(tr, code);
     const QString current = data::companyDatabasePath(dataFolder, company.dataYol);
-    if (otherAttachments(current, account) > 0)
+    if (otherAttachments(current, account, ours) > 0)
         throw BackupError(inUse(code));
     const QString name = restoreUnderNewName(tr, dataFolder, account, file, progress);
     try {
         // Someone may have signed in while the restore ran: their work would go on in the old file.
-        if (otherAttachments(current, account) > 0)
+        if (otherAttachments(current, account, ours) > 0)
             throw BackupError(inUse(code));
         fb::Statement set(tr, QStringLiteral("UPDATE FIRMA_TANIM SET DATA_YOL = :DATA_YOL WHERE ID = :ID"));
         set.setParam("DATA_YOL", name);
