@@ -3,6 +3,7 @@
 // older generations are removed only after a newer one is verified.
 #include "backup/backup_error.h"
 #include "backup/company_backup.h"
+#include "backup/scheduled_backup.h"
 #include "data/lock_folder.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
@@ -52,31 +53,18 @@ QString size(qint64 bytes) {
     return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// Backs up each label, verifies it and only then thins out its older generations.
+// Each backup verified before older generations go; how each went is recorded beside the backups,
+// so that the next sign-in says a failure.
 int runBackup(const Target& t, QStringList labels, const QString& folder, int keep) {
     if (labels.isEmpty())
         labels = QStringList{backup::kRegistryLabel} + companyCodes(t);
-    int failed = 0;
-    for (const QString& label : labels) {
-        try {
-            const backup::BackupFile f =
-                backup::backupCompany(t.dataFolder, t.account, label, folder, QDateTime::currentDateTime());
-            if (!f.verification.verified) {
-                complain(QStringLiteral("%1: yedek doğrulanamadı: %2").arg(f.path, f.verification.problem));
-                ++failed;
-                continue;
-            }
-            say(QStringLiteral("%1: %2, doğrulandı").arg(f.path, size(f.size)));
-            for (const QString& removed : backup::removeOldBackups(folder, label, keep))
-                say(QStringLiteral("%1: eski yedek silindi").arg(removed));
-        } catch (const backup::BackupError& e) {
-            complain(QStringLiteral("%1: %2").arg(label, e.text()));
-            ++failed;
-        } catch (const fb::DbError& e) {
-            complain(QStringLiteral("%1: %2").arg(label, e.text()));
-            ++failed;
-        }
-    }
+    const int failed = backup::backupAndThinOut(t.dataFolder, t.account, labels, folder, keep,
+                                                [](bool failure, const QString& line) {
+                                                    if (failure)
+                                                        complain(line);
+                                                    else
+                                                        say(line);
+                                                });
     return failed == 0 ? 0 : 1;
 }
 

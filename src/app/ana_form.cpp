@@ -1,4 +1,5 @@
 #include "app/ana_form.h"
+#include "admin/auto_backup.h"
 #include "admin/firma_tanimlari.h"
 #include "admin/geri_yukle.h"
 #include "admin/kullanici.h"
@@ -292,6 +293,8 @@ void TFRMANAFORM::closeEvent(QCloseEvent* event) {
     } catch (const fb::DbError& e) {
         msg::dbError(this, e); // the server has gone away: said, and the window closes all the same
     }
+    if (!endedAfterRestore_)
+        admin::autoBackupAtProgramEnd(this);
     QMainWindow::closeEvent(event);
 }
 
@@ -446,5 +449,6 @@ void TFRMANAFORM::programdanCikis() {
 
 void TFRMANAFORM::endProgram() {
     leaving_ = true;
+    endedAfterRestore_ = true;
     close();
 }

@@ -82,6 +82,7 @@ class TFRMANAFORM : public QMainWindow {
     QuickSearchPanel* search_ = nullptr;
     DataGrid* grid_ = nullptr;
     bool shown_ = false;
+    bool endedAfterRestore_ = false; // a backup now would only copy the restored file
     bool leaving_ = false;        // "Programdan Çıkış" answered Yes: the close goes through
     bool onSavedPatient_ = false; // the grid follows the list back to the patient a card saved
 };

@@ -19,13 +19,6 @@ const QString kMomentFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 // A name is free within a few seconds at most; past this something else is wrong.
 constexpr int kNameAttempts = 10;
 
-QString safeLabel(const QString& label) {
-    QString out;
-    for (const QChar c : label)
-        out += (c.isLetterOrNumber() || c == u'-' || c == u'.') ? c : u'_';
-    return out;
-}
-
 QString registryPath(const QString& dataFolder) {
     return data::databasePath(dataFolder, QStringLiteral("FIRMA.FDB"));
 }
@@ -119,12 +112,19 @@ QString inUse(const QString& code) {
 
 } // namespace
 
+QString fileLabel(const QString& label) {
+    QString out;
+    for (const QChar c : label)
+        out += (c.isLetterOrNumber() || c == u'-' || c == u'.') ? c : u'_';
+    return out;
+}
+
 QString backupFileName(const QString& label, const QDateTime& moment) {
-    return safeLabel(label) + u'_' + moment.toString(kMomentFormat) + kSuffix;
+    return fileLabel(label) + u'_' + moment.toString(kMomentFormat) + kSuffix;
 }
 
 QList<BackupFile> listBackups(const QString& folder, const QString& label) {
-    const QString prefix = safeLabel(label) + u'_';
+    const QString prefix = fileLabel(label) + u'_';
     QList<BackupFile> out;
     const QStringList names =
         QDir(folder).entryList({prefix + QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name);
@@ -179,7 +179,7 @@ QStringList removeOldBackups(const QString& folder, const QString& label, int ke
     const auto newestVerified =
         std::find_if(all.begin(), all.end(), [](const BackupFile& f) { return f.verification.verified; });
     if (newestVerified != all.end()) {
-        const QString prefix = safeLabel(label) + u'_';
+        const QString prefix = fileLabel(label) + u'_';
         const QString part = kSuffix + QStringLiteral(".part");
         for (const QString& name : QDir(folder).entryList({prefix + u'*' + part}, QDir::Files)) {
             const QDateTime moment = QDateTime::fromString(

@@ -10,7 +10,10 @@ namespace backup {
 // The registry's backups are named like a company's, by this label.
 inline const QString kRegistryLabel = QStringLiteral("FIRMA.FDB");
 
-// "<label>_<yyyy-MM-dd_HH-mm-ss>.fbk.gz"; characters a file name should not hold become "_".
+// The label as it stands in file names: characters a file name should not hold become "_".
+QString fileLabel(const QString& label);
+
+// "<label>_<yyyy-MM-dd_HH-mm-ss>.fbk.gz".
 QString backupFileName(const QString& label, const QDateTime& moment);
 
 struct BackupFile {

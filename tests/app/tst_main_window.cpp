@@ -782,11 +782,15 @@ void TestMainWindow::titleBarCloseAsksAsExit() {
 // On a 1366x768 desktop with a task bar the window manager's frame, known only after the window is
 // shown, and the window together cover the work area; nothing inside is squeezed out of sight.
 // After "Yerine Geri Yükle" the program cannot go on with the replaced file: it ends as "Programdan
-// Çıkış" does, its connection closed, without asking whether to leave.
+// Çıkış" does, its connection closed, without asking whether to leave, and without the day's-end
+// backup, which the next ordinary exit takes.
 void TestMainWindow::restoreInPlaceEndsTheProgram() {
     QTemporaryDir out;
     const QString ini = settings_.filePath("Db_Ayar.ini");
     settings::IniFile(ini).writeString("DB_YOL", "Veri Tabani Yol", folder_->folder());
+    settings::IniFile(ini).writeString("YEDEK", "Klasor", out.path());
+    settings::IniFile(ini).writeString("YEDEK", "Gun Sonunda", "True");
+    settings::IniFile(ini).writeString("YEDEK", "Gun Sonu Saati", "00:00");
     backup::backupCompany(folder_->folder(), fixture::account(), "TEST", out.path(),
                           QDateTime(QDate(2026, 3, 4), QTime(22, 0)));
     {
@@ -803,6 +807,17 @@ void TestMainWindow::restoreInPlaceEndsTheProgram() {
         QCOMPARE(gui_->shown()[1].title, QStringLiteral("Bilgi"));
         QVERIFY(!r.window->isVisible());
         QVERIFY(!r.signedIn.clinic().Database.isOpen());
+        QCOMPARE(backup::listBackups(out.path(), "TEST").size(), 1);
+    }
+    {
+        QTest::qWait(1100); // names go by the second
+        Run r(*folder_);
+        gui_->clearMessages();
+        gui_->answer(QMessageBox::Yes);
+        r.find<QAction>("Programdan_Cikis")->trigger();
+        QVERIFY(!r.window->isVisible());
+        QCOMPARE(backup::listBackups(out.path(), "TEST").size(), 2);
+        QCOMPARE(backup::listBackups(out.path(), backup::kRegistryLabel).size(), 1);
     }
     // The company is on the restored file now; the later cases work on the original one.
     fb::Connection c;
