@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         "\n"
         "  backup   firma kaydının (FIRMA.FDB) ve firmaların yedeğini --to klasörüne alır; her yedek\n"
         "           geçici bir dosyaya geri yüklenerek doğrulanır, eskiler ancak yenisi doğrulanınca\n"
-        "           silinir (--keep)\n"
+        "           silinir (--keep); sonuç yedek klasöründe <firma kodu>.durum.json dosyasına yazılır\n"
         "  list     --to klasöründeki yedekleri tarih, boyut ve doğrulama durumuyla listeler\n"
         "  restore  --file yedeğini yeni bir firma olarak (--new-company) ya da bir firmanın yerine\n"
         "           (--in-place; o firmaya bağlı kimse yokken) geri yükler; eski veri tabanı yanında kalır\n"
