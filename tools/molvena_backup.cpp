@@ -4,6 +4,7 @@
 #include "backup/backup_error.h"
 #include "command_start.h"
 #include "backup/company_backup.h"
+#include "backup/scheduled_backup.h"
 #include "data/lock_folder.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
@@ -50,31 +51,18 @@ QString size(qint64 bytes) {
     return QLocale(QLocale::Turkish).formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-// Backs up each label, verifies it and only then thins out its older generations.
+// Each backup verified before older generations go; how each went is recorded beside the backups,
+// so that the next sign-in says a failure.
 int runBackup(const Target& t, QStringList labels, const QString& folder, int keep) {
     if (labels.isEmpty())
         labels = QStringList{backup::kRegistryLabel} + companyCodes(t);
-    int failed = 0;
-    for (const QString& label : labels) {
-        try {
-            const backup::BackupFile f =
-                backup::backupCompany(t.dataFolder, t.account, label, folder, QDateTime::currentDateTime());
-            if (!f.verification.verified) {
-                complain(QStringLiteral("%1: yedek doğrulanamadı: %2").arg(f.path, f.verification.problem));
-                ++failed;
-                continue;
-            }
-            say(QStringLiteral("%1: %2, doğrulandı").arg(f.path, size(f.size)));
-            for (const QString& removed : backup::removeOldBackups(folder, label, keep))
-                say(QStringLiteral("%1: eski yedek silindi").arg(removed));
-        } catch (const backup::BackupError& e) {
-            complain(QStringLiteral("%1: %2").arg(label, e.text()));
-            ++failed;
-        } catch (const fb::DbError& e) {
-            complain(QStringLiteral("%1: %2").arg(label, e.text()));
-            ++failed;
-        }
-    }
+    const int failed = backup::backupAndThinOut(t.dataFolder, t.account, labels, folder, keep,
+                                                [](bool failure, const QString& line) {
+                                                    if (failure)
+                                                        complain(line);
+                                                    else
+                                                        say(line);
+                                                });
     return failed == 0 ? 0 : 1;
 }
 
@@ -102,7 +90,7 @@ int main(int argc, char** argv) {
         "\n"
         "  backup   firma kaydının (FIRMA.FDB) ve firmaların yedeğini --to klasörüne alır; her yedek\n"
         "           geçici bir dosyaya geri yüklenerek doğrulanır, eskiler ancak yenisi doğrulanınca\n"
-        "           silinir (--keep)\n"
+        "           silinir (--keep); sonuç yedek klasöründe <firma kodu>.durum.json dosyasına yazılır\n"
         "  list     --to klasöründeki yedekleri tarih, boyut ve doğrulama durumuyla listeler\n"
         "  restore  --file yedeğini yeni bir firma olarak (--new-company) ya da bir firmanın yerine\n"
         "           (--in-place; o firmaya bağlı kimse yokken) geri yükler; eski veri tabanı yanında kalır\n"

@@ -1,5 +1,7 @@
 #include "admin/yedekle.h"
 
+#include "admin/backup_progress.h"
+
 #include "backup/backup_error.h"
 #include "backup/company_backup.h"
 #include "data/registry_module.h"
@@ -9,10 +11,8 @@
 #include "widgets/file_dialog.h"
 #include "widgets/message_box.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProgressDialog>
 
 namespace admin {
 
@@ -32,26 +32,16 @@ void backupSignedInCompany(QWidget* parent) {
         TFrm_DataModule_Firma::instance()->Tbl_Firmalar.value(QStringLiteral("FIRMA_KODU")).toString();
     const QString dataFolder = session::appSettings().dataFolder();
 
-    QProgressDialog progress(parent);
-    progress.setWindowTitle(QStringLiteral("Yedekle"));
-    progress.setCancelButton(nullptr); // the engine's backup is not stopped halfway
-    progress.setRange(0, 0);
-    progress.setMinimumDuration(0);
-    progress.setWindowModality(Qt::WindowModal);
+    BackupProgress progress(parent);
 
     QStringList lines;
     bool allVerified = true;
     const QDateTime moment = QDateTime::currentDateTime();
     for (const QString& label : {code, backup::kRegistryLabel}) {
-        progress.setLabelText(QStringLiteral("%1 yedekleniyor...").arg(label));
-        QApplication::processEvents();
+        progress.starting(label);
         try {
-            const backup::BackupFile f = backup::backupCompany(
-                dataFolder, session::account(), label, folder, moment, [&](qint64 bytes) {
-                    progress.setLabelText(
-                        QStringLiteral("%1 yedekleniyor... %2").arg(label, sizeText(bytes)));
-                    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                });
+            const backup::BackupFile f = backup::backupCompany(dataFolder, session::account(), label, folder,
+                                                               moment, progress.bytes());
             allVerified = allVerified && f.verification.verified;
             lines << QStringLiteral("%1 (%2) %3")
                          .arg(QFileInfo(f.path).fileName(), sizeText(f.size),

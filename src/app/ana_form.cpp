@@ -1,4 +1,5 @@
 #include "app/ana_form.h"
+#include "admin/auto_backup.h"
 #include "admin/firma_tanimlari.h"
 #include "admin/geri_yukle.h"
 #include "admin/kullanici.h"
@@ -148,7 +149,8 @@ void TFRMANAFORM::buildToolBar() {
         {QStringLiteral("Şirket Bilgisi"), admin, true, [this] { openCompanyWindow(); }},
         {QStringLiteral("Kullanıcı"), admin, false, [this] { openUserWindow(); }},
         {QStringLiteral("Yedekle"), admin, true, [this] { admin::backupSignedInCompany(this); }},
-        {QStringLiteral("Geri Yükle"), admin, false, [this] { admin::openRestoreWindow(this); }},
+        {QStringLiteral("Geri Yükle"), admin, false,
+         [this] { admin::openRestoreWindow(this, [this] { endProgram(); }); }},
     };
 
     // Both drop-down buttons open their menu at the mouse when the button itself is clicked.
@@ -291,6 +293,8 @@ void TFRMANAFORM::closeEvent(QCloseEvent* event) {
     } catch (const fb::DbError& e) {
         msg::dbError(this, e); // the server has gone away: said, and the window closes all the same
     }
+    if (!endedAfterRestore_)
+        admin::autoBackupAtProgramEnd(this);
     QMainWindow::closeEvent(event);
 }
 
@@ -440,5 +444,11 @@ void TFRMANAFORM::openMonthlyReport() {
 
 // The title bar's close and "Programdan Çıkış" take the same way out, through closeEvent().
 void TFRMANAFORM::programdanCikis() {
+    close();
+}
+
+void TFRMANAFORM::endProgram() {
+    leaving_ = true;
+    endedAfterRestore_ = true;
     close();
 }

@@ -44,6 +44,8 @@ class TFRMANAFORM : public QMainWindow {
     void excelAktar();
     void hakkinda();
     void programdanCikis();
+    // Ends the program as "Programdan Çıkış" does, without asking: the user has been told why.
+    void endProgram();
 
     // Where the windows of later work join. Each is reached after its rights check.
     void openReminderWindow(); // "Hatırlatma"; sign-in calls it too
@@ -80,6 +82,7 @@ class TFRMANAFORM : public QMainWindow {
     QuickSearchPanel* search_ = nullptr;
     DataGrid* grid_ = nullptr;
     bool shown_ = false;
+    bool endedAfterRestore_ = false; // a backup now would only copy the restored file
     bool leaving_ = false;        // "Programdan Çıkış" answered Yes: the close goes through
     bool onSavedPatient_ = false; // the grid follows the list back to the patient a card saved
 };

@@ -1,4 +1,5 @@
 #include "app/giris.h"
+#include "admin/auto_backup.h"
 #include "app/ana_form.h"
 #include "app/caps_lock.h"
 #include "app/contact.h"
@@ -328,6 +329,7 @@ void TFrm_Giris::signIn() {
     mainWindow->show();
     if (session::ShowRemindersAtStart == kTrue)
         mainWindow->openReminderWindow();
+    admin::autoBackupAtSignIn(mainWindow);
 
     try {
         writeRememberedLogin();

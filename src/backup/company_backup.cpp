@@ -19,13 +19,6 @@ const QString kMomentFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 // A name is free within a few seconds at most; past this something else is wrong.
 constexpr int kNameAttempts = 10;
 
-QString safeLabel(const QString& label) {
-    QString out;
-    for (const QChar c : label)
-        out += (c.isLetterOrNumber() || c == u'-' || c == u'.') ? c : u'_';
-    return out;
-}
-
 QString registryPath(const QString& dataFolder) {
     return data::databasePath(dataFolder, QStringLiteral("FIRMA.FDB"));
 }
@@ -108,12 +101,19 @@ QString inUse(const QString& code) {
 
 } // namespace
 
+QString fileLabel(const QString& label) {
+    QString out;
+    for (const QChar c : label)
+        out += (c.isLetterOrNumber() || c == u'-' || c == u'.') ? c : u'_';
+    return out;
+}
+
 QString backupFileName(const QString& label, const QDateTime& moment) {
-    return safeLabel(label) + u'_' + moment.toString(kMomentFormat) + kSuffix;
+    return fileLabel(label) + u'_' + moment.toString(kMomentFormat) + kSuffix;
 }
 
 QList<BackupFile> listBackups(const QString& folder, const QString& label) {
-    const QString prefix = safeLabel(label) + u'_';
+    const QString prefix = fileLabel(label) + u'_';
     QList<BackupFile> out;
     const QStringList names =
         QDir(folder).entryList({prefix + QStringLiteral("*") + kSuffix}, QDir::Files, QDir::Name);
@@ -168,7 +168,7 @@ QStringList removeOldBackups(const QString& folder, const QString& label, int ke
     const auto newestVerified =
         std::find_if(all.begin(), all.end(), [](const BackupFile& f) { return f.verification.verified; });
     if (newestVerified != all.end()) {
-        const QString prefix = safeLabel(label) + u'_';
+        const QString prefix = fileLabel(label) + u'_';
         const QString part = kSuffix + QStringLiteral(".part");
         for (const QString& name : QDir(folder).entryList({prefix + u'*' + part}, QDir::Files)) {
             const QDateTime moment = QDateTime::fromString(
@@ -181,15 +181,28 @@ QStringList removeOldBackups(const QString& folder, const QString& label, int ke
     return removed;
 }
 
-int otherAttachments(const QString& database, const fb::Account& account) {
+qint64 attachmentId(fb::Connection& connection) {
+    fb::Transaction tr(connection);
+    const qint64 id = fb::Statement(tr, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"))
+                          .scalar()
+                          .toLongLong();
+    tr.commit();
+    return id;
+}
+
+int otherAttachments(const QString& database, const fb::Account& account, const QList<qint64>& ours) {
     fb::Connection c;
     c.open(database, account);
     int n = 0;
     {
         fb::Transaction tr(c);
-        fb::Statement st(tr, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
-                                            "CURRENT_CONNECTION AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
-        n = st.scalar().toInt();
+        fb::Statement st(tr, QStringLiteral("SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE "
+                                            "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+                                            "COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
+        st.execute();
+        while (st.fetch())
+            if (!ours.contains(st.value(0).toLongLong()))
+                ++n;
         tr.commit();
     }
     c.close();
@@ -227,18 +240,18 @@ QString restoreAsNewCompany(const QString& dataFolder, const fb::Account& accoun
 }
 
 QString restoreInPlace(const QString& dataFolder, const fb::Account& account, const QString& code,
-                       const QString& file, const Progress& progress) {
+                       const QString& file, const Progress& progress, const QList<qint64>& ours) {
     fb::Connection c;
     c.open(registryPath(dataFolder), account);
     fb::Transaction tr(c);
     const Company company = findCompany(tr, code);
     const QString current = data::companyDatabasePath(dataFolder, company.dataYol);
-    if (otherAttachments(current, account) > 0)
+    if (otherAttachments(current, account, ours) > 0)
         throw BackupError(inUse(code));
     const QString name = restoreUnderNewName(tr, dataFolder, account, file, progress);
     try {
         // Someone may have signed in while the restore ran: their work would go on in the old file.
-        if (otherAttachments(current, account) > 0)
+        if (otherAttachments(current, account, ours) > 0)
             throw BackupError(inUse(code));
         fb::Statement set(tr, QStringLiteral("UPDATE FIRMA_TANIM SET DATA_YOL = :DATA_YOL WHERE ID = :ID"));
         set.setParam("DATA_YOL", name);

@@ -10,7 +10,10 @@ namespace backup {
 // The registry's backups are named like a company's, by this label.
 inline const QString kRegistryLabel = QStringLiteral("FIRMA.FDB");
 
-// "<label>_<yyyy-MM-dd_HH-mm-ss>.fbk.gz"; characters a file name should not hold become "_".
+// The label as it stands in file names: characters a file name should not hold become "_".
+QString fileLabel(const QString& label);
+
+// "<label>_<yyyy-MM-dd_HH-mm-ss>.fbk.gz".
 QString backupFileName(const QString& label, const QDateTime& moment);
 
 struct BackupFile {
@@ -34,8 +37,12 @@ BackupFile backupCompany(const QString& dataFolder, const fb::Account& account, 
 // Returns the files removed.
 QStringList removeOldBackups(const QString& folder, const QString& label, int keep);
 
-// Attachments to the database other than this process's own check, as the server counts them.
-int otherAttachments(const QString& database, const fb::Account& account);
+// The server's id of an open connection's attachment (CURRENT_CONNECTION).
+qint64 attachmentId(fb::Connection& connection);
+
+// Attachments to the database other than this check's own and the ones in `ours` (the signed-in
+// program's own), as the server counts them.
+int otherAttachments(const QString& database, const fb::Account& account, const QList<qint64>& ours = {});
 
 // Restores the backup as a new company: a new database file in the data folder, named like one the
 // company window makes, and a registry row with the code and title. Existing companies are untouched.
@@ -43,11 +50,11 @@ int otherAttachments(const QString& database, const fb::Account& account);
 QString restoreAsNewCompany(const QString& dataFolder, const fb::Account& account, const QString& file,
                             const QString& code, const QString& title, const Progress& progress = {});
 
-// Restores the backup in place of the company's database: refused while anything else is attached to
-// it. The backup is restored into a new file first; only when that is complete and checked does the
-// registry name it for the company, in one commit. The replaced database stays as it was, under its
-// own name, beside it. Returns the replaced database's DATA_YOL.
+// Restores the backup in place of the company's database: refused while anything but the attachments
+// in `ours` is attached to it. The backup is restored into a new file first; only when that is complete and
+// checked does the registry name it for the company, in one commit. The replaced database stays as it was,
+// under its own name, beside it. Returns the replaced database's DATA_YOL.
 QString restoreInPlace(const QString& dataFolder, const fb::Account& account, const QString& code,
-                       const QString& file, const Progress& progress = {});
+                       const QString& file, const Progress& progress = {}, const QList<qint64>& ours = {});
 
 } // namespace backup

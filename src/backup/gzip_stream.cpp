@@ -27,8 +27,9 @@ GzipWriter::GzipWriter(const QString& path) : state_(std::make_unique<State>()),
         throw BackupError(QStringLiteral("Yedek dosyası yazılamadı: %1 (%2)").arg(path, file_.errorString()));
     // Patients' records: the owner's alone, as the databases are.
     file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // Level 6: most of level 9's gain on the engine's backup format at a fraction of its time.
-    if (deflateInit2(&state_->z, 6, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // Level 1: on the engine's backup format it packs to about a sixth (level 6: an eighth) at under
+    // half level 6's time, which otherwise makes compressing the backup slower than taking it.
+    if (deflateInit2(&state_->z, 1, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw BackupError(QStringLiteral("Sıkıştırma başlatılamadı."));
 }
 

@@ -34,10 +34,15 @@ constexpr Entry kEntries[] = {
     {Setting::StoredPassword, kStartFile, "ACILIS", "SIFRE", ""},
     {Setting::ShowReminders, kStartFile, "HATIRLATMA", "DURUM", ""},
     {Setting::ServerWait, kDbFile, "VERITABANI", "Yanit Bekleme", "15"},
+    {Setting::BackupFolder, kDbFile, "YEDEK", "Klasor", ""},
+    {Setting::BackupKeep, kDbFile, "YEDEK", "Kusak", "7"},
+    {Setting::BackupAtSignIn, kDbFile, "YEDEK", "Giriste", "False"},
+    {Setting::BackupAtDayEnd, kDbFile, "YEDEK", "Gun Sonunda", "False"},
+    {Setting::DayEndTime, kDbFile, "YEDEK", "Gun Sonu Saati", "17:00"},
 };
 
 const Entry& entryOf(Setting setting) {
-    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::ServerWait) + 1);
+    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::DayEndTime) + 1);
     const Entry& e = kEntries[static_cast<int>(setting)];
     Q_ASSERT(e.setting == setting);
     return e;
@@ -81,6 +86,25 @@ int AppSettings::serverWaitSeconds() const {
     bool ok = false;
     const int seconds = value(Setting::ServerWait).trimmed().toInt(&ok);
     return ok && seconds > 0 ? seconds : defaultValue(Setting::ServerWait).toInt();
+}
+
+int AppSettings::backupKeep() const {
+    bool ok = false;
+    const int n = value(Setting::BackupKeep).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : defaultValue(Setting::BackupKeep).toInt();
+}
+
+bool AppSettings::backupAtSignIn() const {
+    return value(Setting::BackupAtSignIn).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool AppSettings::backupAtDayEnd() const {
+    return value(Setting::BackupAtDayEnd).trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+QTime AppSettings::dayEndTime() const {
+    const QTime t = QTime::fromString(value(Setting::DayEndTime).trimmed(), QStringLiteral("H:mm"));
+    return t.isValid() ? t : QTime::fromString(defaultValue(Setting::DayEndTime), QStringLiteral("H:mm"));
 }
 
 void AppSettings::setValue(Setting setting, const QString& value) {

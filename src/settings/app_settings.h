@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 
 namespace settings {
 
@@ -15,6 +16,11 @@ enum class Setting {
     StoredPassword, // Acilis.ini [ACILIS] "SIFRE", as written by rememberPassword()
     ShowReminders,  // Acilis.ini [HATIRLATMA] "DURUM"
     ServerWait,     // Db_Ayar.ini [VERITABANI] "Yanit Bekleme": seconds before asking about a silent server
+    BackupFolder,   // Db_Ayar.ini [YEDEK] "Klasor": where automatic backups go; empty: none
+    BackupKeep,     // Db_Ayar.ini [YEDEK] "Kusak": verified generations kept of each database
+    BackupAtSignIn, // Db_Ayar.ini [YEDEK] "Giriste": "True": at most once a day, at sign-in
+    BackupAtDayEnd, // Db_Ayar.ini [YEDEK] "Gun Sonunda": "True": when the program ends after "Gun Sonu Saati"
+    DayEndTime,     // Db_Ayar.ini [YEDEK] "Gun Sonu Saati": HH:mm
 };
 
 // The two settings files in one folder. Values are text, returned verbatim; each call reads the
@@ -48,6 +54,13 @@ class AppSettings {
     QString showReminders() const { return value(Setting::ShowReminders); }
     // A whole number of seconds above zero; anything else gives the default.
     int serverWaitSeconds() const;
+    QString backupFolder() const { return value(Setting::BackupFolder).trimmed(); }
+    // A whole number of at least one; anything else gives the default.
+    int backupKeep() const;
+    bool backupAtSignIn() const;
+    bool backupAtDayEnd() const;
+    // From this time on a program end counts as the end of the day; unreadable gives the default.
+    QTime dayEndTime() const;
 
     void setRemember(const QString& v) { setValue(Setting::Remember, v); }
     void setCompany(const QString& v) { setValue(Setting::Company, v); }

@@ -3,6 +3,7 @@
 #include "admin/geri_yukle.h"
 #include "admin/yedekle.h"
 #include "backup/company_backup.h"
+#include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
@@ -127,7 +128,59 @@ class TestBackupWindows : public QObject {
         QCOMPARE(registryValue("SELECT COUNT(*) FROM FIRMA_TANIM").toInt(), 2);
     }
 
+    // In place: the program's own connection is not another workstation; a question names the company
+    // and the date, "Hayır" changes nothing; another connection refuses it; "Evet" points the company at
+    // the restored file, keeps the old one and closes the window so the program can be ended.
+    void restoreInPlaceFromWindow() {
+        QTemporaryDir out;
+        backup::backupCompany(folder_->folder(), fixture::account(), "TEST", out.path(),
+                              QDateTime(QDate(2026, 3, 4), QTime(22, 0)));
+        folder_->exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (2, 'Pamuk')"});
+        const QString before = dataYol();
+
+        TFrm_Geri_Yukle w(out.path());
+        w.grid()->setCurrentSourceRow(0);
+        gui_->answer(QMessageBox::No);
+        fixture::GuiDriver::click(&w, "btnYerine");
+        QCOMPARE(gui_->shown().size(), 1);
+        QCOMPARE(gui_->shown()[0].title, QStringLiteral("Dikkat"));
+        QVERIFY(gui_->shown()[0].text.contains(QStringLiteral("TEST firmasının")));
+        QVERIFY(gui_->shown()[0].text.contains(QStringLiteral("04.03.2026 22:00:00 tarihli")));
+        QCOMPARE(dataYol(), before);
+        gui_->clearMessages();
+
+        {
+            fb::Connection other; // another workstation on the company
+            other.open(folder_->created().companyDatabase, fixture::account());
+            gui_->answer(QMessageBox::Yes);
+            fixture::GuiDriver::click(&w, "btnYerine");
+            QCOMPARE(gui_->shown().size(), 2);
+            QCOMPARE(gui_->shown()[1].text, QStringLiteral("Geri yükleme yapılamadı."));
+            QVERIFY(gui_->shown()[1].detail.contains(QStringLiteral("başka bir bağlantı var")));
+            QCOMPARE(dataYol(), before);
+            QVERIFY(!w.restoredInPlace());
+            gui_->clearMessages();
+        }
+
+        QVERIFY(signedIn_->clinic().Database.isOpen()); // the program's own: not counted
+        gui_->answer(QMessageBox::Yes);
+        fixture::GuiDriver::click(&w, "btnYerine");
+        QCOMPARE(gui_->shown().size(), 2);
+        QCOMPARE(gui_->shown()[1].title, QStringLiteral("Bilgi"));
+        QVERIFY(gui_->shown()[1].text.contains(before));
+        QVERIFY(gui_->shown()[1].text.contains(QStringLiteral("kapanacak")));
+        QVERIFY(w.restoredInPlace());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const QString after = dataYol();
+        QVERIFY(after != before);
+        QCOMPARE(count(data::companyDatabasePath(folder_->folder(), after)), 1);
+        QCOMPARE(count(folder_->created().companyDatabase), 2); // the replaced file stays as it was
+    }
+
   private:
+    QString dataYol() const {
+        return registryValue("SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'TEST'").toString();
+    }
     QVariant registryValue(const QString& sql) const {
         fb::Connection c;
         c.open(folder_->registry(), fixture::account());

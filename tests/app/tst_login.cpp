@@ -3,6 +3,8 @@
 #include "app/caps_lock.h"
 #include "app/contact.h"
 #include "app/giris.h"
+#include "backup/backup_status.h"
+#include "backup/company_backup.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "data/registry_module.h"
@@ -87,6 +89,7 @@ class TestLogin : public QObject {
     void signsIn_data();
     void signsIn();
     void plainPasswordHashedAtFirstSignIn();
+    void signInBacksUpWhenSet();
     void keyboard_data();
     void keyboard();
     void cancelWritesNothing();
@@ -410,6 +413,24 @@ void TestLogin::signsIn() {
     auto* registry = TFrm_DataModule_Firma::instance();
     QCOMPARE(registry->Tbl_Kullanicilar.value("KULLANICI_ADI").toString(), user);
     QCOMPARE(registry->Tbl_Firmalar.value("FIRMA_KODU").toString(), company);
+}
+
+// With backups at sign-in set, signing in backs up the company chosen and the registry, verified.
+void TestLogin::signInBacksUpWhenSet() {
+    QTemporaryDir out;
+    settings::IniFile ini(settingsDir_->filePath("Db_Ayar.ini"));
+    ini.writeString("YEDEK", "Klasor", out.path());
+    ini.writeString("YEDEK", "Giriste", "True");
+    auto w = openLogin();
+    fill(*w, "TEST", "admin", "gizli");
+    QTest::mouseClick(child<QPushButton>(*w, "Btn_Tamam"), Qt::LeftButton);
+    QVERIFY(session::mainWindow());
+    QVERIFY(gui_->shownTexts().isEmpty());
+    const QList<backup::BackupFile> company = backup::listBackups(out.path(), "TEST");
+    QCOMPARE(company.size(), 1);
+    QVERIFY(company[0].verification.verified);
+    QCOMPARE(backup::listBackups(out.path(), backup::kRegistryLabel).size(), 1);
+    QCOMPARE(backup::readStatus(out.path(), "TEST").state, backup::RunStatus::Succeeded);
 }
 
 void TestLogin::plainPasswordHashedAtFirstSignIn() {

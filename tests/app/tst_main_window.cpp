@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/caps_lock.h"
 #include "app/contact.h"
+#include "backup/company_backup.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
 #include "fb/statement.h"
@@ -13,6 +14,7 @@
 #include "fixture/temp_db.h"
 #include "fixture/xls_reader.h"
 #include "session/session.h"
+#include "settings/ini_file.h"
 #include "widgets/data_grid.h"
 #include "widgets/grid_footer.h"
 #include "widgets/message_box.h"
@@ -132,6 +134,7 @@ class TestMainWindow : public QObject {
     void aboutClosesWithButtonAndEscape();
     void startSettingAndExit();
     void titleBarCloseAsksAsExit();
+    void restoreInPlaceEndsTheProgram();
     void mainWindowFitsTheDesktop();
     void capsLockOnWhileRunning();
     void screenshot();
@@ -778,6 +781,58 @@ void TestMainWindow::titleBarCloseAsksAsExit() {
 
 // On a 1366x768 desktop with a task bar the window manager's frame, known only after the window is
 // shown, and the window together cover the work area; nothing inside is squeezed out of sight.
+// After "Yerine Geri Yükle" the program cannot go on with the replaced file: it ends as "Programdan
+// Çıkış" does, its connection closed, without asking whether to leave, and without the day's-end
+// backup, which the next ordinary exit takes.
+void TestMainWindow::restoreInPlaceEndsTheProgram() {
+    QTemporaryDir out;
+    const QString ini = settings_.filePath("Db_Ayar.ini");
+    settings::IniFile(ini).writeString("DB_YOL", "Veri Tabani Yol", folder_->folder());
+    settings::IniFile(ini).writeString("YEDEK", "Klasor", out.path());
+    settings::IniFile(ini).writeString("YEDEK", "Gun Sonunda", "True");
+    settings::IniFile(ini).writeString("YEDEK", "Gun Sonu Saati", "00:00");
+    backup::backupCompany(folder_->folder(), fixture::account(), "TEST", out.path(),
+                          QDateTime(QDate(2026, 3, 4), QTime(22, 0)));
+    {
+        Run r(*folder_);
+        gui_->chooseFolder(out.path());
+        gui_->onNextWindow([](QDialog* w) {
+            fixture::GuiDriver::find<DataGrid>(w, "grdYedekler")->setCurrentSourceRow(0);
+            fixture::GuiDriver::click(w, "btnYerine");
+        });
+        gui_->answer(QMessageBox::Yes); // "Dikkat": replace the company's database
+        r.menuAction("TanimMenusu", "Geri Yükle")->trigger();
+        QCOMPARE(gui_->shown().size(), 2);
+        QCOMPARE(gui_->shown()[0].title, QStringLiteral("Dikkat"));
+        QCOMPARE(gui_->shown()[1].title, QStringLiteral("Bilgi"));
+        QVERIFY(!r.window->isVisible());
+        QVERIFY(!r.signedIn.clinic().Database.isOpen());
+        QCOMPARE(backup::listBackups(out.path(), "TEST").size(), 1);
+    }
+    {
+        QTest::qWait(1100); // names go by the second
+        Run r(*folder_);
+        gui_->clearMessages();
+        gui_->answer(QMessageBox::Yes);
+        r.find<QAction>("Programdan_Cikis")->trigger();
+        QVERIFY(!r.window->isVisible());
+        QCOMPARE(backup::listBackups(out.path(), "TEST").size(), 2);
+        QCOMPARE(backup::listBackups(out.path(), backup::kRegistryLabel).size(), 1);
+    }
+    // The company is on the restored file now; the later cases work on the original one.
+    fb::Connection c;
+    c.open(folder_->registry(), fixture::account());
+    fb::Transaction tr(c);
+    fb::Statement yol(tr, "SELECT DATA_YOL FROM FIRMA_TANIM WHERE FIRMA_KODU = 'TEST'");
+    const QString restored = yol.scalar().toString();
+    QVERIFY(restored != folder_->created().dataYol);
+    fb::Statement back(tr, "UPDATE FIRMA_TANIM SET DATA_YOL = :OLD WHERE FIRMA_KODU = 'TEST'");
+    back.setParam("OLD", folder_->created().dataYol);
+    back.execute();
+    tr.commit();
+    QFile::remove(ini);
+}
+
 void TestMainWindow::mainWindowFitsTheDesktop() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs a window manager (tst_main_window_desktop runs it)");

@@ -172,8 +172,9 @@ inline void restoreAsNewCompany(const fixture::DataFolder& folder) {
     registry.IBDatabase.close();
 }
 
-// In place: refused while another connection is attached, then done once it is gone; the replaced
-// database stays beside it with what it held.
+// In place: refused while another connection is attached, also when the caller's own is left out of
+// the count, then done once it is gone, with the caller's own still attached; the replaced database
+// stays beside it with what it held.
 inline void restoreInPlace(const fixture::DataFolder& folder) {
     folder.exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (1, 'Boncuk')"});
     QTemporaryDir out;
@@ -184,11 +185,15 @@ inline void restoreInPlace(const fixture::DataFolder& folder) {
     const QString oldYol = dataYol(folder, QStringLiteral("TEST"));
     const QString oldDb = database(folder, QStringLiteral("TEST"));
     const QStringList before = files(folder);
+    fb::Connection own; // the signed-in program's
+    own.open(oldDb, fixture::account());
+    const QList<qint64> ours{backup::attachmentId(own)};
     {
         fb::Connection other;
         other.open(oldDb, fixture::account());
         try {
-            backup::restoreInPlace(folder.folder(), fixture::account(), QStringLiteral("TEST"), f.path);
+            backup::restoreInPlace(folder.folder(), fixture::account(), QStringLiteral("TEST"), f.path, {},
+                                   ours);
             QFAIL("restored in place while another connection was attached");
         } catch (const backup::BackupError& e) {
             QVERIFY2(e.text().contains(QStringLiteral("bağlı başka bir bağlantı var")), qPrintable(e.text()));
@@ -196,8 +201,14 @@ inline void restoreInPlace(const fixture::DataFolder& folder) {
         QCOMPARE(dataYol(folder, QStringLiteral("TEST")), oldYol);
         QCOMPARE(files(folder), before);
     }
-    const QString replaced =
+    try {
         backup::restoreInPlace(folder.folder(), fixture::account(), QStringLiteral("TEST"), f.path);
+        QFAIL("the caller's own connection was not counted without being named");
+    } catch (const backup::BackupError&) {
+    }
+    const QString replaced =
+        backup::restoreInPlace(folder.folder(), fixture::account(), QStringLiteral("TEST"), f.path, {}, ours);
+    own.close();
     QCOMPARE(replaced, oldYol);
     QVERIFY(dataYol(folder, QStringLiteral("TEST")) != oldYol);
     QCOMPARE(scalar(database(folder, QStringLiteral("TEST")), "SELECT COUNT(*) FROM HASTA").toInt(), 1);

@@ -58,6 +58,35 @@ class TestAppSettings : public QObject {
         QCOMPARE(AppSettings(dir.path()).serverWaitSeconds(), seconds);
     }
 
+    // The automatic backup's settings: unreadable values fall back to the defaults (off, 7, 17:00).
+    void backupSettings_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<bool>("atSignIn");
+        QTest::addColumn<bool>("atDayEnd");
+        QTest::addColumn<QTime>("dayEnd");
+        QTest::newRow("missing") << QByteArray() << QString() << 7 << false << false << QTime(17, 0);
+        QTest::newRow("set") << QByteArray(
+                                    "[YEDEK]\nKlasor= /yedek \nKusak=3\nGiriste=true\nGun Sonunda=True\n"
+                                    "Gun Sonu Saati=8:30\n")
+                             << QString("/yedek") << 3 << true << true << QTime(8, 30);
+        QTest::newRow("unreadable") << QByteArray("[YEDEK]\nKusak=0\nGiriste=Evet\nGun Sonu Saati=akşam\n")
+                                    << QString() << 7 << false << false << QTime(17, 0);
+    }
+    void backupSettings() {
+        QFETCH(QByteArray, file);
+        QTemporaryDir dir;
+        if (!file.isEmpty())
+            writeFile(dir.filePath("Db_Ayar.ini"), file);
+        const AppSettings s(dir.path());
+        QTEST(s.backupFolder(), "folder");
+        QTEST(s.backupKeep(), "keep");
+        QTEST(s.backupAtSignIn(), "atSignIn");
+        QTEST(s.backupAtDayEnd(), "atDayEnd");
+        QTEST(s.dayEndTime(), "dayEnd");
+    }
+
     void readsBothFilesWhateverTheirCase() {
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkdir("ayarlar"));

@@ -1,0 +1,125 @@
+// Backup and verified restore of the benchmark practice (the size on the command line; 10,000 patients
+// by default), each next to the engine's own command-line tool doing the same work in the same run:
+// the program's backup (the services stream, gzip-compressed) against `gbak -b` to a plain file, and
+// its restore with every table's rows checked against `gbak -c` from that file. Then the backup's size
+// against the database file's. Rounds alternate which goes first, so a busy machine weighs on both.
+#include "backup/database_backup.h"
+#include "bench_support.h"
+#include "data/lock_folder.h"
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kRounds = 3;
+
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The tool in a process of its own; it inherits this process's lock folder (FIREBIRD_LOCK), as an
+// embedded file must be opened through one lock folder by every process.
+double gbak(const QStringList& args) {
+    const fb::Account a = bench::account();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("gbak"), QStringList{"-user", a.user, "-password", a.password} + args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "gbak %s failed\n", qPrintable(args.join(u' ')));
+        std::exit(1);
+    }
+    return seconds(t);
+}
+
+struct Round {
+    double ourBackup = 0, gbakBackup = 0, ourRestore = 0, gbakRestore = 0;
+    qint64 ourSize = 0, gbakSize = 0;
+};
+
+Round round(const QString& database, const QString& scratch, int n) {
+    Round r;
+    const QString ours = scratch + QStringLiteral("/ours-%1.fbk.gz").arg(n);
+    const QString plain = scratch + QStringLiteral("/gbak-%1.fbk").arg(n);
+    const QString oursDb = scratch + QStringLiteral("/ours-%1.fdb").arg(n);
+    const QString plainDb = scratch + QStringLiteral("/gbak-%1.fdb").arg(n);
+    const auto ourBackup = [&] {
+        QElapsedTimer t;
+        t.start();
+        r.ourSize = backup::backupDatabase(database, bench::account(), ours);
+        r.ourBackup = seconds(t);
+    };
+    const auto ourRestore = [&] {
+        QElapsedTimer t;
+        t.start();
+        backup::restoreDatabase(ours, oursDb, bench::account());
+        r.ourRestore = seconds(t);
+    };
+    const bool oursFirst = n % 2 == 0;
+    if (oursFirst)
+        ourBackup();
+    r.gbakBackup = gbak({"-b", database, plain});
+    if (!oursFirst)
+        ourBackup();
+    if (oursFirst)
+        ourRestore();
+    r.gbakRestore = gbak({"-c", plain, plainDb});
+    if (!oursFirst)
+        ourRestore();
+    r.gbakSize = QFileInfo(plain).size();
+    for (const QString& f : {ours, plain, oursDb, plainDb})
+        QFile::remove(f);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int patients = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const QString folder = QDir::tempPath() + QStringLiteral("/molvena-bench-%1-patients-%2-clinical")
+                                                  .arg(patients)
+                                                  .arg(bench::kClinicalPerPatient);
+    // A practice generated before: its own lock folder, as the program takes it. A new one is made
+    // through the default one, which the tool inherits all the same.
+    if (QFileInfo::exists(folder + QStringLiteral("/company.txt")) &&
+        qEnvironmentVariableIsEmpty("MOLVENA_BENCH_DATA"))
+        if (const QString problem = data::useLockFolderOf(folder); !problem.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+            return 1;
+        }
+    const auto created = bench::practice(patients, bench::kClinicalPerPatient);
+    const QString database = created.companyDatabase;
+    const qint64 databaseSize = QFileInfo(database).size();
+    const backup::TableCounts rows = backup::countRows(database, bench::account());
+    qint64 total = 0;
+    for (qint64 n : rows)
+        total += n;
+    std::printf("patients: %d, rows in all tables: %lld, database file: %.1f MB, lock folder: %s\n", patients,
+                static_cast<long long>(total), databaseSize / 1e6,
+                qEnvironmentVariable("FIREBIRD_LOCK", QStringLiteral("(default)")).toUtf8().constData());
+
+    QTemporaryDir scratch;
+    std::vector<double> ob, gb, orr, gr, ratio;
+    Round last;
+    for (int n = 0; n < kRounds; ++n) {
+        last = round(database, scratch.path(), n);
+        ob.push_back(last.ourBackup);
+        gb.push_back(last.gbakBackup);
+        orr.push_back(last.ourRestore);
+        gr.push_back(last.gbakRestore);
+        ratio.push_back((last.ourBackup + last.ourRestore) / (last.gbakBackup + last.gbakRestore));
+        std::printf("round %d: backup %.2f s (gbak -b %.2f s), verified restore %.2f s (gbak -c %.2f s)\n",
+                    n + 1, last.ourBackup, last.gbakBackup, last.ourRestore, last.gbakRestore);
+    }
+    std::printf("median backup: %.2f s, gbak -b %.2f s: %.2fx\n", bench::median(ob), bench::median(gb),
+                bench::median(ob) / bench::median(gb));
+    std::printf("median verified restore: %.2f s, gbak -c %.2f s: %.2fx\n", bench::median(orr),
+                bench::median(gr), bench::median(orr) / bench::median(gr));
+    std::printf("median backup + verified restore against gbak -b + gbak -c: %.2fx (goal <= 1.1x)\n",
+                bench::median(ratio));
+    std::printf("backup size: %.1f MB = %.3f of the database file (gbak's uncompressed file: %.3f)\n",
+                last.ourSize / 1e6, double(last.ourSize) / databaseSize,
+                double(last.gbakSize) / databaseSize);
+    return 0;
+}
