@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
             const Case& c = cases[i];
             Figures& f = figures[i];
             const Fetch floor = rawFetch(*statements[i], built[i]);
-            session::ReportSelector = c.page;
+            session::ReportSelector.set(c.page);
             auto window = std::make_unique<TFrm_Raporlar>();
             window->show();
             reports::ReportPage& page = *window->currentPage();
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
                 Figures& g = byIdFigures[i];
                 const Fetch idFloor = rawFetch(*byIdStatements[i], byId[i]);
                 window.reset(); // one report screen at a time, as the program opens it
-                session::ReportSelector = c.page;
+                session::ReportSelector.set(c.page);
                 window = std::make_unique<TFrm_Raporlar>();
                 window->show();
                 g.add(idFloor, pressWith(*window->currentPage(), byId[i]));

@@ -335,28 +335,28 @@ int TFRMANAFORM::currentListRow() {
 
 void TFRMANAFORM::kayitEkle() {
     if (session::checkRight(this, QStringLiteral("EKLE")))
-        openPatientCard(CardNew);
+        openPatientCard(session::CardMode::New);
 }
 
 void TFRMANAFORM::degistir() {
     if (session::checkRight(this, QStringLiteral("DEGISTIR")))
-        openPatientCard(CardChange);
+        openPatientCard(session::CardMode::Change);
 }
 
 void TFRMANAFORM::incele() {
     if (session::checkRight(this, QStringLiteral("INCELE")))
-        openPatientCard(CardView);
+        openPatientCard(session::CardMode::View);
 }
 
-void TFRMANAFORM::openPatientCard(CardMode mode) {
+void TFRMANAFORM::openPatientCard(session::CardMode mode) {
     data::Dataset& card = clinic_.Tbl_Hasta_Karti;
     data::Dataset& list = clinic_.Tbl_Hasta_Liste;
     const int row = currentListRow();
     if (row >= 0)
         list.setCurrentRow(row); // the save's refresh of the list returns to this row's patient
-    if (mode == CardNew) {
+    if (mode == session::CardMode::New) {
         patients::beginNewPatient(clinic_);
-        session::PatientCardMode = CardNew;
+        session::PatientCardMode.set(session::CardMode::New);
     } else {
         if (row < 0)
             return;
@@ -365,10 +365,10 @@ void TFRMANAFORM::openPatientCard(CardMode mode) {
             msg::info(this, QStringLiteral("Hasta kaydı bulunamadı !")); // deleted elsewhere meanwhile
             return;
         }
-        if (mode == CardChange)
+        if (mode == session::CardMode::Change)
             card.edit();
         else
-            session::PatientCardMode = CardView;
+            session::PatientCardMode.set(session::CardMode::View);
     }
     showPatientCard();
 }
@@ -415,7 +415,7 @@ void TFRMANAFORM::hakkinda() {
 }
 
 void TFRMANAFORM::chooseReport(int selector) {
-    session::ReportSelector = selector;
+    session::ReportSelector.set(selector);
     openReports(selector);
 }
 

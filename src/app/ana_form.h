@@ -1,6 +1,7 @@
 #pragma once
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "session/opening.h"
 #include <QMainWindow>
 #include <memory>
 
@@ -19,10 +20,6 @@ class MemoryRecord;
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
   public:
-    // Catalogue lists of the definitions menu.
-    // PatientCardMode values.
-    enum CardMode { CardChange = 0, CardNew = 1, CardView = 3 };
-
     explicit TFRMANAFORM(QWidget* parent = nullptr);
     ~TFRMANAFORM() override;
 
@@ -47,7 +44,7 @@ class TFRMANAFORM : public QMainWindow {
     // Ends the program as "Programdan Çıkış" does, without asking: the user has been told why.
     void endProgram();
 
-    // Where the windows of later work join. Each is reached after its rights check.
+    // The other windows of the menus and tool bar, each after its rights check.
     void openReminderWindow(); // "Hatırlatma"; sign-in calls it too
     void openCompanyWindow();
     void openUserWindow();
@@ -70,7 +67,7 @@ class TFRMANAFORM : public QMainWindow {
     QWidget* buildHeader();
     QWidget* buildButtons();
     void firstShow();
-    void openPatientCard(CardMode mode);
+    void openPatientCard(session::CardMode mode);
     int currentListRow(); // -1 when the list has no rows
     void showListRow();   // the grid's current row made the list's
     void chooseReport(int selector);

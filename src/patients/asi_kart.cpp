@@ -2,7 +2,6 @@
 
 #include "catalogues/catalogue_entry_form.h"
 #include "data/clinic_module.h"
-#include "session/session.h"
 
 namespace {
 
@@ -11,8 +10,6 @@ patients::TreatmentNames names() {
     return {.window = "TFrm_Asi_Kart",
             .caption = "Aşı Kart",
             .dataset = &m.Tbl_Asi_Karti,
-            .modeFlag = &session::Asi_Kart_Modu,
-            .recordInfoSource = 3,
             .catalogue = &m.Tbl_Asi_Tanim,
             .catalogueList = &m.Ds_Asi_Tanim,
             .catalogueCaption = "Aşı Adı :",

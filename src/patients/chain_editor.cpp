@@ -1,6 +1,7 @@
 #include "patients/chain_editor.h"
 
 #include "data/dataset.h"
+#include "patients/clinical_kind.h"
 #include "widgets/bound_editors.h"
 
 namespace patients {
@@ -21,12 +22,22 @@ QList<form::Row> nextDueRows(const QString& daysCaption, const QString& daysFiel
              .choices = {QStringLiteral("YAPILDI"), QStringLiteral("BEKLİYOR")}}};
 }
 
-ChainEditor::ChainEditor(const Setup& setup, const ChainRule& rule, const int* modeFlag, QWidget* parent)
-    : ClinicalEditor(setup, parent), rule_(rule), mode_(*modeFlag),
+namespace {
+
+session::Opening<session::EditorMode>& modeOf(const data::Dataset& dataset) {
+    const std::optional<ClinicalKind> kind = clinicalKindOf(dataset);
+    Q_ASSERT(kind && kind->mode);
+    return *kind->mode;
+}
+
+} // namespace
+
+ChainEditor::ChainEditor(const Setup& setup, const ChainRule& rule, QWidget* parent)
+    : ClinicalEditor(setup, parent), rule_(rule), mode_(modeOf(*rule.dataset)),
       daysAtOpening_(daysOf(rule.dataset->value(rule.daysField))) {}
 
 void ChainEditor::writeRow() {
-    saveWithFollowUp(rule_, mode_, daysAtOpening_);
+    saveWithFollowUp(rule_, mode_.value(), daysAtOpening_);
 }
 
 void ChainEditor::fillDaysFromCatalogue(data::Dataset& catalogue) {

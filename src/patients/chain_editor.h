@@ -2,6 +2,7 @@
 
 #include "patients/clinical_editor.h"
 #include "patients/next_due_chain.h"
+#include "session/opening.h"
 
 namespace patients {
 
@@ -14,10 +15,10 @@ QList<form::Row> nextDueRows(const QString& daysCaption, const QString& daysFiel
 class ChainEditor : public ClinicalEditor {
     Q_OBJECT
   public:
-    // The opening mode is read from `modeFlag`, which the card sets before and clears after.
-    ChainEditor(const Setup& setup, const ChainRule& rule, const int* modeFlag, QWidget* parent = nullptr);
+    // The opening mode is the one the card set for the kind of the rule's dataset.
+    ChainEditor(const Setup& setup, const ChainRule& rule, QWidget* parent = nullptr);
 
-    int mode() const { return mode_; }
+    session::EditorMode mode() const { return mode_.value(); }
     int daysAtOpening() const { return daysAtOpening_; }
 
   protected:
@@ -27,7 +28,7 @@ class ChainEditor : public ClinicalEditor {
 
   private:
     ChainRule rule_;
-    int mode_;
+    session::OpeningHold<session::EditorMode> mode_;
     int daysAtOpening_;
 };
 

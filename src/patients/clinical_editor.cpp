@@ -3,6 +3,7 @@
 #include "catalogues/catalogue_entry_form.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
+#include "patients/clinical_kind.h"
 #include "patients/kayit_bilgisi.h"
 #include "session/rights.h"
 #include "session/session.h"
@@ -31,8 +32,11 @@ ClinicalEditor::ClinicalEditor(Setup setup, QWidget* parent)
             opened_ << list;
         }
     }
-    connect(this, &RecordDialog::recordInfoRequested, this, [this, source = setup.recordInfoSource] {
-        session::Kayit_Bilgisi_Kaynagi = source;
+    const std::optional<ClinicalKind> kind = clinicalKindOf(*setup.dialog.dataset);
+    Q_ASSERT(kind);
+    const session::RecordInfo info = kind ? kind->recordInfo : session::RecordInfo::None;
+    connect(this, &RecordDialog::recordInfoRequested, this, [this, info] {
+        session::Kayit_Bilgisi_Kaynagi.set(info);
         TFrm_Kayit_Bilgisi window(this);
         modal::run(window);
     });

@@ -19,8 +19,7 @@ class ClinicalEditor : public RecordDialog {
     Q_OBJECT
   public:
     struct Setup {
-        RecordDialog::Setup dialog;  // its policy is left to the caller
-        int recordInfoSource = 0;    // what "Kayıt Bilgisi" shows (the record-information selector)
+        RecordDialog::Setup dialog;  // its policy is left to the caller; its dataset names the kind
         QList<data::Dataset*> lists; // opened while the window lives
     };
 

@@ -3,12 +3,12 @@
 #include "data/clinic_module.h"
 #include "patients/patient_records.h"
 #include "session/rights.h"
-#include "session/session.h"
 #include "session/today.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/list_grid.h"
 #include "widgets/message_box.h"
+#include "widgets/modal.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -19,103 +19,14 @@ namespace patients {
 
 namespace {
 
-const QString kStaff = QStringLiteral("Veteriner Hekim");
-
 TFrm_DataModule& dm() {
     return *TFrm_DataModule::instance();
 }
 
 } // namespace
 
-QList<ClinicalKind> clinicalKinds() {
-    TFrm_DataModule& m = dm();
-    return {
-        {"Muayene",
-         "Muayene",
-         m.Ds_Muayene,
-         {{"TARIH", "Muayene Tarihi"},
-          {"ADI_SOYADI", kStaff},
-          {"MUAYENE_SEKLI1", "Muayene Şekli"},
-          {"MUAYENE_NEDENI", "Muayene Nedeni"},
-          {"GERCEKLESME", "Gerçekleşme"}},
-         "ID",
-         RecordKind::Muayene,
-         &session::Muayene_Modu,
-         "GERCEKLESME",
-         "ONCEKI_MUAYENE_ID"},
-        {"Asi",
-         "Aşı",
-         m.Ds_Asi_Karti,
-         {{"TARIH", "Aşı Tarihi"},
-          {"ADI_SOYADI", kStaff},
-          {"ASI_ADI", "Aşı Adı"},
-          {"ASI_SERI_NO", "Aşı Seri No"},
-          {"SONUC", "Sonuç"}},
-         "TARIH",
-         RecordKind::Asi,
-         &session::Asi_Kart_Modu,
-         "SONUC",
-         "ONCEKI_ASI_ID",
-         true},
-        {"Parazit",
-         "Parazit",
-         m.Ds_Parazit_Karti,
-         {{"TARIH", "Tarih"},
-          {"ADI_SOYADI", kStaff},
-          {"PARAZIT_ADI", "Parazit İşlem Adı"},
-          {"ACIKLAMA", "Açıklama"},
-          {"SONUC", "Sonuç"}},
-         "TARIH",
-         RecordKind::Parazit,
-         &session::Parazit_Kart_Modu,
-         "SONUC",
-         "ONCEKI_PARAZIT_ID"},
-        {"Laboratuvar",
-         "Laboratuvar",
-         m.Ds_Tahlil_Karti,
-         {{"TARIH", "Tarih"},
-          {"TANIM", "Tahlil Adı"},
-          {.field = "TAHLIL_DEGER_SAYISAL", .caption = "Değer(Sayısal)", .alignment = Qt::AlignLeft},
-          {.field = "TAHLIL_DEGER_KAREKTER", .caption = "Değer(Karekter)", .alignment = Qt::AlignLeft},
-          {"BIRIM", "Birim"},
-          {"SONUC", "Sonuç"}},
-         "ID",
-         RecordKind::Laboratuvar},
-        {"Recete",
-         "Reçete",
-         m.Ds_Ilac_Karti,
-         {{"TARIH", "Tarih"},
-          {"RECETE_NO", "Reçete No"},
-          {"ADI_SOYADI", kStaff},
-          {"ILAC_ADI", "İlaç Adı"},
-          {"ILAC_DOZU", "İlaç Dozu"},
-          {"KULLANIM_SEKLI", "Kullanım Şekli"}},
-         "ID",
-         RecordKind::Recete},
-        {"Operasyon",
-         "Operasyon",
-         m.Ds_Operasyon_Karti,
-         {{"TARIH", "Tarih"},
-          {"ADI_SOYADI", kStaff},
-          {"OPERASYON", "Operasyon Adı"},
-          {"ACIKLAMA", "Açıklama"}},
-         "ID",
-         RecordKind::Operasyon},
-        {"SarfMalzeme",
-         "Sarf Malzeme",
-         m.Ds_Smlz_Karti,
-         {{"TARIH", "Tarih"},
-          {"SARF_MALZEME", "Sarf Malzeme"},
-          {"ACIKLAMA", "Açıklama"},
-          {"OLCU", "Ölçü"},
-          {"BIRIM", "Birim"}},
-         "ID",
-         RecordKind::SarfMalzeme},
-    };
-}
-
 ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
-    : QWidget(parent), kind_(kind), dataset_(kind.source.dataset()) {
+    : QWidget(parent), kind_(kind), dataset_(kind.dataset()) {
     setObjectName(QStringLiteral("tab") + QLatin1String(kind.name));
     auto* page = new QVBoxLayout(this);
     QHBoxLayout* buttons = makeButtonRow(this, {{"Kayıt Ekle", "btnKayitEkle", [this] { addRecord(); }},
@@ -143,7 +54,7 @@ void ClinicalTab::addRecord() {
     dataset_.setValue(QStringLiteral("TARIH"), session::today());
     if (!kind_.statusField.isEmpty())
         dataset_.setValue(kind_.statusField, QStringLiteral("YAPILDI"));
-    runEditor(1);
+    runEditor(session::EditorMode::New);
 }
 
 void ClinicalTab::changeRecord() {
@@ -154,7 +65,7 @@ void ClinicalTab::changeRecord() {
     if (grid_->currentSourceRow() >= 0)
         dataset_.setCurrentRow(grid_->currentSourceRow());
     dataset_.edit();
-    runEditor(2);
+    runEditor(session::EditorMode::Existing);
 }
 
 void ClinicalTab::removeRecord() {
@@ -168,12 +79,11 @@ void ClinicalTab::removeRecord() {
     deleteWithFollowUp(dataset_, kind_.previousField);
 }
 
-void ClinicalTab::runEditor(int mode) {
-    if (kind_.modeFlag)
-        *kind_.modeFlag = mode;
-    openRecordEditor(kind_.editor, this);
-    if (kind_.modeFlag)
-        *kind_.modeFlag = 0;
+void ClinicalTab::runEditor(session::EditorMode mode) {
+    if (kind_.mode)
+        kind_.mode->set(mode); // the editor puts it back when it closes
+    const std::unique_ptr<QDialog> editor = kind_.makeEditor(this);
+    modal::run(*editor);
 }
 
 } // namespace patients

@@ -2,6 +2,7 @@
 
 #include "catalogues/catalogue_grid_window.h"
 #include "data/clinic_module.h"
+#include "patients/clinical_kind.h"
 #include "patients/clinical_tab.h"
 #include "patients/documents_tab.h"
 #include "patients/kayit_bilgisi.h"
@@ -31,9 +32,12 @@ using form::Editor;
 using form::Row;
 
 constexpr QSize kCardSize(1000, 690);
-constexpr int kViewMode = 3;
 
 const QStringList kYesNo{"EVET", "HAYIR"};
+
+QList<data::Dataset*> catalogues(TFrm_DataModule& m) {
+    return {&m.Tbl_Tur, &m.Tbl_Irk, &m.Tbl_Renk, &m.Tbl_Hasta_Tipi};
+}
 
 form::Lookup catalogue(data::DataSource& list, const char* field) {
     return {&list, QString::fromLatin1(field), QStringLiteral("ID"), true};
@@ -224,19 +228,18 @@ QWidget* sideBySide(QWidget* parent, std::initializer_list<QWidget*> parts) {
 
 } // namespace
 
-TFrm_Hasta_Karti::TFrm_Hasta_Karti(QWidget* parent) : QDialog(parent), m_(*TFrm_DataModule::instance()) {
+TFrm_Hasta_Karti::TFrm_Hasta_Karti(QWidget* parent)
+    : QDialog(parent), mode_(session::PatientCardMode), m_(*TFrm_DataModule::instance()) {
     setObjectName(QStringLiteral("TFrm_Hasta_Karti"));
     setWindowTitle(QStringLiteral("Hasta Kartı"));
-    for (data::Dataset* ds :
-         {&m_.Tbl_Tur, &m_.Tbl_Irk, &m_.Tbl_Renk, &m_.Tbl_Hasta_Tipi, &m_.Tbl_Muayene, &m_.Tbl_Asi_Karti,
-          &m_.Tbl_Tahlil_Karti, &m_.Tbl_Ilac_Karti, &m_.Tbl_Operasyon_Karti, &m_.Tbl_Parazit_Karti,
-          &m_.Tbl_Dosyalar, &m_.Tbl_Smlz_Karti})
+    // The catalogues the patient's lookups show first, then the lists.
+    for (data::Dataset* ds : catalogues(m_) + patients::cardLists(m_))
         ds->open();
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("Sayfalar"));
     pages_->addTab(buildPatientPage(), QStringLiteral("Hasta Bilgileri"));
-    for (const patients::ClinicalKind& kind : patients::clinicalKinds())
+    for (const patients::ClinicalKind& kind : patients::clinicalKinds(m_))
         pages_->addTab(new patients::ClinicalTab(kind, pages_), kind.caption);
     pages_->addTab(new patients::DocumentsTab(pages_), QStringLiteral("Dosyalar"));
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
@@ -250,7 +253,7 @@ TFrm_Hasta_Karti::TFrm_Hasta_Karti(QWidget* parent) : QDialog(parent), m_(*TFrm_
 
     connectCatalogueButtons();
     watchSpecies();
-    save_->setEnabled(session::PatientCardMode != kViewMode);
+    save_->setEnabled(mode_.value() != session::CardMode::View);
     pages_->setCurrentIndex(0);
     details_->setCurrentIndex(0);
     EnterAsTab::install(this, EnterAsTab::Scope::Everywhere);
@@ -262,7 +265,6 @@ TFrm_Hasta_Karti::TFrm_Hasta_Karti(QWidget* parent) : QDialog(parent), m_(*TFrm_
 }
 
 TFrm_Hasta_Karti::~TFrm_Hasta_Karti() {
-    session::PatientCardMode = 0;
     closeDatasets();
 }
 
@@ -343,7 +345,7 @@ QWidget* TFrm_Hasta_Karti::buildBottomBar() {
     print->setMenu(menu);
     QPushButton* info = makeButton(QStringLiteral("Kayıt Bilgisi"), QStringLiteral("btnKayitBilgisi"), bar);
     connect(info, &QPushButton::clicked, this, [this] {
-        session::Kayit_Bilgisi_Kaynagi = 1;
+        session::Kayit_Bilgisi_Kaynagi.set(session::RecordInfo::Patient);
         TFrm_Kayit_Bilgisi window(this);
         modal::run(window);
     });
@@ -391,7 +393,7 @@ void TFrm_Hasta_Karti::watchSpecies() {
 }
 
 void TFrm_Hasta_Karti::save() {
-    if (session::PatientCardMode == kViewMode)
+    if (mode_.value() == session::CardMode::View)
         return;
     QStringList both;
     const patients::CardSave saved = patients::saveCard(m_, &both);
@@ -435,10 +437,9 @@ void TFrm_Hasta_Karti::reject() {
 }
 
 void TFrm_Hasta_Karti::closeDatasets() {
+    // The patient, master of the lists, last.
     for (data::Dataset* ds :
-         {&m_.Tbl_Tur, &m_.Tbl_Irk, &m_.Tbl_Renk, &m_.Tbl_Hasta_Tipi, &m_.Tbl_Parazit_Karti, &m_.Tbl_Muayene,
-          &m_.Tbl_Asi_Karti, &m_.Tbl_Tahlil_Karti, &m_.Tbl_Ilac_Karti, &m_.Tbl_Operasyon_Karti,
-          &m_.Tbl_Smlz_Karti, &m_.Tbl_Dosyalar, &m_.Tbl_Hasta_Karti})
+         catalogues(m_) + patients::cardLists(m_) + QList<data::Dataset*>{&m_.Tbl_Hasta_Karti})
         ds->close();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/opening.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -7,7 +9,7 @@ class QTabWidget;
 class TFrm_DataModule;
 
 // "Hasta Kartı": one patient with its owner, its clinical records and documents. The caller has
-// positioned Tbl_Hasta_Karti (begun, in edit, or to view with session::PatientCardMode 3). Everything
+// positioned Tbl_Hasta_Karti (begun, in edit, or to view with session::CardMode::View). Everything
 // done here is one unit of work in Tr_Kayit: "Kaydet" commits it, "İptal" drops it.
 class TFrm_Hasta_Karti : public QDialog {
     Q_OBJECT
@@ -33,6 +35,7 @@ class TFrm_Hasta_Karti : public QDialog {
     // The patient was saved elsewhere since the card read it, and the card has been brought up to date.
     void tellChangedElsewhere(const QStringList& changedByBoth);
 
+    session::OpeningHold<session::CardMode> mode_;
     TFrm_DataModule& m_;
     QTabWidget* pages_ = nullptr;
     QTabWidget* details_ = nullptr;

@@ -50,7 +50,6 @@ patients::ClinicalEditor::Setup setup() {
                    .choices = patients::usageCodes()},
                   {"Açıklama :", "ACIKLAMA", Editor::Memo}},
              .width = 460},
-            4,
             {&m.Tbl_Lkp_Personel, &m.Tbl_Ilac_Tanim}};
 }
 

@@ -1,6 +1,7 @@
 #include "patients/kayit_bilgisi.h"
 
 #include "data/clinic_module.h"
+#include "patients/clinical_kind.h"
 #include "session/session.h"
 #include "widgets/modal.h"
 #include "widgets/property_list.h"
@@ -11,18 +12,19 @@
 
 namespace {
 
-data::DataSource* selectedSource() {
-    TFrm_DataModule& m = *TFrm_DataModule::instance();
-    data::DataSource* const sources[] = {&m.Ds_Hasta_Karti,   &m.Ds_Muayene,      &m.Ds_Asi_Karti,
-                                         &m.Ds_Ilac_Karti,    &m.Ds_Tahlil_Karti, &m.Ds_Operasyon_Karti,
-                                         &m.Ds_Parazit_Karti, &m.Ds_Smlz_Karti};
-    const int at = session::Kayit_Bilgisi_Kaynagi;
-    return at >= 1 && at <= 8 ? sources[at - 1] : nullptr;
+data::DataSource* sourceOf(session::RecordInfo info) {
+    if (info == session::RecordInfo::Patient)
+        return &TFrm_DataModule::instance()->Ds_Hasta_Karti;
+    for (const patients::ClinicalKind& kind : patients::clinicalKinds())
+        if (kind.recordInfo == info)
+            return &kind.source;
+    return nullptr;
 }
 
 } // namespace
 
-TFrm_Kayit_Bilgisi::TFrm_Kayit_Bilgisi(QWidget* parent) : QDialog(parent) {
+TFrm_Kayit_Bilgisi::TFrm_Kayit_Bilgisi(QWidget* parent)
+    : QDialog(parent), source_(session::Kayit_Bilgisi_Kaynagi) {
     setObjectName(QStringLiteral("TFrm_Kayit_Bilgisi"));
     setWindowTitle(QStringLiteral("Kullanıcı Kayıt Bilgisi"));
     list_ = new bound::PropertyList(this);
@@ -31,7 +33,7 @@ TFrm_Kayit_Bilgisi::TFrm_Kayit_Bilgisi(QWidget* parent) : QDialog(parent) {
                           {"Ekleyen :", "EKLEYEN"},
                           {"Güncelleme Tarihi :", "DUZENLEME_TARIH"},
                           {"Güncelleme :", "DUZENLEYEN"}});
-    list_->setSource(selectedSource());
+    list_->setSource(sourceOf(source_.value()));
     auto* close = new QPushButton(QStringLiteral("Kapat"), this);
     close->setObjectName(QStringLiteral("btnKapat"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -49,5 +51,4 @@ TFrm_Kayit_Bilgisi::TFrm_Kayit_Bilgisi(QWidget* parent) : QDialog(parent) {
 
 TFrm_Kayit_Bilgisi::~TFrm_Kayit_Bilgisi() {
     list_->setSource(nullptr);
-    session::Kayit_Bilgisi_Kaynagi = 0;
 }

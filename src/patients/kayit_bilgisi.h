@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/opening.h"
+
 #include <QDialog>
 
 namespace bound {
@@ -7,7 +9,7 @@ class PropertyList;
 }
 
 // "Kullanıcı Kayıt Bilgisi": who added the current row of the data source that
-// session::Kayit_Bilgisi_Kaynagi names (1 to 8), and who changed it last. Read only.
+// session::Kayit_Bilgisi_Kaynagi names, and who changed it last. Read only.
 class TFrm_Kayit_Bilgisi : public QDialog {
     Q_OBJECT
   public:
@@ -16,5 +18,6 @@ class TFrm_Kayit_Bilgisi : public QDialog {
     bound::PropertyList* list() const { return list_; }
 
   private:
+    session::OpeningHold<session::RecordInfo> source_;
     bound::PropertyList* list_;
 };

@@ -57,7 +57,6 @@ patients::ClinicalEditor::Setup setup() {
                {{.field = "RESIM", .editor = Editor::Picture}},
                {"Not : Resim yükleme, değiştirme ve silmek için fare ile sağ veya çift tıklayınız.",
                 "Resmi büyütmek için çift tıklayınız."}}}},
-        5,
         {&m.Tbl_Lkp_Tahlil}};
 }
 

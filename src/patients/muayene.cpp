@@ -2,7 +2,6 @@
 
 #include "catalogues/catalogue_grid_window.h"
 #include "data/clinic_module.h"
-#include "session/session.h"
 
 namespace {
 
@@ -44,7 +43,6 @@ patients::ClinicalEditor::Setup setup() {
                        patients::nextDueRows("Bir Sonraki Muayene ", "SONRAKI_MUAYENE",
                                              "Gerçekleşme :", "GERCEKLESME"),
              .width = 760},
-            2,
             {&m.Tbl_Lkp_Personel, &m.Tbl_Muayene_Sekli}};
 }
 
@@ -55,7 +53,7 @@ patients::ChainRule rule() {
 
 } // namespace
 
-TFrm_Muayene::TFrm_Muayene(QWidget* parent) : ChainEditor(setup(), rule(), &session::Muayene_Modu, parent) {
+TFrm_Muayene::TFrm_Muayene(QWidget* parent) : ChainEditor(setup(), rule(), parent) {
     onButton(QStringLiteral("MUAYENE_SEKLI"), [this] {
         TFrm_Muayene_Sekli window(this);
         modal::run(window);

@@ -46,7 +46,7 @@ void appendFollowUp(const ChainRule& rule, const Planned& p) {
     ds.setValue(rule.statusField, kPending);
 }
 
-// Mode 2 with the days changed: the follow-up follows them.
+// A changed row with the days changed: the follow-up follows them.
 void changeFollowUp(const ChainRule& rule, int days, bool noDays) {
     data::Dataset& ds = *rule.dataset;
     const Planned p = noDays ? Planned{ds.value(QStringLiteral("ID")), {}, {}} : plan(rule, days);
@@ -75,16 +75,17 @@ int daysOf(const QVariant& value) {
     return value.isNull() ? 0 : value.toInt();
 }
 
-void saveWithFollowUp(const ChainRule& rule, int mode, int daysAtOpening) {
+void saveWithFollowUp(const ChainRule& rule, session::EditorMode mode, int daysAtOpening) {
     data::Dataset& ds = *rule.dataset;
     const QVariant daysValue = ds.value(rule.daysField);
     const int days = daysOf(daysValue);
     const bool noDays = daysValue.isNull() || days <= 0;
     const QVariant own = ds.value(QStringLiteral("ID"));
     data::allOrNothing({&ds}, [&] {
-        if (mode == 1 && !noDays && (!rule.newNeedsDone || ds.value(rule.statusField).toString() == kDone))
+        if (mode == session::EditorMode::New && !noDays &&
+            (!rule.newNeedsDone || ds.value(rule.statusField).toString() == kDone))
             appendFollowUp(rule, plan(rule, days));
-        else if (mode == 2 && days != daysAtOpening)
+        else if (mode == session::EditorMode::Existing && days != daysAtOpening)
             changeFollowUp(rule, days, noDays);
         ds.applyUpdates();
     });

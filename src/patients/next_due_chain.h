@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/opening.h"
+
 #include <QString>
 
 namespace data {
@@ -25,8 +27,8 @@ struct ChainRule {
 int daysOf(const QVariant& value);
 
 // Writes the current row of the rule's dataset with its follow-up created, moved or deleted as the
-// mode (1 new, 2 changed) and the days at opening require, all of it or, when a write is refused,
+// mode (a new row or a changed one) and the days at opening require, all of it or, when a write is refused,
 // none of it: the row is then as typed and the save can be tried again.
-void saveWithFollowUp(const ChainRule& rule, int mode, int daysAtOpening);
+void saveWithFollowUp(const ChainRule& rule, session::EditorMode mode, int daysAtOpening);
 
 } // namespace patients

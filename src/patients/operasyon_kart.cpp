@@ -24,7 +24,6 @@ patients::ClinicalEditor::Setup setup() {
                          {&m.Ds_Operasyon_Tanim, "OPERASYON", "ID", true}},
                         {"Açıklama :", "ACIKLAMA", Editor::Memo}},
              .width = 460},
-            6,
             {&m.Tbl_Lkp_Personel, &m.Tbl_Operasyon_Tanim}};
 }
 

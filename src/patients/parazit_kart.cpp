@@ -2,7 +2,6 @@
 
 #include "catalogues/catalogue_entry_form.h"
 #include "data/clinic_module.h"
-#include "session/session.h"
 
 namespace {
 
@@ -11,8 +10,6 @@ patients::TreatmentNames names() {
     return {.window = "TFrm_Parazit_Kart",
             .caption = "Parazit Kart",
             .dataset = &m.Tbl_Parazit_Karti,
-            .modeFlag = &session::Parazit_Kart_Modu,
-            .recordInfoSource = 7,
             .catalogue = &m.Tbl_Parazit_Tanim,
             .catalogueList = &m.Ds_Parazit_Tanim,
             .catalogueCaption = "Parazit Adı :",

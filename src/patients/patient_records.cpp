@@ -3,6 +3,7 @@
 #include "data/all_or_nothing.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
+#include "patients/clinical_kind.h"
 #include "session/today.h"
 #include "widgets/message_box.h"
 
@@ -12,12 +13,6 @@
 namespace patients {
 
 namespace {
-
-// The datasets of the card's tabs after the patient's own.
-QList<data::Dataset*> cardLists(TFrm_DataModule& m) {
-    return {&m.Tbl_Muayene,    &m.Tbl_Asi_Karti,       &m.Tbl_Parazit_Karti, &m.Tbl_Tahlil_Karti,
-            &m.Tbl_Ilac_Karti, &m.Tbl_Operasyon_Karti, &m.Tbl_Smlz_Karti,    &m.Tbl_Dosyalar};
-}
 
 // Posts the patient; when it was saved elsewhere since it was read, brings it up to date under the
 // user's changes instead: cancelling would throw the whole card (clinical records too) away.

@@ -31,7 +31,6 @@ patients::ClinicalEditor::Setup setup() {
                          .name = "BIRIM"},
                         {"Açıklama :", "ACIKLAMA", Editor::Memo}},
              .width = 460},
-            8,
             {&m.Tbl_Smlz_Tanim}};
 }
 

@@ -22,7 +22,6 @@ ClinicalEditor::Setup setup(const TreatmentNames& n) {
                  head + n.ownRows + description +
                  nextDueRows(n.daysCaption, n.daysField, QStringLiteral("Sonuç :"), QStringLiteral("SONUC")),
              .width = 480},
-            n.recordInfoSource,
             {&TFrm_DataModule::instance()->Tbl_Lkp_Personel, n.catalogue}};
 }
 
@@ -33,7 +32,7 @@ ChainRule rule(const TreatmentNames& n) {
 } // namespace
 
 TreatmentEditor::TreatmentEditor(const TreatmentNames& names, QWidget* parent)
-    : ChainEditor(setup(names), rule(names), names.modeFlag, parent) {
+    : ChainEditor(setup(names), rule(names), parent) {
     fillDaysFromCatalogue(*names.catalogue);
 }
 

@@ -14,8 +14,6 @@ struct TreatmentNames {
     QString window;
     QString caption;
     data::Dataset* dataset;
-    const int* modeFlag;
-    int recordInfoSource;
     data::Dataset* catalogue; // the catalogue the record names, its list and days
     data::DataSource* catalogueList;
     QString catalogueCaption; // "Aşı Adı :"

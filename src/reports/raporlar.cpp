@@ -37,7 +37,8 @@ const struct {
 
 } // namespace
 
-TFrm_Raporlar::TFrm_Raporlar(QWidget* parent) : QDialog(parent), filters_(reports::makeFilterRecord()) {
+TFrm_Raporlar::TFrm_Raporlar(QWidget* parent)
+    : QDialog(parent), selector_(session::ReportSelector), filters_(reports::makeFilterRecord()) {
     setObjectName(QStringLiteral("TFrm_Raporlar"));
     setWindowTitle(QStringLiteral("Rapor"));
     fb::Transaction& tr = TFrm_DataModule::instance()->Tr_Liste;
@@ -57,7 +58,7 @@ TFrm_Raporlar::TFrm_Raporlar(QWidget* parent) : QDialog(parent), filters_(report
         pages_->addTab(page, QString::number(n));
     }
     pages_->tabBar()->hide(); // one page per opening; the user cannot switch
-    const int selector = session::ReportSelector;
+    const int selector = selector_.value();
     pages_->setCurrentIndex(selector >= 1 && selector <= reports::kPageCount ? selector - 1 : 0);
     layout->addWidget(pages_, 1);
 
@@ -102,7 +103,6 @@ void TFrm_Raporlar::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Raporlar::done(int result) {
-    session::ReportSelector = 0;
     filters_->close();
     QDialog::done(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/report_page.h"
+#include "session/opening.h"
 
 #include <QDialog>
 #include <memory>
@@ -36,6 +37,7 @@ class TFrm_Raporlar : public QDialog {
     void done(int result) override;
 
   private:
+    session::OpeningHold<int> selector_;
     std::unique_ptr<data::MemoryRecord> filters_;
     std::vector<std::unique_ptr<data::Dataset>> lists_;
     QTabWidget* pages_;

@@ -5,12 +5,6 @@
 
 namespace session {
 
-namespace {
-
-constexpr int kViewOnlyCard = 3; // PatientCardMode of a card opened with "İncele"
-
-} // namespace
-
 bool checkRight(QWidget* parent, const QString& column) {
     if (data::userHasRight(column))
         return true;
@@ -19,7 +13,7 @@ bool checkRight(QWidget* parent, const QString& column) {
 }
 
 bool viewOnlyCardOpen() {
-    return PatientCardMode == kViewOnlyCard;
+    return PatientCardMode.is(CardMode::View);
 }
 
 } // namespace session

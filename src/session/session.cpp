@@ -15,12 +15,12 @@ namespace session {
 
 QString DataFolder;
 QString ShowRemindersAtStart;
-int PatientCardMode = 0;
-int Muayene_Modu = 0;
-int Asi_Kart_Modu = 0;
-int Parazit_Kart_Modu = 0;
-int Kayit_Bilgisi_Kaynagi = 0;
-int ReportSelector = 0;
+Opening<CardMode> PatientCardMode;
+Opening<EditorMode> Muayene_Modu;
+Opening<EditorMode> Asi_Kart_Modu;
+Opening<EditorMode> Parazit_Kart_Modu;
+Opening<RecordInfo> Kayit_Bilgisi_Kaynagi;
+Opening<int> ReportSelector;
 
 namespace {
 QString g_settingsFolder;
@@ -82,8 +82,12 @@ void shutdown() {
     g_registry.reset(); // its connection commits the registry transaction as it closes
     DataFolder.clear();
     ShowRemindersAtStart.clear();
-    PatientCardMode = Muayene_Modu = Asi_Kart_Modu = Parazit_Kart_Modu = Kayit_Bilgisi_Kaynagi =
-        ReportSelector = 0;
+    PatientCardMode.clear();
+    Muayene_Modu.clear();
+    Asi_Kart_Modu.clear();
+    Parazit_Kart_Modu.clear();
+    Kayit_Bilgisi_Kaynagi.clear();
+    ReportSelector.clear();
 }
 
 } // namespace session

@@ -1,4 +1,6 @@
 #pragma once
+#include "session/opening.h"
+
 #include <QString>
 
 class QMainWindow;
@@ -15,12 +17,12 @@ namespace session {
 
 extern QString DataFolder;
 extern QString ShowRemindersAtStart;
-extern int PatientCardMode;
-extern int Muayene_Modu;
-extern int Asi_Kart_Modu;
-extern int Parazit_Kart_Modu;
-extern int Kayit_Bilgisi_Kaynagi;
-extern int ReportSelector;
+extern Opening<CardMode> PatientCardMode;
+extern Opening<EditorMode> Muayene_Modu;
+extern Opening<EditorMode> Asi_Kart_Modu;
+extern Opening<EditorMode> Parazit_Kart_Modu;
+extern Opening<RecordInfo> Kayit_Bilgisi_Kaynagi;
+extern Opening<int> ReportSelector; // the report screen's page, 1 to 9
 
 // "Ayarlar" next to the program when it is there and writable, otherwise the user's own
 // (~/.config/molvena/Ayarlar); unless a test has pointed it elsewhere.

@@ -194,8 +194,8 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::init() {
     gui_ = std::make_unique<fixture::GuiDriver>();
-    session::PatientCardMode = 0;
-    session::ReportSelector = 0;
+    session::PatientCardMode.clear();
+    session::ReportSelector.clear();
 }
 
 void TestMainWindow::cleanup() {
@@ -501,8 +501,8 @@ void TestMainWindow::refusedRightDoesNothingElse() {
     QVERIFY(gui_->fileQuestions().isEmpty());
     QCOMPARE(card.count(), 0);
     QVERIFY(!r.signedIn.clinic().Tbl_Hasta_Karti.isOpen());
-    QCOMPARE(session::ReportSelector, 0);
-    QCOMPARE(session::PatientCardMode, 0);
+    QCOMPARE(session::ReportSelector.get(), 0);
+    QCOMPARE(session::PatientCardMode.get(), session::CardMode::Change);
     QCOMPARE(r.ids().size(), 9);
     QVERIFY(!QFile::exists(settings_.filePath("hic.xls")));
 }
@@ -528,7 +528,7 @@ void TestMainWindow::patientCardSteps() {
     connect(r.window, &TFRMANAFORM::patientCardRequested, this, [&] {
         reached = true;
         QCOMPARE(int(card.state()), state);
-        QCOMPARE(session::PatientCardMode, mode);
+        QCOMPARE(int(session::PatientCardMode.get()), mode);
         if (button == "Kayit_Ekle") {
             QCOMPARE(card.value("KAYIT_TARIHI").toDate(), QDate::currentDate());
             QVERIFY(card.value("ID").toInt() > 100); // drawn when begun
@@ -546,7 +546,7 @@ void TestMainWindow::patientCardSteps() {
     QVERIFY(reached);
     QCOMPARE(shownCard, QStringLiteral("TFrm_Hasta_Karti"));
     QVERIFY(!card.isOpen()); // the card closes its dataset as it goes
-    QCOMPARE(session::PatientCardMode, 0);
+    QCOMPARE(session::PatientCardMode.get(), session::CardMode::Change);
     QCOMPARE(patientCount(*folder_), 9);
 }
 
@@ -686,7 +686,7 @@ void TestMainWindow::reportMenuOpensItsPage() {
         int page = 0, selector = 0;
         gui_->onNextWindow([&](QDialog* w) {
             opened = w->objectName();
-            selector = session::ReportSelector;
+            selector = session::ReportSelector.get();
             page = w->findChild<QTabWidget*>("Sayfalar")->currentIndex() + 1;
             fixture::GuiDriver::click(w, "btnKapat");
         });
@@ -694,7 +694,7 @@ void TestMainWindow::reportMenuOpensItsPage() {
         QCOMPARE(opened, QStringLiteral("TFrm_Raporlar"));
         QCOMPARE(selector, i + 1);
         QCOMPARE(page, i + 1);
-        QCOMPARE(session::ReportSelector, 0); // put back on close
+        QCOMPARE(session::ReportSelector.get(), 0); // put back on close
     }
     QString opened;
     gui_->onNextWindow([&](QDialog* w) {
@@ -703,7 +703,7 @@ void TestMainWindow::reportMenuOpensItsPage() {
     });
     r.menuAction("RaporMenusu", "Klinik Muayene, Tedavi ve Aşılama Cetveli")->trigger();
     QCOMPARE(opened, QStringLiteral("Frm_Tarih")); // the date range of the monthly statistics
-    QCOMPARE(session::ReportSelector, 0);          // untouched
+    QCOMPARE(session::ReportSelector.get(), 0);    // untouched
     QVERIFY(gui_->shown().isEmpty());
 }
 

@@ -621,7 +621,7 @@ void TestCatalogues::gridRenameNeedsTheChangeRight() {
 void TestCatalogues::viewOnlyCardWritesNoCatalogue() {
     TFrm_DataModule& m = session_->clinic();
     QVERIFY(patients::openPatient(m, 1));
-    session::PatientCardMode = 3;
+    session::PatientCardMode.set(session::CardMode::View);
     const QString species = QStringLiteral("select list(ID || ':' || TUR, ',') from TUR");
     fb::Statement read(m.Tr_Liste, species);
     const QString speciesBefore = read.scalar().toString();
@@ -660,7 +660,7 @@ void TestCatalogues::viewOnlyCardWritesNoCatalogue() {
     });
     TFrm_Hasta_Karti card;
     modal::run(card);
-    session::PatientCardMode = 0;
+    session::PatientCardMode.clear();
     QVERIFY(!cellEditable);
     QVERIFY(buttonsOff);
     QVERIFY(!addButtonOn);

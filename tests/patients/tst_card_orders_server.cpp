@@ -377,7 +377,7 @@ void TestCardOrders::cleanup() {
     otherLock_.reset();
     otherConnection_.reset();
     card_.reset();
-    session::PatientCardMode = 0;
+    session::PatientCardMode.clear();
     session_.reset();
     gui_.reset();
 }

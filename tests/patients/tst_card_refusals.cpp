@@ -49,7 +49,7 @@ void TestCardRefusals::init() {
 void TestCardRefusals::cleanup() {
     session_.reset();
     gui_.reset();
-    session::PatientCardMode = 0;
+    session::PatientCardMode.clear();
 }
 
 void TestCardRefusals::runCard(std::function<void(QDialog*)> steps) {

@@ -29,7 +29,7 @@ struct Workstation {
     }
     ~Workstation() {
         card.reset();
-        session::PatientCardMode = 0;
+        session::PatientCardMode.clear();
     }
     TFrm_DataModule& clinic() { return session.clinic(); }
 

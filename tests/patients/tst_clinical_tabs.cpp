@@ -98,20 +98,20 @@ void TestClinicalTabs::addOpensTheEditorOnAPresetRow() {
     data::Dataset& ds = session_->clinic().Tbl_Asi_Karti;
     const int rows = ds.recordCount();
     QString window;
-    int mode = -1;
+    auto mode = session::EditorMode::None;
     QVariantList preset;
     modal::testing::onNextShown([&](QDialog* editor) {
         window = editor->objectName();
-        mode = session::Asi_Kart_Modu;
+        mode = session::Asi_Kart_Modu.get();
         preset = {ds.state() == data::Dataset::State::Insert, ds.value(QStringLiteral("HASTA_ID")),
                   ds.value(QStringLiteral("TARIH")), ds.value(QStringLiteral("SONUC"))};
         click(editor, "btnIptal");
     });
     click(tab.get(), "btnKayitEkle");
     QCOMPARE(window, QStringLiteral("TFrm_Asi_Kart"));
-    QCOMPARE(mode, 1);
+    QCOMPARE(mode, session::EditorMode::New);
     QCOMPARE(preset, QVariantList({true, 1, QDate::currentDate(), QStringLiteral("YAPILDI")}));
-    QCOMPARE(session::Asi_Kart_Modu, 0);
+    QCOMPARE(session::Asi_Kart_Modu.get(), session::EditorMode::None);
     QCOMPARE(ds.state(), data::Dataset::State::Browse);
     QCOMPARE(ds.recordCount(), rows); // "İptal" leaves no row
 }

@@ -440,7 +440,7 @@ void TestNextDueChain::buttonsListNewEntriesAndShowTheStamps() {
     reset({});
     QStringList vaccines, staff;
     QVariant chosenVaccine, chosenStaff;
-    int selector = -1;
+    auto selector = session::RecordInfo::None;
     QString addedBy;
     data::Dataset& ds = session_->clinic().Tbl_Asi_Karti;
     runEditor("A", 0, [&](QDialog* editor) {
@@ -464,7 +464,7 @@ void TestNextDueChain::buttonsListNewEntriesAndShowTheStamps() {
         chosenVaccine = ds.value(QStringLiteral("ASI_TANIM_ID"));
         chosenStaff = ds.value(QStringLiteral("PERSONEL_ID"));
         gui_->onNextWindow([&](QDialog* info) {
-            selector = session::Kayit_Bilgisi_Kaynagi;
+            selector = session::Kayit_Bilgisi_Kaynagi.get();
             addedBy = static_cast<TFrm_Kayit_Bilgisi*>(info)->list()->valueText(1);
         });
         GuiDriver::click(editor, "btnKayitBilgisi");
@@ -474,8 +474,8 @@ void TestNextDueChain::buttonsListNewEntriesAndShowTheStamps() {
     QVERIFY2(staff.contains("Dr. Can"), qPrintable(staff.join(',')));
     QVERIFY(chosenVaccine.isNull());
     QVERIFY(chosenStaff.isNull());
-    QCOMPARE(selector, 3);
-    QCOMPARE(session::Kayit_Bilgisi_Kaynagi, 0);
+    QCOMPARE(selector, session::RecordInfo::Asi);
+    QCOMPARE(session::Kayit_Bilgisi_Kaynagi.get(), session::RecordInfo::None);
     QCOMPARE(addedBy, QStringLiteral("Ayşe Yılmaz")); // the signed-in user, stamped when the row was begun
 }
 

@@ -75,7 +75,7 @@ void TestPatientCard::init() {
 void TestPatientCard::cleanup() {
     session_.reset();
     gui_.reset();
-    session::PatientCardMode = 0;
+    session::PatientCardMode.clear();
 }
 
 void TestPatientCard::runCard(std::function<void(QDialog*)> steps) {
@@ -100,7 +100,7 @@ void TestPatientCard::newPatientTypedAndSaved() {
     m.Tbl_Hasta_Liste.open();
     const int listed = m.Tbl_Hasta_Liste.recordCount();
     patients::beginNewPatient(m);
-    session::PatientCardMode = 1;
+    session::PatientCardMode.set(session::CardMode::New);
     bool closed = false;
     runCard([&](QDialog* card) {
         GuiDriver::type(card, "HASTA_ADI", "Şirin");
@@ -115,7 +115,7 @@ void TestPatientCard::newPatientTypedAndSaved() {
                   "and KULAK_NO is null"),
         1);
     QCOMPARE(m.Tbl_Hasta_Liste.recordCount(), listed + 1); // the open list was refreshed
-    QCOMPARE(session::PatientCardMode, 0);
+    QCOMPARE(session::PatientCardMode.get(), session::CardMode::Change);
     QVERIFY(!m.Tbl_Hasta_Karti.isOpen());
 }
 
@@ -144,7 +144,7 @@ void TestPatientCard::duplicateEarNumberKeepsTheCardOpenOnTheField() {
 void TestPatientCard::viewModeCannotSave() {
     TFrm_DataModule& m = session_->clinic();
     QVERIFY(patients::openPatient(m, 1));
-    session::PatientCardMode = 3;
+    session::PatientCardMode.set(session::CardMode::View);
     bool saveEnabled = true;
     runCard([&](QDialog* card) {
         GuiDriver::type(card, "HASTA_ADI", " değişti");
@@ -161,7 +161,7 @@ void TestPatientCard::speciesChangeWrittenAtOnceAndCancelLeavesNoPatient() {
     const int before = committed("select count(*) from HASTA");
     patients::beginNewPatient(m);
     const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
-    session::PatientCardMode = 1;
+    session::PatientCardMode.set(session::CardMode::New);
     int writtenInCard = -1;
     runCard([&](QDialog* card) {
         auto* species = GuiDriver::find<bound::LookupEdit>(card, "TUR_ID_lookup");
@@ -198,7 +198,7 @@ void TestPatientCard::recordInformationShowsTheStamps() {
     QCOMPARE(values[3], QStringLiteral("Ayşe Yılmaz"));
     QVERIFY(!values[2].isEmpty());
     QVERIFY(values[0].isEmpty() && values[1].isEmpty()); // never stamped as added
-    QCOMPARE(session::Kayit_Bilgisi_Kaynagi, 0);
+    QCOMPARE(session::Kayit_Bilgisi_Kaynagi.get(), session::RecordInfo::None);
 }
 
 void TestPatientCard::enterMovesOnFromMemosAndButtons() {

@@ -193,7 +193,7 @@ void TestRecordEditors::savedAndListedOrCancelled() {
     int info = -1;
     gui_->onNextWindow([&](QDialog* w) {
         window = w->objectName();
-        gui_->onNextWindow([&](QDialog*) { info = session::Kayit_Bilgisi_Kaynagi; });
+        gui_->onNextWindow([&](QDialog*) { info = int(session::Kayit_Bilgisi_Kaynagi.get()); });
         GuiDriver::click(w, "btnKayitBilgisi");
         pick(w, k.catalogueField, k.pick);
         GuiDriver::typeKeys(GuiDriver::find(w, "ACIKLAMA"), "vazgeçildi");

@@ -204,7 +204,7 @@ void TestDocuments::cleanup() {
     desktop::testing::reset();
     session_.reset();
     gui_.reset();
-    session::PatientCardMode = 0;
+    session::PatientCardMode.clear();
     session::testing::setToday({});
 }
 

@@ -199,7 +199,7 @@ void TestReports::init() {
 void TestReports::cleanup() {
     session_.reset();
     gui_.reset();
-    session::ReportSelector = 0;
+    session::ReportSelector.clear();
 }
 
 void TestReports::onPage(int page, const std::function<void(TFrm_Raporlar*, reports::ReportPage*)>& steps) {
@@ -210,7 +210,7 @@ void TestReports::onPage(int page, const std::function<void(TFrm_Raporlar*, repo
         steps(screen, screen->currentPage());
         ran = true;
     });
-    session::ReportSelector = page;
+    session::ReportSelector.set(page);
     TFrm_Raporlar::open(nullptr);
     QVERIFY(ran);
 }
@@ -464,7 +464,7 @@ void TestReports::screen() {
             QCOMPARE(p->grid()->rowCount(), 0); // no query at opening
             QVERIFY(screen->filters().isOpen());
         });
-        QCOMPARE(session::ReportSelector, 0);
+        QCOMPARE(session::ReportSelector.get(), 0);
     }
     // The lists open in their order, the choosers hold their words in theirs.
     onPage(5, [&](TFrm_Raporlar* screen, reports::ReportPage* p) {
