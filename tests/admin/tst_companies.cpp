@@ -31,24 +31,12 @@ const QString kCodeRefused = QStringLiteral("Firma kodu boş bırakılamaz. Lüt
 const QString kCopyFailed = QStringLiteral("Yeni firmanın veri tabanı oluşturulamadı.");
 const QDateTime kSaved(QDate(2024, 3, 5), QTime(9, 41, 5));
 
-TFrm_DataModule_Firma& registry() {
-    return *TFrm_DataModule_Firma::instance();
-}
-
-QPushButton* button(QWidget* w, const char* name) {
-    return fixture::GuiDriver::find<QPushButton>(w, QString::fromLatin1(name));
-}
+using fixture::button;
+using fixture::registry;
+using fixture::typeAndEnter;
 
 int page(TFrm_Firma_Tanimlari& w) {
     return w.findChild<QTabWidget*>(QStringLiteral("pages"))->currentIndex();
-}
-
-void typeAndEnter(const QString& text) {
-    QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor);
-    if (!text.isEmpty())
-        fixture::GuiDriver::typeKeys(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 QByteArray bytesOf(const QString& path) {

@@ -217,9 +217,7 @@ bool turkish(const QString& text) {
     return text.contains(QRegularExpression(QStringLiteral("[çğıöşüÇĞİÖŞÜ]"))) && !text.contains(english);
 }
 
-QPushButton* button(QWidget* w, const QString& name) {
-    return fixture::GuiDriver::find<QPushButton>(w, name);
-}
+using fixture::button;
 
 void clickTab(RegistryWindow& w, int index) {
     QTabBar* tabs = w.findChild<QTabWidget*>("pages")->tabBar();

@@ -21,9 +21,7 @@
 
 namespace {
 
-QPushButton* button(QWidget* w, const char* name) {
-    return fixture::GuiDriver::find<QPushButton>(w, QString::fromLatin1(name));
-}
+using fixture::button;
 
 // The row of the user window's list that shows `user`.
 int rowOf(TFrm_Kullanici& w, const QString& user) {

@@ -26,25 +26,12 @@ namespace {
 const QString kRefused = QStringLiteral("Giriş Yetkiniz Yok !");
 const QStringList kRights = {"EKLE", "DEGISTIR", "INCELE", "SIL", "YONETICI"};
 
-TFrm_DataModule_Firma& registry() {
-    return *TFrm_DataModule_Firma::instance();
-}
-
-QPushButton* button(QWidget* w, const char* name) {
-    return fixture::GuiDriver::find<QPushButton>(w, QString::fromLatin1(name));
-}
+using fixture::button;
+using fixture::registry;
+using fixture::typeAndEnter;
 
 int page(TFrm_Kullanici& w) {
     return w.findChild<QTabWidget*>(QStringLiteral("pages"))->currentIndex();
-}
-
-// Types into the editor that has the focus and presses Enter, as a person filling the rows does.
-void typeAndEnter(const QString& text) {
-    QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor);
-    if (!text.isEmpty())
-        fixture::GuiDriver::typeKeys(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
 }
 
 // The password column as the list draws it, row by row.

@@ -67,8 +67,7 @@ void TestClinicalTabs::initTestCase() {
          "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ONCEKI_ASI_ID) VALUES (2, 1, "
          "'01.01.2027', 'BEKLİYOR', 1)",
          "SET GENERATOR GEN_ASI_KARTI_ID TO 10"});
-    data::addUser(folder_->registry(), fixture::account(), "okur", "pw", "Okur",
-                  {"False", "False", "False", "True", "False"});
+    folder_->addReader();
 }
 
 void TestClinicalTabs::init() {

@@ -239,8 +239,7 @@ void TestPatientCard::goingToACardFromAList() {
 }
 
 void TestPatientCard::printCommandsNeedTheAdministratorRight() {
-    data::addUser(folder_->registry(), fixture::account(), "hekim", "pw", "Hekim",
-                  {"True", "True", "True", "True", "False"});
+    folder_->addVet();
     session_.reset();
     session_ = std::make_unique<fixture::SignedIn>(*folder_, "hekim");
     QVERIFY(patients::editPatient(session_->clinic(), 1));

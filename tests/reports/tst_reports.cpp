@@ -184,11 +184,8 @@ class TestReports : public QObject {
 void TestReports::initTestCase() {
     folder_ = std::make_unique<fixture::DataFolder>();
     folder_->exec(fixtureRows());
-    const QString registry = folder_->registry();
-    data::addUser(registry, fixture::account(), "okur", "pw", "Okur",
-                  {"False", "False", "False", "True", "False"});
-    data::addUser(registry, fixture::account(), "hekim", "pw", "Hekim",
-                  {"True", "True", "True", "True", "False"});
+    folder_->addReader();
+    folder_->addVet();
 }
 
 void TestReports::init() {
