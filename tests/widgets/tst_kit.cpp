@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -480,8 +481,8 @@ void TestKit::saveDialogStartsInDocumentsThenLastFolder() {
             seen->folder = dialog->directory().absolutePath();
             auto* view = dialog->findChild<QTreeView*>();
             QAbstractItemModel* model = view ? view->model() : nullptr;
-            // The list is read in the background.
-            seen->listed = QTest::qWaitFor([&] {
+            // The list is read in the background; a folder without the file is not waited on.
+            const auto listsOld = [&] {
                 if (!model)
                     return true;
                 const QModelIndex root = view->rootIndex();
@@ -491,7 +492,9 @@ void TestKit::saveDialogStartsInDocumentsThenLastFolder() {
                         return true;
                     }
                 return false;
-            });
+            };
+            const bool onDisk = QFileInfo::exists(dialog->directory().filePath(QStringLiteral("eski.xls")));
+            seen->listed = onDisk && QTest::qWaitFor(listsOld);
             if (file.isEmpty()) {
                 dialog->reject();
             } else {
