@@ -13,9 +13,9 @@ class Dataset;
 //   TFrm_Hasta_Tur      "Hasta Türleri"   Tbl_Tur            TUR
 //   TFrm_Hasta_Irk      "Hasta Irkları"   Tbl_Irk            IRK
 //   TFrm_Hasta_Renk     "Hasta Renkleri"  Tbl_Renk           RENK
-//   TFrm_Hasta_Tipi     "Hasta Tiplari"   Tbl_Hasta_Tipi     HASTA_TIPI  (rows also added and removed by
-//                                                                    keys)
-//   TFrm_Muayene_Sekli  "Muayene Şekli"   Tbl_Muayene_Sekli  MUAYENE_SEKLI  (sorts by its header)
+//   TFrm_Hasta_Tipi     "Hasta Tiplari"   Tbl_Hasta_Tipi     HASTA_TIPI
+//   TFrm_Muayene_Sekli  "Muayene Şekli"   Tbl_Muayene_Sekli  MUAYENE_SEKLI
+// TFrm_Hasta_Tipi also adds and removes rows by keys; TFrm_Muayene_Sekli sorts by its header.
 // Each way to add a row (button or key) needs EKLE, each way to delete one SIL, and renaming a row
 // that was there before the window opened DEGISTIR. Opened from a card that is only being viewed,
 // the window writes nothing: it shows the rows and closes.

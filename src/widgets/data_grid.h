@@ -27,7 +27,7 @@ class QScrollBar;
 class QTableView;
 class QTimer;
 
-// Read-only list grid in three bands (fixed left, scrolling middle, fixed
+// List grid in three bands (fixed left, scrolling middle, fixed
 // right) over any flat model, with a filter row, a hidden sort and a footer
 // row count. A model that fetches lazily (canFetchMore) is asked for the rest
 // of its rows between events, so counts, filters and sorting cover them all. Model columns are matched to
@@ -51,7 +51,7 @@ class DataGrid : public QFrame {
     void setColumnResolver(ColumnResolver resolver);
     int columnOf(const QString& field) const; // model column, -1 if absent
 
-    void setEditable(bool on);
+    void setEditable(bool on); // cells are typed into in place; read-only otherwise
     // Rows drawn in a colour of their own (an invalid colour: the usual one). In the selected row only
     // the focused cell shows it; the others keep the selection colours.
     void setRowColor(std::function<QColor(int sourceRow)> color);
