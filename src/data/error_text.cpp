@@ -142,8 +142,9 @@ QString noSpaceText(const QString& file, bool isFolder = false) {
     return QStringLiteral("Diskte yer kalmadı: %1 %2. %3 yer açın (eski yedekleri ve gereksiz dosyaları "
                           "başka bir diske taşıyın ya da silin), sonra yeniden deneyin; son işlem "
                           "kaydedilmemiş olabilir.")
-        .arg(isFolder ? file : folderPart(file), onServer ? QStringLiteral("klasörüne (sunucuda) yazılamıyor")
-                                        : QStringLiteral("klasörüne yazılamıyor"),
+        .arg(isFolder ? file : folderPart(file),
+             onServer ? QStringLiteral("klasörüne (sunucuda) yazılamıyor")
+                      : QStringLiteral("klasörüne yazılamıyor"),
              onServer ? QStringLiteral("Sunucunun bu klasörün bulunduğu diskinde")
                       : QStringLiteral("Bu klasörün bulunduğu diskte"));
 }
@@ -258,10 +259,11 @@ QString explain(const fb::DbError& e) {
                               "olan hesabı göstermeli; sistem yöneticinize başvurun.")
             .arg(AppSettings::describe(Setting::DbUser));
     if (hasAny(e, {kInstanceConflict, kAlreadyOpened}))
-        return QStringLiteral("Bu veri tabanı başka bir program tarafından kullanılıyor: %1. Dosyayı açık tutan "
-                              "programı (başka bir veri tabanı aracı, yedekleme ya da kopyalama) kapatıp "
-                              "yeniden deneyin. Birden fazla program aynı veri tabanında çalışacaksa veri "
-                              "klasörü bir Firebird sunucusu üzerinden (sunucu:/klasör) tanımlanmalıdır: %2.")
+        return QStringLiteral(
+                   "Bu veri tabanı başka bir program tarafından kullanılıyor: %1. Dosyayı açık tutan "
+                   "programı (başka bir veri tabanı aracı, yedekleme ya da kopyalama) kapatıp "
+                   "yeniden deneyin. Birden fazla program aynı veri tabanında çalışacaksa veri "
+                   "klasörü bir Firebird sunucusu üzerinden (sunucu:/klasör) tanımlanmalıdır: %2.")
             .arg(fileOf(e), dataFolderKey());
     if (e.hasCode(kSysRequest))
         return sysRequestText(e);

@@ -185,7 +185,8 @@ fb::DbError TestErrors::produce(const QString& kind) {
         const QString small = dir_.filePath("kucuk");
         QDir().mkpath(small);
         if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", small}) == 0) {
-            fb::DbError e = failureOf([&] { fb::Connection::create(small + "/FIRMA.FDB", fixture::account()); });
+            fb::DbError e =
+                failureOf([&] { fb::Connection::create(small + "/FIRMA.FDB", fixture::account()); });
             QProcess::execute("umount", {small});
             return e;
         }
@@ -201,8 +202,9 @@ fb::DbError TestErrors::produce(const QString& kind) {
         // The engine's status when this user may not use its lock folder, as it reads for a folder
         // owned by another user (provoked with the engine running as an ordinary user; tests run as root,
         // whom no folder refuses).
-        fb::DbError e("operating system directive access failed\n-Permission denied\n-/srv/molvena/veri/.lock/",
-                      {335544373, 335544382});
+        fb::DbError e(
+            "operating system directive access failed\n-Permission denied\n-/srv/molvena/veri/.lock/",
+            {335544373, 335544382});
         e.setOsError(EACCES);
         return e;
     }
