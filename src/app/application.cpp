@@ -6,12 +6,14 @@
 #include "settings/ini_file.h"
 #include "widgets/formats.h"
 #include "widgets/message_box.h"
+#include "widgets/whole_capitals.h"
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     app::tuneAllocator();
+    setStyle(new WholeCapitalsStyle); // over the desktop's own style
     // The name, not the display name: a display name would be appended to every window caption.
     setApplicationName(QStringLiteral("Zembra Molvena Takip 2.0.1"));
     // An installed program carries its own copy beside it; a build uses the system's.

@@ -38,12 +38,14 @@ constexpr qint64 kLostDbConnection = 335544741;
 constexpr qint64 kAttShutdown = 335544856;
 constexpr qint64 kConcurrentTransaction = 335544878;
 constexpr qint64 kInstanceConflict = 335544984;
+constexpr qint64 kAlreadyOpened = 335545107; // the file's lock is held by another program or engine
 constexpr qint64 kTransliterationFailed = 335544565;
 constexpr qint64 kReadOnlyDatabase = 335544765;
 constexpr qint64 kDateRangeExceeded = 335544810;
 constexpr qint64 kDatetimeRangeExceeded = 335544913;
 constexpr qint64 kIoCreateErr = 335544733;
 constexpr qint64 kIoWriteErr = 335544737;
+constexpr qint64 kSysRequest = 335544373; // "operating system directive ... failed" (the lock folder's files)
 
 bool hasAny(const fb::DbError& e, std::initializer_list<qint64> codes) {
     for (qint64 c : codes)
@@ -128,8 +130,57 @@ QString readOnlyText(const QString& file, bool creating) {
         .arg(file, dataFolderKey());
 }
 
+bool noSpace(const fb::DbError& e) {
+    return e.osError() == ENOSPC || e.osError() == EDQUOT ||
+           e.text().contains(QLatin1String("No space left on device")) ||
+           e.text().contains(QLatin1String("Disk quota exceeded"));
+}
+
+// `file` a database file, or a folder when `isFolder`.
+QString noSpaceText(const QString& file, bool isFolder = false) {
+    const bool onServer = fb::Connection::isServerPath(file);
+    return QStringLiteral("Diskte yer kalmadı: %1 %2. %3 yer açın (eski yedekleri ve gereksiz dosyaları "
+                          "başka bir diske taşıyın ya da silin), sonra yeniden deneyin; son işlem "
+                          "kaydedilmemiş olabilir.")
+        .arg(isFolder ? file : folderPart(file),
+             onServer ? QStringLiteral("klasörüne (sunucuda) yazılamıyor")
+                      : QStringLiteral("klasörüne yazılamıyor"),
+             onServer ? QStringLiteral("Sunucunun bu klasörün bulunduğu diskinde")
+                      : QStringLiteral("Bu klasörün bulunduğu diskte"));
+}
+
+// The folder the engine names on the last line of an operating-system failure: its lock folder, or
+// a lock file in it.
+QString namedFolder(const fb::DbError& e) {
+    QString path = e.text().section(u'\n', -1).trimmed();
+    if (path.startsWith(u'-'))
+        path.remove(0, 1);
+    if (!path.startsWith(u'/'))
+        return {};
+    return path.endsWith(u'/') ? path.chopped(1) : QFileInfo(path).path();
+}
+
+QString sysRequestText(const fb::DbError& e) {
+    const QString folder = namedFolder(e);
+    if (noSpace(e) && !folder.isEmpty())
+        return noSpaceText(folder, true);
+    const QString where = folder.isEmpty() ? QString() : QStringLiteral(": %1").arg(folder);
+    if (permissionDenied(e))
+        return QStringLiteral("Veri tabanı kilit klasörü kullanılamıyor%1 (izin yok). Programı kullanan her "
+                              "kullanıcı bu klasöre ve içindeki dosyalara yazabilmelidir: izinlerini "
+                              "düzeltin ya da programı kimse kullanmıyorken klasörü silin, program onu "
+                              "yeniden açar.")
+            .arg(where);
+    return QStringLiteral("Veri tabanı kilit klasörü kullanılamıyor%1. Programı kapatıp yeniden açın; sorun "
+                          "sürerse programı kimse kullanmıyorken bu klasörü silin, program onu yeniden "
+                          "açar.")
+        .arg(where);
+}
+
 QString ioText(const fb::DbError& e) {
     const QString file = fileOf(e);
+    if (noSpace(e))
+        return noSpaceText(file);
     if (permissionDenied(e))
         return QStringLiteral("Veri tabanı dosyası okunamıyor: %1 için izin yok. Dosyanın ve klasörünün "
                               "izinlerini denetleyin (sunucuda Firebird sunucusunun kullanıcısı da "
@@ -207,11 +258,15 @@ QString explain(const fb::DbError& e) {
         return QStringLiteral("Veri tabanı hesabının bu işlem için yetkisi yok. %1 veri tabanlarının sahibi "
                               "olan hesabı göstermeli; sistem yöneticinize başvurun.")
             .arg(AppSettings::describe(Setting::DbUser));
-    if (e.hasCode(kInstanceConflict))
-        return QStringLiteral("Bu veri tabanı başka bir program tarafından kullanılıyor. Birden fazla "
-                              "program aynı veri tabanında çalışacaksa veri klasörü bir Firebird sunucusu "
-                              "üzerinden (sunucu:/klasör) tanımlanmalıdır: %1.")
-            .arg(dataFolderKey());
+    if (hasAny(e, {kInstanceConflict, kAlreadyOpened}))
+        return QStringLiteral(
+                   "Bu veri tabanı başka bir program tarafından kullanılıyor: %1. Dosyayı açık tutan "
+                   "programı (başka bir veri tabanı aracı, yedekleme ya da kopyalama) kapatıp "
+                   "yeniden deneyin. Birden fazla program aynı veri tabanında çalışacaksa veri "
+                   "klasörü bir Firebird sunucusu üzerinden (sunucu:/klasör) tanımlanmalıdır: %2.")
+            .arg(fileOf(e), dataFolderKey());
+    if (e.hasCode(kSysRequest))
+        return sysRequestText(e);
     if (hasAny(e, {kBadDbFormat, kWrongOds}))
         return QStringLiteral("%1 geçerli bir veri tabanı dosyası değil. %2 doğru klasörü göstermeli; "
                               "dosya bozulduysa yedekten geri yükleyin.")

@@ -9,8 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHeaderView>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,7 +122,12 @@ void DataGrid::buildViews() {
         view->setTabKeyNavigation(false);
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        // The scrolling band moves a column at a time, so its left edge always starts a whole column.
+        view->setHorizontalScrollMode(band == Middle ? QAbstractItemView::ScrollPerItem
+                                                     : QAbstractItemView::ScrollPerPixel);
+        // What a left-out column leaves is blank, as after the last column.
+        view->setBackgroundRole(QPalette::Base);
+        view->setAutoFillBackground(band == Middle);
         view->verticalHeader()->hide();
         view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
@@ -146,6 +151,7 @@ void DataGrid::buildScrollBars() {
     connect(middleH, &QScrollBar::valueChanged, hbar_, &QScrollBar::setValue);
     connect(middleH, &QScrollBar::valueChanged, this, [this] {
         headers_[Middle]->adjustEditors();
+        showWholeColumns();
         placeFooterCell();
         // Group captions stay put while the columns scroll under them: no pixels may be scrolled along.
         if (group_->grouped()) {
@@ -193,6 +199,7 @@ void DataGrid::connectViews() {
         connect(header, &QHeaderView::sectionResized, this, [this] {
             fitBandWidths();
             placeFooterCell();
+            showWholeColumns();
         });
     }
     connect(selection_, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
@@ -223,7 +230,8 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     proxy_->setSourceModel(model);
     if (!model)
         return;
-    // Slices between events: the first rows are on screen at once, the rest follow. Tied to the timer, so nothing reaches a grid being torn down.
+    // Slices between events: the first rows are on screen at once, the rest follow. Tied to the timer, so
+    // nothing reaches a grid being torn down.
     auto pullLater = [timer = pullTimer_] { timer->start(); };
     sourceLinks_ << connect(model, &QAbstractItemModel::modelReset, pullTimer_, pullLater)
                  << connect(model, &QAbstractItemModel::rowsInserted, pullTimer_, pullLater);
@@ -341,6 +349,43 @@ void DataGrid::applyBand(Band band) {
     if (band != Middle) {
         view->setVisible(visual > 0);
         edges_[band == Left ? 0 : 1]->setVisible(visual > 0);
+    } else {
+        showWholeColumns();
+    }
+}
+
+// A column the scrolling band's edges cut is left out, not shown as a sliver beside a fixed band: the
+// band shows the whole columns in view, and the scroll bar brings in the rest (at its end the last
+// column sits at the right edge, and the one the left edge cuts is left out). A single column wider
+// than the band is shown cut, there being nothing else to show.
+void DataGrid::showWholeColumns() {
+    QTableView* view = views_[Middle];
+    FilterHeader* header = headers_[Middle];
+    const int width = view->viewport()->width();
+    int from = width;
+    int to = 0;
+    bool cut = false;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        const int left = header->sectionViewportPosition(logical);
+        const int right = left + header->sectionSize(logical);
+        if (left >= width || right <= 0)
+            continue;
+        if (left >= 0 && right <= width) {
+            from = qMin(from, left);
+            to = qMax(to, right);
+        } else {
+            cut = true;
+        }
+    }
+    if (cut && to > from) {
+        view->viewport()->setMask(QRegion(from, 0, to - from, view->viewport()->height()));
+        header->setMask(QRegion(from, 0, to - from, header->height()));
+    } else {
+        view->viewport()->clearMask();
+        header->clearMask();
     }
 }
 
@@ -630,6 +675,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Hide:
         placePrompt();
         placeFooterCell();
+        if (watched == views_[Middle]->viewport())
+            showWholeColumns();
         break;
     default:
         break;

@@ -125,6 +125,7 @@ class DataGrid : public QFrame {
     bool groupKey(QKeyEvent* event);
     bool groupMouse(QTableView* view, QMouseEvent* event);
     void fitBandWidths();
+    void showWholeColumns();
     void applyConditions();
     void onFilterEdited(int section, const QString& text);
     void updateFooter();

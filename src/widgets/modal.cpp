@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QQueue>
+#include <QScreen>
 #include <QTimer>
 
 namespace modal {
@@ -71,10 +72,29 @@ int run(QDialog& dialog) {
     return dialog.exec();
 }
 
+namespace {
+
+// Window managers draw the title in a bold face, often larger than the window's own text, between an
+// icon and up to three buttons; a fixed window narrower than that shows its title cut ("Molv…").
+int titleBarWidth(const QWidget* window) {
+    QFont font = window->font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(window->windowTitle()) + 5 * fm.height();
+}
+
+} // namespace
+
 void makeFixedDialog(QDialog* dialog) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->ensurePolished();
-    const QSize size = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
+    QSize size = dialog->testAttribute(Qt::WA_Resized) ? dialog->size() : dialog->sizeHint();
+    const int screenWidth = dialog->screen()->availableGeometry().width();
+    size.setWidth(qMax(size.width(), qMin(titleBarWidth(dialog), screenWidth)));
     dialog->setFixedSize(size);
 }
 

@@ -20,9 +20,11 @@
 #include <QUuid>
 #include <QtTest>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -169,7 +171,57 @@ fb::DbError TestErrors::produce(const QString& kind) {
         ins.setParam("T", QDate(2026, 3, 1).addDays(3000000));
         return failureOf([&] { ins.execute(); });
     }
+    if (kind == "database held by another program") {
+        // Another program's lock on the file, as a copy or backup tool or a second engine takes it.
+        const QString file = dir_.filePath("KILITLI.FDB");
+        fb::Connection::create(file, fixture::account());
+        QFile held(file);
+        if (!held.open(QIODevice::ReadWrite) || ::flock(held.handle(), LOCK_EX | LOCK_NB) != 0)
+            return fb::DbError("(could not lock the file)");
+        return failureOf([&] { open(file); });
+    }
+    if (kind == "no space left") {
+        // A full disk: a tmpfs of 1 MB where the new database does not fit.
+        const QString small = dir_.filePath("kucuk");
+        QDir().mkpath(small);
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", small}) == 0) {
+            fb::DbError e =
+                failureOf([&] { fb::Connection::create(small + "/FIRMA.FDB", fixture::account()); });
+            QProcess::execute("umount", {small});
+            return e;
+        }
+        // No mount here (not root, or a container without it): the engine's own status for the same
+        // failure, as it reads on a full disk.
+        fb::DbError e("I/O error during \"write\" operation for file \"" + small +
+                          "/FIRMA.FDB\"\n-Error while trying to write to file\n-No space left on device",
+                      {335544344, 335544737});
+        e.setOsError(ENOSPC);
+        return e;
+    }
+    if (kind == "lock folder") {
+        // The engine's status when this user may not use its lock folder, as it reads for a folder
+        // owned by another user (provoked with the engine running as an ordinary user; tests run as root,
+        // whom no folder refuses).
+        fb::DbError e(
+            "operating system directive access failed\n-Permission denied\n-/srv/molvena/veri/.lock/",
+            {335544373, 335544382});
+        e.setOsError(EACCES);
+        return e;
+    }
     const QString server = fixture::serverFolder();
+    if (kind == "unreadable database file") {
+        // The server's user may neither read nor write the file.
+        const QString folder = server + "/" + QUuid::createUuid().toString(QUuid::Id128);
+        const QString local = folder.section(u':', 1);
+        QDir().mkpath(local);
+        QFile::setPermissions(local, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        fb::Connection::create(folder + "/FIRMA.FDB", fixture::account());
+        QFile::setPermissions(local + "/FIRMA.FDB", QFile::Permissions());
+        fb::DbError e = failureOf([&] { open(folder + "/FIRMA.FDB"); });
+        QDir(local).removeRecursively();
+        return e;
+    }
     if (kind == "read-only database file" || kind == "read-only data folder") {
         // The server's own user meets the file's or the folder's permission, as a practice's server does.
         const QString folder = server + "/" + QUuid::createUuid().toString(QUuid::Id128);
@@ -259,6 +311,19 @@ void TestErrors::failureExplained_data() {
         << "read-only data folder" << true
         << QStringList{"Veri klasörüne yazılamıyor", "klasörüne yazma izni yok",
                        "FIRMA.FDB dosyası oluşturulamıyor", folderKey};
+    QTest::newRow("unreadable database file")
+        << "unreadable database file" << true
+        << QStringList{"Veri tabanı dosyası okunamıyor", "FIRMA.FDB için izin yok", folderKey};
+    QTest::newRow("database held by another program")
+        << "database held by another program" << false
+        << QStringList{"başka bir program tarafından kullanılıyor", dir_.filePath("KILITLI.FDB"),
+                       "kapatıp yeniden deneyin"};
+    QTest::newRow("no space left") << "no space left" << false
+                                   << QStringList{"Diskte yer kalmadı", dir_.filePath("kucuk") + " klasörüne",
+                                                  "yer açın"};
+    QTest::newRow("lock folder") << "lock folder" << false
+                                 << QStringList{"kilit klasörü kullanılamıyor: /srv/molvena/veri/.lock",
+                                                "izin yok", "klasörü silin"};
 }
 
 void TestErrors::failureExplained() {
@@ -280,7 +345,8 @@ void TestErrors::failureExplained() {
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].detail, e.text()); // the server's own words stay below the sentence
     for (const QString& part : says)
-        QVERIFY2(shown[0].text.contains(part), qPrintable(shown[0].text + "\n  lacks: " + part));
+        QVERIFY2(shown[0].text.contains(part),
+                 qPrintable(shown[0].text + "\n  server: " + e.text() + "\n  lacks: " + part));
 }
 
 void TestErrors::gridReadErrorReportedOnce() {

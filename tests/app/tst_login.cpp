@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 #include <functional>
 
@@ -80,6 +81,7 @@ class TestLogin : public QObject {
 
     void companyListInServerOrder();
     void capsLockNotice();
+    void titleWholeInTheFrame();
     void rememberedLoginOnShow_data();
     void rememberedLoginOnShow();
     void rememberedRoundTripSignsInWithOneEnter();
@@ -767,6 +769,25 @@ void TestLogin::capsLockNotice() {
     QCOMPARE(capslock::press(), std::optional<bool>(true));
     QTRY_VERIFY(notice->isVisible());
     capslock::press();
+}
+
+// The window manager cuts a title wider than the window ("Molv…"): the window is as wide as its
+// title in the title bar's bold face, with room for the frame's icon and buttons.
+void TestLogin::titleWholeInTheFrame() {
+    auto w = openLogin();
+    QVERIFY(w);
+    QFont bold = w->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int title = fm.horizontalAdvance(w->windowTitle());
+    if (const QString shots = qEnvironmentVariable("MOLVENA_SCREENSHOTS");
+        !shots.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTRY_VERIFY(w->frameGeometry().top() < w->geometry().top()); // framed
+        QTest::qWait(200);
+        QVERIFY(w->screen()->grabWindow(0).copy(w->frameGeometry()).save(shots + "/login_frame.png"));
+    }
+    QVERIFY2(w->width() >= title + 6 * fm.height(),
+             qPrintable(QStringLiteral("window %1 px, title %2 px").arg(w->width()).arg(title)));
 }
 
 void TestLogin::contactLinks() {

@@ -6,6 +6,7 @@
 #include "fb/connection.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
+#include "fixture/cut_capitals.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
@@ -230,6 +231,8 @@ class TestNextDueChain : public QObject {
     void noDateNoFollowUp();
     void buttonsListNewEntriesAndShowTheStamps();
     void fieldsAndCancel();
+    void capitalsWhole_data();
+    void capitalsWhole();
     void screenshots();
 
   private:
@@ -514,6 +517,37 @@ void TestNextDueChain::fieldsAndCancel() {
     });
     QCOMPARE(shownWeight, QStringLiteral("1.234,50"));
     QCOMPARE(shownDays, QStringLiteral("7"));
+}
+
+// "Aşı Üreticisi" must not read "Aşı Ureticisi": the three editors' captions and group titles keep the
+// marks of their capitals, measured in the font they are drawn with, at the sizes a desktop may give.
+void TestNextDueChain::capitalsWhole_data() {
+    QTest::addColumn<int>("points");
+    for (int points : {0, 8, 11, 14})
+        QTest::addRow("%d pt", points) << points;
+}
+
+void TestNextDueChain::capitalsWhole() {
+    QFETCH(int, points);
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    if (points > 0)
+        font.setPointSize(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    reset(doneVaccinationWithFollowUp("BEKLİYOR") +
+          QStringList{rowSql("P", 100, "2024-01-10", "YAPILDI", 7, 90, kNone, 1),
+                      rowSql("M", 100, "2024-03-01", "YAPILDI", 3, 7, kNone, 1)});
+    for (const char* kind : {"M", "A", "P"}) {
+        QStringList cut;
+        runEditor(kind, 100, [&](QDialog* editor) {
+            QTest::qWait(20);
+            cut = fixture::cutCapitals(editor);
+            GuiDriver::click(editor, "btnIptal");
+        });
+        patients::cancelCard(session_->clinic());
+        QVERIFY2(cut.isEmpty(), qPrintable(QString(kind) + ": " + cut.join(", ")));
+    }
 }
 
 // The three editors on a filled row, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best

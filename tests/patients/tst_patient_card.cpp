@@ -2,6 +2,7 @@
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "fb/statement.h"
+#include "fixture/cut_capitals.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
@@ -40,6 +41,8 @@ class TestPatientCard : public QObject {
     void documentPathTheDatabaseCannotHoldRefused_data();
     void documentPathTheDatabaseCannotHoldRefused();
     void pickListsEmptiedByDelete();
+    void capitalsWholeOnEveryTab_data();
+    void capitalsWholeOnEveryTab();
     void screenshots();
 
   private:
@@ -331,6 +334,42 @@ void TestPatientCard::pickListsEmptiedByDelete() {
     QCOMPARE(committed("select count(*) from HASTA where ID = 3 and HASTA_TIPI is null and TUR_ID is null "
                        "and IRK_ID is null and RENK_ID is null"),
              1);
+}
+
+// "Ölüm Tarihi" must not read "Olüm Tarihi": every caption and group title on every tab keeps the
+// marks of its capitals, measured in the font it is drawn with, at the sizes a desktop may give.
+void TestPatientCard::capitalsWholeOnEveryTab_data() {
+    QTest::addColumn<int>("points");
+    for (int points : {0, 8, 11, 14})
+        QTest::addRow("%d pt", points) << points;
+}
+
+void TestPatientCard::capitalsWholeOnEveryTab() {
+    QFETCH(int, points);
+    const QFont desktop = QApplication::font();
+    QFont font = desktop;
+    if (points > 0)
+        font.setPointSize(points);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    QVERIFY(patients::editPatient(session_->clinic(), 1));
+    QStringList cut;
+    runCard([&](QDialog* card) {
+        auto* pages = GuiDriver::find<QTabWidget>(card, "Sayfalar");
+        auto* details = GuiDriver::find<QTabWidget>(card, "AltSayfalar");
+        for (int d = 0; d < details->count(); ++d) {
+            details->setCurrentIndex(d);
+            QTest::qWait(20);
+            cut << fixture::cutCapitals(card);
+        }
+        for (int p = 1; p < pages->count(); ++p) {
+            pages->setCurrentIndex(p);
+            QTest::qWait(20);
+            cut << fixture::cutCapitals(card);
+        }
+    });
+    cut.removeDuplicates();
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 
 // Every tab of the card, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb.

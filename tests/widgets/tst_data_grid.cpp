@@ -183,6 +183,7 @@ class TestDataGrid : public QObject {
     void proxyPassesModelTester();
     void sortArrowFollowsTheSort();
     void bandEdgesAndCutTextTips();
+    void middleBandShowsWholeColumns();
     void filterSpeedOver100k();
     void screenshot();
 };
@@ -577,6 +578,80 @@ void TestDataGrid::bandEdgesAndCutTextTips() {
     };
     QCOMPARE(tipAt(0), QString());
     QCOMPARE(tipAt(1), QStringLiteral("ÇOK UZUN BİR HASTA ADI, SAHİBİNİN VERDİĞİ GİBİ"));
+}
+
+// No sliver of a column beside the fixed right band: the scrolling band shows whole columns, starting
+// and ending on column edges however far it is scrolled.
+void TestDataGrid::middleBandShowsWholeColumns() {
+    RowModel model({"NAME", "A", "B", "C", "D", "PHONE"});
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.push_back({"AD", "MMMMMMMM", "MMMMMMMM", "MMMMMMMM", "MMMMMMMM", "1"});
+    model.append(rows);
+    DataGrid grid;
+    grid.setModel(&model);
+    grid.setColumns({{"NAME", "Ad", 0, 90},
+                     {"A", "Aaaa", 1, 100},
+                     {"B", "Bbbb", 1, 100},
+                     {"C", "Cccc", 1, 100},
+                     {"D", "Dddd", 1, 100},
+                     {"PHONE", "Telefon", 2, 80}});
+    grid.resize(500, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTableView* view = grid.bandView(DataGrid::Middle);
+    const FilterHeader* header = grid.bandHeader(DataGrid::Middle);
+    const int width = view->viewport()->width();
+    QVERIFY2(width > 300 && width < 400, qPrintable(QString::number(width))); // D cut by the edge
+
+    // Ink (text) in a stretch of the band, header and rows, as the grid is painted.
+    const auto ink = [&](int from, int to) {
+        const QImage shot = grid.grab().toImage();
+        const QPoint origin = header->mapTo(&grid, QPoint(0, 0));
+        const int bottom = view->viewport()->mapTo(&grid, QPoint(0, view->viewport()->height())).y();
+        int dark = 0;
+        for (int y = origin.y(); y < bottom; ++y)
+            for (int x = origin.x() + from; x < origin.x() + to; ++x)
+                dark += qGray(shot.pixel(x, y)) < 80;
+        return dark;
+    };
+    // Every column in view is shown whole or not at all.
+    const auto onlyWholeColumns = [&] {
+        const QImage shot = grid.grab().toImage();
+        const auto inkIn = [&](int from, int to) {
+            const QPoint origin = header->mapTo(&grid, QPoint(0, 0));
+            const int bottom = view->viewport()->mapTo(&grid, QPoint(0, view->viewport()->height())).y();
+            int dark = 0;
+            for (int y = origin.y(); y < bottom; ++y)
+                for (int x = origin.x() + qMax(from, 0); x < origin.x() + qMin(to, width); ++x)
+                    dark += qGray(shot.pixel(x, y)) < 80;
+            return dark;
+        };
+        int whole = 0;
+        for (const char* field : {"A", "B", "C", "D"}) {
+            const int left = header->sectionViewportPosition(grid.columnOf(field));
+            const int right = left + 100;
+            if (right <= 0 || left >= width)
+                continue;
+            const bool isWhole = left >= 0 && right <= width;
+            whole += isWhole;
+            if ((inkIn(left, right) > 0) != isWhole)
+                return false;
+        }
+        return whole == 3;
+    };
+    QVERIFY(ink(0, 300) > 0);
+    QCOMPARE(ink(300, width), 0); // D's first letters are not shown
+    QScrollBar* bar = view->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    for (int value = bar->minimum(); value <= bar->maximum(); ++value) {
+        bar->setValue(value);
+        QVERIFY2(onlyWholeColumns(), qPrintable(QStringLiteral("scrolled to %1").arg(value)));
+    }
+    // At the end D is whole and shown.
+    const int d = header->sectionViewportPosition(grid.columnOf("D"));
+    QVERIFY(d >= 0 && d + 100 <= width);
+    QVERIFY(ink(d, d + 100) > 0);
 }
 
 void TestDataGrid::proxyPassesModelTester() {
