@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "data/clinic_module.h"
 #include "fb/statement.h"
+#include "fixture/card_run.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "patients/hasta_karti.h"
@@ -27,7 +28,6 @@ class TestCardRefusals : public QObject {
     void characterOutsideTheCodePage();
 
   private:
-    void runCard(std::function<void(QDialog*)> steps);
     QString committed(const QString& column);
     std::unique_ptr<fixture::DataFolder> folder_;
     std::unique_ptr<fixture::SignedIn> session_;
@@ -50,18 +50,6 @@ void TestCardRefusals::cleanup() {
     session_.reset();
     gui_.reset();
     session::PatientCardMode.clear();
-}
-
-void TestCardRefusals::runCard(std::function<void(QDialog*)> steps) {
-    gui_->onNextWindow([this, steps](QDialog* card) {
-        steps(card);
-        if (card->isVisible()) {
-            gui_->answer(QMessageBox::Yes);
-            GuiDriver::click(card, "btnIptal");
-        }
-    });
-    TFrm_Hasta_Karti card;
-    modal::run(card);
 }
 
 QString TestCardRefusals::committed(const QString& column) {
@@ -91,7 +79,7 @@ void TestCardRefusals::impossibleDateRefusedOnSave() {
     QFETCH(QString, stored);
     bool stayed = false;
     QString shownText;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         card->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(card));
         QWidget* editor = GuiDriver::find<QWidget>(card, field);
@@ -132,7 +120,7 @@ void TestCardRefusals::impossibleDateRefusedOnSave() {
 // A character outside the code page, typed or pasted: refused at once with the character and the
 // field named; the field goes back to what it held, so "Kaydet" stores the name as it was.
 void TestCardRefusals::characterOutsideTheCodePage() {
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         auto* name = GuiDriver::find<QLineEdit>(card, "HASTA_ADI");
         name->setFocus();
         name->end(false);

@@ -522,19 +522,12 @@ void TestNextDueChain::fieldsAndCancel() {
 // "Aşı Üreticisi" must not read "Aşı Ureticisi": the three editors' captions and group titles keep the
 // marks of their capitals, measured in the font they are drawn with, at the sizes a desktop may give.
 void TestNextDueChain::capitalsWhole_data() {
-    QTest::addColumn<int>("points");
-    for (int points : {0, 8, 11, 14})
-        QTest::addRow("%d pt", points) << points;
+    fixture::addFontSizeRows();
 }
 
 void TestNextDueChain::capitalsWhole() {
     QFETCH(int, points);
-    const QFont desktop = QApplication::font();
-    QFont font = desktop;
-    if (points > 0)
-        font.setPointSize(points);
-    QApplication::setFont(font);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    const fixture::ApplicationFontSize size(points);
     reset(doneVaccinationWithFollowUp("BEKLİYOR") +
           QStringList{rowSql("P", 100, "2024-01-10", "YAPILDI", 7, 90, kNone, 1),
                       rowSql("M", 100, "2024-03-01", "YAPILDI", 3, 7, kNone, 1)});

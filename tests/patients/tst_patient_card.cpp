@@ -3,6 +3,7 @@
 #include "data/data_folder.h"
 #include "fb/statement.h"
 #include "fixture/cut_capitals.h"
+#include "fixture/card_run.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
@@ -47,7 +48,6 @@ class TestPatientCard : public QObject {
 
   private:
     // Runs the card on the prepared patient row with `steps`; whatever happens it is left.
-    void runCard(std::function<void(QDialog*)> steps);
     int committed(const QString& sql);
     std::unique_ptr<fixture::DataFolder> folder_;
     std::unique_ptr<fixture::SignedIn> session_;
@@ -81,18 +81,6 @@ void TestPatientCard::cleanup() {
     session::PatientCardMode.clear();
 }
 
-void TestPatientCard::runCard(std::function<void(QDialog*)> steps) {
-    gui_->onNextWindow([this, steps](QDialog* card) {
-        steps(card);
-        if (card->isVisible()) {
-            gui_->answer(QMessageBox::Yes);
-            GuiDriver::click(card, "btnIptal");
-        }
-    });
-    TFrm_Hasta_Karti card;
-    modal::run(card);
-}
-
 int TestPatientCard::committed(const QString& sql) {
     fb::Statement count(session_->clinic().Tr_Liste, sql);
     return count.scalar().toInt();
@@ -105,7 +93,7 @@ void TestPatientCard::newPatientTypedAndSaved() {
     patients::beginNewPatient(m);
     session::PatientCardMode.set(session::CardMode::New);
     bool closed = false;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         GuiDriver::type(card, "HASTA_ADI", "Şirin");
         GuiDriver::type(card, "HS_ADI_UNVANI", "İbrahim Çağlar");
         GuiDriver::click(card, "btnKaydet");
@@ -126,7 +114,7 @@ void TestPatientCard::duplicateEarNumberKeepsTheCardOpenOnTheField() {
     TFrm_DataModule& m = session_->clinic();
     QVERIFY(patients::editPatient(m, 2));
     bool stayed = false, focused = false;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         auto* ear = GuiDriver::find<QLineEdit>(card, "KULAK_NO");
         ear->selectAll();
         GuiDriver::type(card, "KULAK_NO", "K1");
@@ -149,7 +137,7 @@ void TestPatientCard::viewModeCannotSave() {
     QVERIFY(patients::openPatient(m, 1));
     session::PatientCardMode.set(session::CardMode::View);
     bool saveEnabled = true;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         GuiDriver::type(card, "HASTA_ADI", " değişti");
         saveEnabled = GuiDriver::find<QPushButton>(card, "btnKaydet")->isEnabled();
         static_cast<TFrm_Hasta_Karti*>(card)->save(); // even called directly
@@ -166,7 +154,7 @@ void TestPatientCard::speciesChangeWrittenAtOnceAndCancelLeavesNoPatient() {
     const int id = m.Tbl_Hasta_Karti.value("ID").toInt();
     session::PatientCardMode.set(session::CardMode::New);
     int writtenInCard = -1;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         auto* species = GuiDriver::find<bound::LookupEdit>(card, "TUR_ID_lookup");
         emit species->combo()->activated(species->combo()->findText("Köpek"));
         QTRY_COMPARE(m.Tbl_Hasta_Karti.state(), data::Dataset::State::Edit);
@@ -188,7 +176,7 @@ void TestPatientCard::recordInformationShowsTheStamps() {
     TFrm_DataModule& m = session_->clinic();
     QVERIFY(patients::editPatient(m, 1)); // the change stamp is set as the row goes into edit
     QStringList values;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         gui_->onNextWindow([&](QDialog* info) {
             auto* list = GuiDriver::find<bound::PropertyList>(info, "Bilgiler");
             for (int row = 0; row < 4; ++row)
@@ -206,7 +194,7 @@ void TestPatientCard::recordInformationShowsTheStamps() {
 
 void TestPatientCard::enterMovesOnFromMemosAndButtons() {
     QVERIFY(patients::editPatient(session_->clinic(), 1));
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         card->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(card));
         auto* pages = GuiDriver::find<QTabWidget>(card, "AltSayfalar");
@@ -247,7 +235,7 @@ void TestPatientCard::printCommandsNeedTheAdministratorRight() {
     session_ = std::make_unique<fixture::SignedIn>(*folder_, "hekim");
     QVERIFY(patients::editPatient(session_->clinic(), 1));
     QStringList items;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         auto* menu = GuiDriver::find<QMenu>(card, "YazdirMenu");
         for (QAction* item : menu->actions())
             if (!item->isSeparator()) {
@@ -279,7 +267,7 @@ void TestPatientCard::documentPathTheDatabaseCannotHoldRefused() {
     QVERIFY(patients::editPatient(m, 2));
     const QString kept = QStringLiteral("/belgeler/aşı karnesi.pdf");
     bool closed = false;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         GuiDriver::type(card, "HS_GSM", "0555 111 22 33");
         GuiDriver::find<QTabWidget>(card, "Sayfalar")->setCurrentIndex(8); // "Dosyalar"
         filedlg::testing::setNextPath(path);
@@ -316,7 +304,7 @@ void TestPatientCard::pickListsEmptiedByDelete() {
     QVERIFY(patients::editPatient(m, 3));
     QStringList chosen;
     bool closed = false;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         for (const char* field : {"HASTA_TIPI", "TUR_ID", "IRK_ID", "RENK_ID"}) {
             auto* combo = GuiDriver::find<QComboBox>(card, field);
             chosen << combo->currentText();
@@ -339,22 +327,15 @@ void TestPatientCard::pickListsEmptiedByDelete() {
 // "Ölüm Tarihi" must not read "Olüm Tarihi": every caption and group title on every tab keeps the
 // marks of its capitals, measured in the font it is drawn with, at the sizes a desktop may give.
 void TestPatientCard::capitalsWholeOnEveryTab_data() {
-    QTest::addColumn<int>("points");
-    for (int points : {0, 8, 11, 14})
-        QTest::addRow("%d pt", points) << points;
+    fixture::addFontSizeRows();
 }
 
 void TestPatientCard::capitalsWholeOnEveryTab() {
     QFETCH(int, points);
-    const QFont desktop = QApplication::font();
-    QFont font = desktop;
-    if (points > 0)
-        font.setPointSize(points);
-    QApplication::setFont(font);
-    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    const fixture::ApplicationFontSize size(points);
     QVERIFY(patients::editPatient(session_->clinic(), 1));
     QStringList cut;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         auto* pages = GuiDriver::find<QTabWidget>(card, "Sayfalar");
         auto* details = GuiDriver::find<QTabWidget>(card, "AltSayfalar");
         for (int d = 0; d < details->count(); ++d) {
@@ -379,7 +360,7 @@ void TestPatientCard::screenshots() {
         QSKIP("MOLVENA_SCREENSHOTS not set");
     QVERIFY(patients::editPatient(session_->clinic(), 1));
     int saved = 0;
-    runCard([&](QDialog* card) {
+    fixture::runCard(*gui_, [&](QDialog* card) {
         auto* pages = GuiDriver::find<QTabWidget>(card, "Sayfalar");
         auto* details = GuiDriver::find<QTabWidget>(card, "AltSayfalar");
         for (int d = 0; d < details->count(); ++d) {
