@@ -6,10 +6,10 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "patients/patient_records.h"
-#include "report/documents.h"
+#include "documents/documents.h"
 #include "report/report_engine.h"
 #include "report/report_preview.h"
-#include "report/tarih.h"
+#include "documents/tarih.h"
 #include "widgets/date_box.h"
 #include "widgets/modal.h"
 #include <QApplication>

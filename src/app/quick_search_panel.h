@@ -1,5 +1,5 @@
 #pragma once
-#include "app/patient_search.h"
+#include "statements/patient_search.h"
 #include <QFrame>
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "patients/documents_tab.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
-#include "report/documents.h"
+#include "documents/documents.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "widgets/bound_editors.h"

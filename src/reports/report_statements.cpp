@@ -1,6 +1,6 @@
 #include "reports/report_statements.h"
 
-#include "app/patient_search.h"
+#include "statements/patient_search.h"
 #include "data/memory_record.h"
 #include "widgets/turkish_text.h"
 

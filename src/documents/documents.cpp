@@ -1,4 +1,4 @@
-#include "report/documents.h"
+#include "documents/documents.h"
 #include "data/clinic_module.h"
 #include "data/registry_module.h"
 #include "data/report_module.h"

@@ -1,7 +1,7 @@
 // The quick-search statement: fragments in order, typed texts as parameters, the same rows as the
 // statement with the patterns written in, Turkish case on both sides, and texts as long as the
 // search fields allow.
-#include "app/patient_search.h"
+#include "statements/patient_search.h"
 #include "data/clinic_module.h"
 #include "fb/statement.h"
 #include "fb/win1254.h"

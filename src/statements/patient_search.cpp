@@ -1,4 +1,4 @@
-#include "app/patient_search.h"
+#include "statements/patient_search.h"
 #include "widgets/turkish_text.h"
 
 namespace patientsearch {
