@@ -2,6 +2,8 @@
 // Internal access to the client library; only src/fb includes this.
 #include <QString>
 #include <firebird/Interface.h>
+#include <type_traits>
+#include <utility>
 
 namespace fb::api {
 
@@ -25,5 +27,33 @@ class Status {
 };
 
 [[noreturn]] void raise(Firebird::IStatus* status);
+
+// Owns one of the engine's objects until it goes out of scope, so no error path leaks it: releases
+// a reference-counted one (metadata, builders), disposes of the others (parameter-block builders).
+template <class T>
+class Owned {
+  public:
+    explicit Owned(T* object = nullptr) : object_(object) {}
+    ~Owned() { reset(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    // Hands the object on: the caller frees it.
+    T* take() { return std::exchange(object_, nullptr); }
+    void reset() {
+        if (!object_)
+            return;
+        if constexpr (std::is_base_of_v<Firebird::IReferenceCounted, T>)
+            object_->release();
+        else
+            object_->dispose();
+        object_ = nullptr;
+    }
+
+  private:
+    T* object_;
+};
 
 } // namespace fb::api

@@ -76,42 +76,42 @@ bool Connection::isServerPath(const QString& database) {
     return re.match(database).hasMatch();
 }
 
-void Connection::open(const QString& database, const Account& account) {
-    close();
+// Attaches to the database, or creates it with `charset` (open and create differ in one call).
+IAttachment* Connection::attachTo(const QString& database, const Account& account, bool create,
+                                  const QString& charset) {
     api::Status st;
-    IXpbBuilder* dpb = makeDpb(st, account, database);
+    api::Owned<IXpbBuilder> dpb(makeDpb(st, account, database));
+    if (create) {
+        dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_page_size, 16384);
+    }
     const QByteArray name = database.toUtf8();
     QElapsedTimer waited;
     waited.start();
-    IAttachment* att = api::provider()->attachDatabase(&st, name.constData(), dpb->getBufferLength(&st),
-                                                       dpb->getBuffer(&st));
-    dpb->dispose();
+    const unsigned length = dpb->getBufferLength(&st);
+    const unsigned char* buffer = dpb->getBuffer(&st);
+    IAttachment* att = create ? api::provider()->createDatabase(&st, name.constData(), length, buffer)
+                              : api::provider()->attachDatabase(&st, name.constData(), length, buffer);
+    dpb.reset();
     if (g_attachedHook)
         g_attachedHook();
     if (st.failed())
         raiseAttachError(st, database, waited);
-    attachment_ = att;
+    return att;
+}
+
+void Connection::open(const QString& database, const Account& account) {
+    close();
+    attachment_ = attachTo(database, account, false, {});
     database_ = database;
     server_ = isServerPath(database);
     if (server_)
-        server_wait::watch(att);
+        server_wait::watch(attachment_);
 }
 
 void Connection::create(const QString& database, const Account& account, const QString& charset) {
+    IAttachment* att = attachTo(database, account, true, charset);
     api::Status st;
-    IXpbBuilder* dpb = makeDpb(st, account, database);
-    dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
-    dpb->insertInt(&st, isc_dpb_page_size, 16384);
-    const QByteArray name = database.toUtf8();
-    QElapsedTimer waited;
-    waited.start();
-    IAttachment* att = api::provider()->createDatabase(&st, name.constData(), dpb->getBufferLength(&st),
-                                                       dpb->getBuffer(&st));
-    dpb->dispose();
-    if (g_attachedHook)
-        g_attachedHook();
-    if (st.failed())
-        raiseAttachError(st, database, waited);
     att->detach(&st);
     st.check();
 }

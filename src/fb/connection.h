@@ -50,6 +50,8 @@ class Connection {
     unsigned generation() const { return generation_; }
 
   private:
+    static Firebird::IAttachment* attachTo(const QString& database, const Account& account, bool create,
+                                           const QString& charset);
     friend class Transaction;
     void attach(Transaction* t);
     void detach(Transaction* t);

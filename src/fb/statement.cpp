@@ -194,6 +194,118 @@ void Statement::setParam(const QString& name, const QVariant& value) {
         throw DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
 }
 
+namespace {
+
+// The input message's field `i` as the value needs it; `text` receives a text value's bytes.
+void describeInput(api::Status& st, IMetadataBuilder* b, unsigned i, const QVariant& v, unsigned server,
+                   int serverScale, QByteArray& text) {
+    const int typeId = v.typeId();
+    auto set = [&](unsigned type, unsigned length) {
+        b->setType(&st, i, type | 1);
+        b->setLength(&st, i, length);
+    };
+    if (v.isNull() || server == SQL_NULL) {
+        b->setType(&st, i, server | 1);
+    } else if (server == SQL_BLOB) {
+        set(SQL_BLOB, 8);
+    } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
+        text = typeId == QMetaType::QString ? win1254::encode(v.toString()) : v.toByteArray();
+        if (text.size() > 32765)
+            throw DbError(QStringLiteral("Metin parametresi çok uzun (%1 bayt).").arg(text.size()));
+        b->setType(&st, i, SQL_VARYING | 1);
+        b->setCharSet(&st, i, typeId == QMetaType::QString ? win1254::kCharsetId : 1);
+        b->setLength(&st, i, unsigned(qMax<qsizetype>(1, text.size())));
+    } else if (typeId == QMetaType::QDate) {
+        set(SQL_TYPE_DATE, 4);
+    } else if (typeId == QMetaType::QDateTime || typeId == qMetaTypeId<ExactTimestamp>()) {
+        set(SQL_TIMESTAMP, 8);
+    } else if (typeId == QMetaType::QTime) {
+        set(SQL_TYPE_TIME, 4);
+    } else if (typeId == QMetaType::Bool) {
+        set(SQL_BOOLEAN, 1);
+    } else if ((typeId == QMetaType::Double || typeId == QMetaType::Float) && isIntegral(server) &&
+               serverScale < 0) {
+        set(SQL_INT64, 8);
+        b->setScale(&st, i, serverScale);
+    } else {
+        set(typeId == QMetaType::Double || typeId == QMetaType::Float ? SQL_DOUBLE : SQL_INT64, 8);
+        b->setScale(&st, i, 0);
+    }
+    st.check();
+}
+
+ISC_TIMESTAMP timestampOf(const QVariant& v) {
+    ISC_TIMESTAMP ts;
+    if (v.typeId() == qMetaTypeId<ExactTimestamp>()) {
+        const auto exact = v.value<ExactTimestamp>();
+        ts.timestamp_date = ISC_DATE(exact.date);
+        ts.timestamp_time = ISC_TIME(exact.time);
+    } else {
+        const QDateTime dt = v.toDateTime();
+        ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - 2400001);
+        ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
+    }
+    return ts;
+}
+
+template <class T>
+void put(unsigned char* p, T value) {
+    std::memcpy(p, &value, sizeof value);
+}
+
+// Writes a non-null value of any type but a blob at `p`, as described for the input message.
+void encodeInput(unsigned char* p, unsigned type, int scale, const QVariant& v, const QByteArray& text) {
+    switch (type) {
+    case SQL_VARYING:
+        put(p, static_cast<unsigned short>(text.size()));
+        std::memcpy(p + 2, text.constData(), size_t(text.size()));
+        break;
+    case SQL_TYPE_DATE:
+        put(p, ISC_DATE(v.toDate().toJulianDay() - 2400001));
+        break;
+    case SQL_TIMESTAMP:
+        put(p, timestampOf(v));
+        break;
+    case SQL_TYPE_TIME:
+        put(p, ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10);
+        break;
+    case SQL_BOOLEAN:
+        *p = v.toBool() ? 1 : 0;
+        break;
+    case SQL_DOUBLE:
+        put(p, v.toDouble());
+        break;
+    case SQL_INT64:
+        put(p, scale < 0 ? qint64(std::llround(v.toDouble() * double(pow10(-scale)))) : v.toLongLong());
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+// A blob parameter is written before the statement runs; its id goes into the message at `into`.
+void Statement::writeBlob(const QVariant& v, unsigned char* into) {
+    api::Status st;
+    const QByteArray data = v.typeId() == QMetaType::QString ? win1254::encode(v.toString()) : v.toByteArray();
+    ISC_QUAD id;
+    IBlob* blob = transaction_.connection().attachment()->createBlob(&st, transaction_.handle(), &id, 0, nullptr);
+    st.check();
+    for (qsizetype off = 0; off < data.size(); off += 32768) {
+        const unsigned len = unsigned(qMin<qsizetype>(32768, data.size() - off));
+        blob->putSegment(&st, len, data.constData() + off);
+        if (st.failed()) {
+            api::Status cancel; // the write's own error is the one to report
+            blob->cancel(&cancel);
+            api::raise(&st);
+        }
+    }
+    blob->close(&st);
+    st.check();
+    put(into, id);
+}
+
 QByteArray Statement::buildInput(IMessageMetadata** meta) {
     api::Status st;
     const unsigned n = inMeta_->getCount(&st);
@@ -204,155 +316,31 @@ QByteArray Statement::buildInput(IMessageMetadata** meta) {
     }
     if (values_.size() < n)
         values_.resize(n);
-    IMetadataBuilder* b = inMeta_->getBuilder(&st);
-    st.check();
-    struct Release {
-        IReferenceCounted* p;
-        ~Release() { p->release(); }
-    } releaseBuilder{b};
     std::vector<QByteArray> text(n);
-    for (unsigned i = 0; i < n; ++i) {
-        const QVariant& v = values_[i];
-        const unsigned server = inMeta_->getType(&st, i) & ~1u;
-        const int serverScale = inMeta_->getScale(&st, i);
-        const int typeId = v.typeId();
-        if (v.isNull() || server == SQL_NULL) {
-            b->setType(&st, i, server | 1);
-        } else if (server == SQL_BLOB) {
-            b->setType(&st, i, SQL_BLOB | 1);
-            b->setLength(&st, i, 8);
-        } else if (typeId == QMetaType::QString || typeId == QMetaType::QByteArray) {
-            text[i] = typeId == QMetaType::QString ? win1254::encode(v.toString()) : v.toByteArray();
-            if (text[i].size() > 32765)
-                throw DbError(QStringLiteral("Metin parametresi çok uzun (%1 bayt).").arg(text[i].size()));
-            b->setType(&st, i, SQL_VARYING | 1);
-            b->setCharSet(&st, i, typeId == QMetaType::QString ? win1254::kCharsetId : 1);
-            b->setLength(&st, i, unsigned(qMax<qsizetype>(1, text[i].size())));
-        } else if (typeId == QMetaType::QDate) {
-            b->setType(&st, i, SQL_TYPE_DATE | 1);
-            b->setLength(&st, i, 4);
-        } else if (typeId == QMetaType::QDateTime || typeId == qMetaTypeId<ExactTimestamp>()) {
-            b->setType(&st, i, SQL_TIMESTAMP | 1);
-            b->setLength(&st, i, 8);
-        } else if (typeId == QMetaType::QTime) {
-            b->setType(&st, i, SQL_TYPE_TIME | 1);
-            b->setLength(&st, i, 4);
-        } else if (typeId == QMetaType::Bool) {
-            b->setType(&st, i, SQL_BOOLEAN | 1);
-            b->setLength(&st, i, 1);
-        } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
-            if (isIntegral(server) && serverScale < 0) {
-                b->setType(&st, i, SQL_INT64 | 1);
-                b->setLength(&st, i, 8);
-                b->setScale(&st, i, serverScale);
-            } else {
-                b->setType(&st, i, SQL_DOUBLE | 1);
-                b->setLength(&st, i, 8);
-                b->setScale(&st, i, 0);
-            }
-        } else {
-            b->setType(&st, i, SQL_INT64 | 1);
-            b->setLength(&st, i, 8);
-            b->setScale(&st, i, 0);
-        }
-        st.check();
-    }
-    IMessageMetadata* m = b->getMetadata(&st);
+    api::Owned<IMetadataBuilder> builder(inMeta_->getBuilder(&st));
     st.check();
-    struct ReleaseOnError {
-        IMessageMetadata* p;
-        bool armed = true;
-        ~ReleaseOnError() {
-            if (armed)
-                p->release();
-        }
-    } releaseMessage{m};
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned server = inMeta_->getType(&st, i) & ~1u;
+        describeInput(st, builder.get(), i, values_[i], server, inMeta_->getScale(&st, i), text[i]);
+    }
+    api::Owned<IMessageMetadata> m(builder->getMetadata(&st));
+    st.check();
     QByteArray buf(int(m->getMessageLength(&st)), '\0');
     unsigned char* base = reinterpret_cast<unsigned char*>(buf.data());
     for (unsigned i = 0; i < n; ++i) {
         const QVariant& v = values_[i];
         unsigned char* p = base + m->getOffset(&st, i);
-        short* null = reinterpret_cast<short*>(base + m->getNullOffset(&st, i));
-        const unsigned t = m->getType(&st, i) & ~1u;
-        *null = v.isNull() ? -1 : 0;
-        if (v.isNull() || t == SQL_NULL)
+        *reinterpret_cast<short*>(base + m->getNullOffset(&st, i)) = v.isNull() ? -1 : 0;
+        const unsigned type = m->getType(&st, i) & ~1u;
+        if (v.isNull() || type == SQL_NULL)
             continue;
-        switch (t) {
-        case SQL_VARYING: {
-            const auto len = static_cast<unsigned short>(text[i].size());
-            std::memcpy(p, &len, 2);
-            std::memcpy(p + 2, text[i].constData(), len);
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            const ISC_DATE d = ISC_DATE(v.toDate().toJulianDay() - 2400001);
-            std::memcpy(p, &d, sizeof d);
-            break;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            if (v.typeId() == qMetaTypeId<ExactTimestamp>()) {
-                const auto exact = v.value<ExactTimestamp>();
-                ts.timestamp_date = ISC_DATE(exact.date);
-                ts.timestamp_time = ISC_TIME(exact.time);
-            } else {
-                const QDateTime dt = v.toDateTime();
-                ts.timestamp_date = ISC_DATE(dt.date().toJulianDay() - 2400001);
-                ts.timestamp_time = ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10;
-            }
-            std::memcpy(p, &ts, sizeof ts);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            const ISC_TIME tm = ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10;
-            std::memcpy(p, &tm, sizeof tm);
-            break;
-        }
-        case SQL_BOOLEAN: {
-            const unsigned char b1 = v.toBool() ? 1 : 0;
-            *p = b1;
-            break;
-        }
-        case SQL_DOUBLE: {
-            const double d = v.toDouble();
-            std::memcpy(p, &d, sizeof d);
-            break;
-        }
-        case SQL_INT64: {
-            const int scale = m->getScale(&st, i);
-            const qint64 x =
-                scale < 0 ? qint64(std::llround(v.toDouble() * double(pow10(-scale)))) : v.toLongLong();
-            std::memcpy(p, &x, sizeof x);
-            break;
-        }
-        case SQL_BLOB: {
-            const QByteArray data =
-                v.typeId() == QMetaType::QString ? win1254::encode(v.toString()) : v.toByteArray();
-            ISC_QUAD id;
-            IBlob* blob = transaction_.connection().attachment()->createBlob(&st, transaction_.handle(), &id,
-                                                                             0, nullptr);
-            st.check();
-            for (qsizetype off = 0; off < data.size(); off += 32768) {
-                const unsigned len = unsigned(qMin<qsizetype>(32768, data.size() - off));
-                blob->putSegment(&st, len, data.constData() + off);
-                if (st.failed()) {
-                    api::Status cancel; // the write's own error is the one to report
-                    blob->cancel(&cancel);
-                    api::raise(&st);
-                }
-            }
-            blob->close(&st);
-            st.check();
-            std::memcpy(p, &id, sizeof id);
-            break;
-        }
-        default:
-            break;
-        }
+        if (type == SQL_BLOB)
+            writeBlob(v, p);
+        else
+            encodeInput(p, type, m->getScale(&st, i), v, text[i]);
     }
     st.check();
-    releaseMessage.armed = false;
-    *meta = m;
+    *meta = m.take();
     return buf;
 }
 

@@ -69,6 +69,7 @@ class Statement {
   private:
     void describeOutput();
     QByteArray buildInput(Firebird::IMessageMetadata** meta);
+    void writeBlob(const QVariant& value, unsigned char* id);
     void releaseMeta();
     void dropCursor();
     bool onServer() const;
