@@ -22,10 +22,6 @@ struct Definition {
     }
 };
 
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
 Definition personel() {
     return {"TFrm_Personel_Tanim",
             "Personel Bilgileri",

@@ -34,10 +34,6 @@ using Definition = CatalogueGridWindow::Definition;
 
 constexpr QSize kWindowSize(380, 420);
 
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }

@@ -30,10 +30,6 @@ using Definition = CatalogueListWindow::Definition;
 
 constexpr QSize kWindowSize(640, 440);
 
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
 template <class Form> CatalogueEntryForm* make(QWidget* parent) {
     return new Form(parent);
 }

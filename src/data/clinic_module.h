@@ -90,3 +90,8 @@ class TFrm_DataModule {
     std::vector<data::Dataset*> all_;
     QStringList patientTables_; // the tables whose rows belong to one patient
 };
+
+// The signed-in company's data module, as windows reach it.
+inline TFrm_DataModule& dm() {
+    return *TFrm_DataModule::instance();
+}

@@ -17,14 +17,6 @@
 
 namespace patients {
 
-namespace {
-
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
-} // namespace
-
 ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
     : QWidget(parent), kind_(kind), dataset_(kind.dataset()) {
     setObjectName(QStringLiteral("tab") + QLatin1String(kind.name));

@@ -26,10 +26,6 @@ namespace {
 
 const QString kChooserTitle = QStringLiteral("Eklemek istediğiniz dosyayı seçiniz: ");
 
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
 // A path to show in a message: a very long one keeps its start and its file name.
 QString shortened(const QString& path) {
     constexpr qsizetype kMost = 160;

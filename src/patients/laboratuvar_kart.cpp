@@ -14,10 +14,6 @@ namespace {
 using form::Editor;
 using form::Row;
 
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
 // The reference boxes, each named after the test definition's column it shows.
 const char* const kReferences[] = {"EN_DUSUK", "EN_YUKSEK", "KAREKTER_DEGER", "BIRIM"};
 

@@ -8,10 +8,6 @@ namespace {
 using form::Editor;
 using form::Row;
 
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
 const QString kVitals = QStringLiteral(" Fiziki Detavi Sonuçları ");
 
 // The vital signs side by side in their frame.

@@ -7,10 +7,6 @@ namespace {
 
 using form::Editor;
 
-TFrm_DataModule& dm() {
-    return *TFrm_DataModule::instance();
-}
-
 patients::ClinicalEditor::Setup setup() {
     TFrm_DataModule& m = dm();
     return {{.name = "TFrm_SarfMalzeme_Kart",
