@@ -65,16 +65,16 @@ QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& ty
         const QString field = QString::fromLatin1(r.field);
         if (r.editor == Editor::Text) {
             auto* edit = new QLineEdit(this);
-            bind::lineEdit(edit, record, field);
+            bound::bindText(edit, record, field);
             editor = edit;
         } else {
             auto* combo = new QComboBox(this);
             if (r.editor == Editor::TypeList)
-                bind::lookupCombo(combo, types, QStringLiteral("HASTA_TIPI"), QStringLiteral("ID"), record,
+                bound::bindLookup(combo, types, QStringLiteral("HASTA_TIPI"), QStringLiteral("ID"), record,
                                   field);
             else {
                 combo->setMaxVisibleItems(20);
-                bind::lookupCombo(combo, species, QStringLiteral("TUR"), QStringLiteral("ID"), record, field);
+                bound::bindLookup(combo, species, QStringLiteral("TUR"), QStringLiteral("ID"), record, field);
             }
             editor = combo;
         }
@@ -87,7 +87,7 @@ QuickSearchPanel::QuickSearchPanel(data::MemoryRecord& record, data::Dataset& ty
     }
     auto* dead = new QComboBox(this);
     dead->setObjectName(QStringLiteral("OLENLER"));
-    bind::choiceCombo(dead,
+    bound::bindChoice(dead,
                       {{QStringLiteral("Ölenleri Gizle"), QStringLiteral("True")},
                        {QStringLiteral("Sadece Ölen"), QStringLiteral("False")},
                        {QStringLiteral("Tümü"), QString()}},

@@ -98,7 +98,7 @@ void TFrm_Tarih::raporla() {
     // A box that holds something other than a date is named; only a box left empty means none.
     for (const auto& [box, caption] : {std::pair{start_, QStringLiteral("Başlangıç Tarihi")},
                                        std::pair{end_, QStringLiteral("Bitiş Tarihi")}}) {
-        if (const QString why = bind::dateRefusal(box, caption); !why.isEmpty()) {
+        if (const QString why = bound::dateRefusal(box, caption); !why.isEmpty()) {
             msg::info(this, why);
             box->setFocus();
             return;

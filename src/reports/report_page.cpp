@@ -46,7 +46,7 @@ void setBold(QWidget* w) {
 
 QLineEdit* dateBox(data::MemoryRecord& filters, const QString& field, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    bind::dateEdit(edit, filters, field);
+    bound::bindDate(edit, filters, field);
     edit->setObjectName(field);
     edit->setFixedWidth(90);
     return edit;
@@ -128,20 +128,20 @@ QWidget* ReportPage::buildFilterPanel(const Lists& lists) {
         QWidget* editor = nullptr;
         if (f.kind == FilterKind::Text) {
             auto* edit = new QLineEdit(panel);
-            bind::lineEdit(edit, filters_, f.field);
+            bound::bindText(edit, filters_, f.field);
             editor = edit;
         } else {
             auto* combo = new QComboBox(panel);
             combo->setMaxVisibleItems(20);
             if (f.kind == FilterKind::List) {
                 const int id = int(f.list);
-                bind::lookupCombo(combo, *lists[size_t(id)], QLatin1String(kListColumns[id]),
+                bound::bindLookup(combo, *lists[size_t(id)], QLatin1String(kListColumns[id]),
                                   QStringLiteral("ID"), filters_, f.field);
             } else {
                 QList<QPair<QString, QString>> items;
                 for (const QString& item : chooserItems(f.chooser))
                     items.append({item, item == QStringLiteral("TÜMÜ") ? QString() : item});
-                bind::choiceCombo(combo, items, filters_, f.field);
+                bound::bindChoice(combo, items, filters_, f.field);
             }
             editor = combo;
         }
@@ -179,7 +179,7 @@ QWidget* ReportPage::buildFilterPanel(const Lists& lists) {
 // refused, naming the box. Only a box left wholly blank means no date.
 bool ReportPage::datesRefused() {
     for (const auto& [box, caption] : std::as_const(dateBoxes_)) {
-        if (const QString why = bind::dateRefusal(box, caption); !why.isEmpty()) {
+        if (const QString why = bound::dateRefusal(box, caption); !why.isEmpty()) {
             msg::info(this, why);
             box->setFocus(Qt::OtherFocusReason);
             return true;

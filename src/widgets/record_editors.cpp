@@ -13,7 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace bind {
+namespace bound {
 namespace {
 
 void showValue(QComboBox* combo, const QVariant& value) {
@@ -35,7 +35,7 @@ void fill(QComboBox* combo, data::Dataset& list, const QString& displayField, co
 
 } // namespace
 
-void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field) {
+void bindText(QLineEdit* edit, data::MemoryRecord& record, const QString& field) {
     const int size = record.fieldDef(record.fieldIndex(field)).size;
     if (size > 0)
         edit->setMaxLength(size);
@@ -53,11 +53,11 @@ void lineEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
                      });
 }
 
-void dateEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field) {
+void bindDate(QLineEdit* edit, data::MemoryRecord& record, const QString& field) {
     edit->setInputMask(QStringLiteral("99.99.9999;_"));
     QObject::connect(edit, &QLineEdit::textEdited, &record, [&record, field](const QString& text) {
         bool valid = false;
-        const QVariant date = bound::MaskedDateEdit::parse(text, &valid);
+        const QVariant date = MaskedDateEdit::parse(text, &valid);
         record.setValue(field, valid ? date : QVariant());
     });
     QObject::connect(&record, &data::MemoryRecord::valueChanged, edit,
@@ -70,10 +70,10 @@ void dateEdit(QLineEdit* edit, data::MemoryRecord& record, const QString& field)
 }
 
 QString dateRefusal(const QLineEdit* edit, const QString& caption) {
-    return bound::MaskedDateEdit::refusal(edit->displayText(), caption);
+    return MaskedDateEdit::refusal(edit->displayText(), caption);
 }
 
-void lookupCombo(QComboBox* combo, data::Dataset& list, const QString& displayField, const QString& keyField,
+void bindLookup(QComboBox* combo, data::Dataset& list, const QString& displayField, const QString& keyField,
                  data::MemoryRecord& record, const QString& field) {
     combo->setEditable(false);
     clearOnDelete(combo, [&record, field] { record.clear(field); });
@@ -93,7 +93,7 @@ void lookupCombo(QComboBox* combo, data::Dataset& list, const QString& displayFi
                      });
 }
 
-void choiceCombo(QComboBox* combo, const QList<QPair<QString, QString>>& items, data::MemoryRecord& record,
+void bindChoice(QComboBox* combo, const QList<QPair<QString, QString>>& items, data::MemoryRecord& record,
                  const QString& field) {
     combo->setEditable(false);
     for (const auto& [shown, stored] : items)
@@ -113,4 +113,4 @@ void choiceCombo(QComboBox* combo, const QList<QPair<QString, QString>>& items, 
     });
 }
 
-} // namespace bind
+} // namespace bound
