@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     window->Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), name);
     window->Tbl_Sorgu().setValue(QStringLiteral("OLENLER"), QString());
     t.restart();
-    window->sorgula();
+    window->search();
     window->grid()->repaint();
     const double searchFirst = seconds(t);
     untilFetched(clinic.Tbl_Hasta_Liste);
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     int filtered = 0;
     window->Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), QString());
     for (int round = 0; round < rounds; ++round) {
-        window->sorgula();
+        window->search();
         untilFetched(clinic.Tbl_Hasta_Liste);
         t.restart();
         grid.setFilterText(filterField, typed);

@@ -188,7 +188,7 @@ Round cardRound(TFRMANAFORM& window, TFrm_DataModule& m, const QVariant& id) {
         card->findChild<QPushButton*>(QStringLiteral("btnKaydet"))->click();
     });
     t.start();
-    window.degistir();
+    window.changePatient();
     window.grid()->repaint();
     r.saved = seconds(t);
     QObject::disconnect(prepared);

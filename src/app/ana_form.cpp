@@ -125,7 +125,7 @@ void TFRMANAFORM::buildToolBar() {
                                           "Satılacak/Verilecek - Çiftleşme Talebi Raporu"};
     for (int i = 0; i < 9; ++i) // a separator before the ninth entry
         reports.append(
-            {QString::fromUtf8(reportCaptions[i]), admin, i == 8, [this, i] { chooseReport(i + 1); }});
+            {QString::fromUtf8(reportCaptions[i]), admin, i == 8, [this, i] { openReports(i + 1); }});
     reports.append({QStringLiteral("Klinik Muayene, Tedavi ve Aşılama Cetveli"), admin, false,
                     [this] { openMonthlyReport(); }});
 
@@ -175,7 +175,7 @@ void TFRMANAFORM::buildToolBar() {
 
     toolBar_->addSeparator();
     QAction* about = toolBar_->addAction(st->standardIcon(QStyle::SP_DialogHelpButton),
-                                         QStringLiteral("Hakkında"), this, &TFRMANAFORM::hakkinda);
+                                         QStringLiteral("Hakkında"), this, &TFRMANAFORM::showAbout);
     about->setObjectName(QStringLiteral("Hakkinda"));
 
     auto* spacer = new QWidget(toolBar_); // "Programdan Çıkış" keeps to the right end
@@ -184,7 +184,7 @@ void TFRMANAFORM::buildToolBar() {
     toolBar_->addSeparator();
     QAction* exit =
         toolBar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton),
-                            QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::programdanCikis);
+                            QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::exitProgram);
     exit->setObjectName(QStringLiteral("Programdan_Cikis"));
 }
 
@@ -222,10 +222,10 @@ QWidget* TFRMANAFORM::buildButtons() {
         void (TFRMANAFORM::*slot)();
     };
     const Button buttons[] = {
-        {"Kayıt Ekle", "Kayit_Ekle", QStyle::SP_FileIcon, &TFRMANAFORM::kayitEkle},
-        {"Değiştir", "Degistir", QStyle::SP_FileDialogDetailedView, &TFRMANAFORM::degistir},
-        {"İncele", "Incele", QStyle::SP_FileDialogContentsView, &TFRMANAFORM::incele},
-        {"Kayıt Sil", "Kayit_Sil", QStyle::SP_TrashIcon, &TFRMANAFORM::kayitSil},
+        {"Kayıt Ekle", "Kayit_Ekle", QStyle::SP_FileIcon, &TFRMANAFORM::addPatient},
+        {"Değiştir", "Degistir", QStyle::SP_FileDialogDetailedView, &TFRMANAFORM::changePatient},
+        {"İncele", "Incele", QStyle::SP_FileDialogContentsView, &TFRMANAFORM::viewPatient},
+        {"Kayıt Sil", "Kayit_Sil", QStyle::SP_TrashIcon, &TFRMANAFORM::deletePatient},
     };
     for (const Button& b : buttons) {
         QPushButton* button =
@@ -236,7 +236,7 @@ QWidget* TFRMANAFORM::buildButtons() {
     layout->addStretch();
     QPushButton* excel = commandButton(strip, QStringLiteral("Excel'e Aktar"), QStringLiteral("Excel_Aktar"),
                                        QStyle::SP_DialogSaveButton);
-    connect(excel, &QPushButton::clicked, this, &TFRMANAFORM::excelAktar);
+    connect(excel, &QPushButton::clicked, this, &TFRMANAFORM::exportList);
     layout->addWidget(excel);
     return strip;
 }
@@ -249,7 +249,7 @@ void TFRMANAFORM::buildCentre() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(buildHeader());
     search_ = new QuickSearchPanel(*sorgu_, Tbl_Hasta_Tipi, Tbl_Tur, page);
-    connect(search_, &QuickSearchPanel::searchRequested, this, &TFRMANAFORM::sorgula);
+    connect(search_, &QuickSearchPanel::searchRequested, this, &TFRMANAFORM::search);
     layout->addWidget(search_);
     layout->addWidget(buildButtons());
 
@@ -261,7 +261,7 @@ void TFRMANAFORM::buildCentre() {
     grid_->setModel(&clinic_.Ds_Hasta_Liste);
     grid_->setColumns(patientListColumns());
     grid_->setFooterCount(QStringLiteral("HASTA_ADI"));
-    connect(grid_, &DataGrid::rowDoubleClicked, this, &TFRMANAFORM::degistir);
+    connect(grid_, &DataGrid::rowDoubleClicked, this, &TFRMANAFORM::changePatient);
     connect(&clinic_.Tbl_Hasta_Liste, &data::Dataset::afterScroll, this, [this] {
         if (onSavedPatient_)
             showListRow();
@@ -311,7 +311,7 @@ void TFRMANAFORM::firstShow() {
     sorgu_->post();
 }
 
-void TFRMANAFORM::sorgula() {
+void TFRMANAFORM::search() {
     onSavedPatient_ = false;
     grid_->clearFilters();
     sorgu_->post();
@@ -333,17 +333,17 @@ int TFRMANAFORM::currentListRow() {
     return grid_->currentSourceRow();
 }
 
-void TFRMANAFORM::kayitEkle() {
+void TFRMANAFORM::addPatient() {
     if (session::checkRight(this, QStringLiteral("EKLE")))
         openPatientCard(session::CardMode::New);
 }
 
-void TFRMANAFORM::degistir() {
+void TFRMANAFORM::changePatient() {
     if (session::checkRight(this, QStringLiteral("DEGISTIR")))
         openPatientCard(session::CardMode::Change);
 }
 
-void TFRMANAFORM::incele() {
+void TFRMANAFORM::viewPatient() {
     if (session::checkRight(this, QStringLiteral("INCELE")))
         openPatientCard(session::CardMode::View);
 }
@@ -390,7 +390,7 @@ void TFRMANAFORM::showListRow() {
         grid_->setCurrentSourceRow(list.currentRow());
 }
 
-void TFRMANAFORM::kayitSil() {
+void TFRMANAFORM::deletePatient() {
     if (!session::checkRight(this, QStringLiteral("SIL")))
         return;
     const int row = currentListRow();
@@ -404,19 +404,14 @@ void TFRMANAFORM::kayitSil() {
     clinic_.deletePatient(list);
 }
 
-void TFRMANAFORM::excelAktar() {
+void TFRMANAFORM::exportList() {
     if (session::checkRight(this, QStringLiteral("YONETICI")))
         gridexport::exportToExcel(this, *grid_);
 }
 
-void TFRMANAFORM::hakkinda() {
+void TFRMANAFORM::showAbout() {
     TFRMHAKKINDA about(this);
     modal::run(about);
-}
-
-void TFRMANAFORM::chooseReport(int selector) {
-    session::ReportSelector.set(selector);
-    openReports(selector);
 }
 
 void TFRMANAFORM::openReminderWindow() {
@@ -433,8 +428,9 @@ void TFRMANAFORM::openUserWindow() {
     modal::run(window);
 }
 
-void TFRMANAFORM::openReports(int) {
-    TFrm_Raporlar::open(this); // on page ReportSelector; it puts the value back to 0
+void TFRMANAFORM::openReports(int page) {
+    session::ReportSelector.set(page);
+    TFrm_Raporlar::open(this); // on that page; it puts the value back to 0
 }
 
 void TFRMANAFORM::openMonthlyReport() {
@@ -443,7 +439,7 @@ void TFRMANAFORM::openMonthlyReport() {
 }
 
 // The title bar's close and "Programdan Çıkış" take the same way out, through closeEvent().
-void TFRMANAFORM::programdanCikis() {
+void TFRMANAFORM::exitProgram() {
     close();
 }
 

@@ -33,14 +33,14 @@ class TFRMANAFORM : public QMainWindow {
     data::DataSource Ds_Hasta_Tipi;
 
     // Commands.
-    void sorgula();
-    void kayitEkle();
-    void degistir();
-    void incele();
-    void kayitSil();
-    void excelAktar();
-    void hakkinda();
-    void programdanCikis();
+    void search();
+    void addPatient();
+    void changePatient();
+    void viewPatient();
+    void deletePatient();
+    void exportList();
+    void showAbout();
+    void exitProgram();
     // Ends the program as "Programdan Çıkış" does, without asking: the user has been told why.
     void endProgram();
 
@@ -48,7 +48,7 @@ class TFRMANAFORM : public QMainWindow {
     void openReminderWindow(); // "Hatırlatma"; sign-in calls it too
     void openCompanyWindow();
     void openUserWindow();
-    void openReports(int selector); // ReportSelector already set
+    void openReports(int page); // "Raporlar" on the page (ReportSelector) given
     void openMonthlyReport();
     void showPatientCard(); // the patient card, with Tbl_Hasta_Karti prepared for it
 
@@ -70,7 +70,6 @@ class TFRMANAFORM : public QMainWindow {
     void openPatientCard(session::CardMode mode);
     int currentListRow(); // -1 when the list has no rows
     void showListRow();   // the grid's current row made the list's
-    void chooseReport(int selector);
 
     TFrm_DataModule& clinic_;
     std::unique_ptr<data::MemoryRecord> sorgu_;

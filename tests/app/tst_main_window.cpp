@@ -109,7 +109,7 @@ class TestMainWindow : public QObject {
     void init();
     void cleanup();
     void firstListHoldsEveryPatient();
-    void sorgulaHidesDeadSortedByName();
+    void searchHidesDeadSortedByName();
     void eachFilter_data();
     void eachFilter();
     void typedTextCannotChangeTheStatement_data();
@@ -224,7 +224,7 @@ void TestMainWindow::firstListHoldsEveryPatient() {
     QCOMPARE(r.window->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
 }
 
-void TestMainWindow::sorgulaHidesDeadSortedByName() {
+void TestMainWindow::searchHidesDeadSortedByName() {
     Run r(*folder_);
     r.click("Sorgula");
     QCOMPARE(r.ids(), Ids({7, 3, 9, 6, 5, 1})); // Ayaz Çakıl Duman Ilık İnci Zeytin
