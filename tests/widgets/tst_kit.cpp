@@ -501,6 +501,10 @@ void TestKit::saveDialogStartsInDocumentsThenLastFolder() {
                 dialog->selectFile(file);
                 d->accept(); // QFileDialog::accept() is protected
             }
+            // On a loaded machine the dialog has been seen to stay open after accept(): end it, so
+            // the comparisons below report what it chose instead of the test waiting forever.
+            if (d->isVisible())
+                d->done(file.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
         });
         return filedlg::saveFileName(nullptr, "Kaydet", "Microsoft Excel Belgesi (*.xls)|*.xls", "xls");
     };
