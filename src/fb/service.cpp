@@ -120,6 +120,17 @@ void Service::backupToFile(const QString& database, const QString& file) {
     receive(isc_info_svc_line, [](const char*, qsizetype) {}); // not verbose: nothing to hear but the end
 }
 
+void Service::setForcedWrites(const QString& database, bool on) {
+    const QByteArray path = pathOnManager(database).toUtf8();
+    const unsigned char mode = on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async;
+    start(startBuffer([&](IXpbBuilder* spb, CheckStatusWrapper* st) {
+        spb->insertTag(st, isc_action_svc_properties);
+        spb->insertString(st, isc_spb_dbname, path.constData());
+        spb->insertBytes(st, isc_spb_prp_write_mode, &mode, 1);
+    }));
+    receive(isc_info_svc_line, [](const char*, qsizetype) {});
+}
+
 void Service::receive(unsigned char item, const Sink& sink) {
     const unsigned char ask[] = {item};
     std::vector<unsigned char> answer(kAnswer);

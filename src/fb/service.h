@@ -33,6 +33,9 @@ class Service {
     // Backs `database` up as backup() does, the engine writing it to `file` itself (a path as the manager
     // sees it: on the server for "host:/path"). Returns when the backup is complete. Throws DbError.
     void backupToFile(const QString& database, const QString& file);
+    // Forced writes on or off for `database`: each page written to the disk at once, or left to the system.
+    // A property of the database file, kept until changed again. Throws DbError.
+    void setForcedWrites(const QString& database, bool on);
     // Restores into `database`, which must not exist yet, with the engine's verbose lines handed over.
     // Throws DbError, also when the stream is not a complete backup.
     void restore(const QString& database, const Source& source, const LineSink& lines);
