@@ -92,11 +92,9 @@ qint64 backupDatabase(const QString& database, const fb::Account& account, const
             if (progress)
                 progress(out.bytesIn());
         };
-        if (fb::Connection::isServerPath(database)) {
+        if (fb::Connection::isServerPath(database) || !backupThroughPipe(database, account, write)) {
             fb::Service service(database, account);
             service.backup(database, write);
-        } else {
-            backupThroughPipe(database, account, write);
         }
         if (out.bytesIn() == 0)
             throw BackupError(QStringLiteral("Veri tabanı yedeği boş geldi: %1").arg(database));

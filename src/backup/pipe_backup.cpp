@@ -62,15 +62,13 @@ class PipeReader {
 
 } // namespace
 
-void backupThroughPipe(const QString& database, const fb::Account& account,
+bool backupThroughPipe(const QString& database, const fb::Account& account,
                        const std::function<void(const char* data, qsizetype size)>& sink) {
     QTemporaryDir scratch; // the owner's alone
-    if (!scratch.isValid())
-        throw BackupError(QStringLiteral("Geçici klasör açılamadı: %1").arg(scratch.errorString()));
     const QString pipePath = scratch.filePath(QStringLiteral("yedek.fbk"));
     const QByteArray pipeName = QFile::encodeName(pipePath);
-    if (::mkfifo(pipeName.constData(), 0600) != 0)
-        pipeFailed("mkfifo");
+    if (!scratch.isValid() || ::mkfifo(pipeName.constData(), 0600) != 0)
+        return false;
     std::optional<PipeReader> pipe(std::in_place, pipeName);
     fb::Service service(database, account);
 
@@ -124,6 +122,7 @@ void backupThroughPipe(const QString& database, const fb::Account& account,
         std::rethrow_exception(readFailure);
     if (engineFailure)
         std::rethrow_exception(engineFailure);
+    return true;
 }
 
 } // namespace backup

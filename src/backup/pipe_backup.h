@@ -8,8 +8,9 @@ namespace backup {
 // scratch folder and handed to `sink` here, piece by piece, as it comes. The services stream hands a
 // backup over a kilobyte at a time between the engine's thread and this one, which took three times the
 // engine's own time; through the pipe the engine writes as it writes a file. What `sink` throws ends
-// the engine's backup and is thrown once the engine has stopped. Throws DbError, BackupError.
-void backupThroughPipe(const QString& database, const fb::Account& account,
+// the engine's backup and is thrown once the engine has stopped. Returns false, having started nothing,
+// when no pipe can be made in the temporary folder. Throws DbError, BackupError.
+bool backupThroughPipe(const QString& database, const fb::Account& account,
                        const std::function<void(const char* data, qsizetype size)>& sink);
 
 } // namespace backup

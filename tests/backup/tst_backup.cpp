@@ -51,6 +51,32 @@ class TestBackup : public QObject {
                  qint64(5000));
     }
 
+    // Where no pipe can be made (the temporary folder is not a folder) a local backup goes through the services
+    // stream and is whole all the same.
+    void backupWithoutPipe() {
+        fixture::DataFolder folder;
+        folder.exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (1, 'Boncuk')"});
+        QTemporaryDir out;
+        const QString file = out.filePath("yedek.fbk.gz");
+        const bool tmpSet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        QFile notAFolder(out.filePath("dosya"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        const bool piped = backup::backupThroughPipe(folder.created().companyDatabase, fixture::account(),
+                                                     [](const char*, qsizetype) {});
+        const qint64 size = backup::backupDatabase(folder.created().companyDatabase, fixture::account(), file);
+        if (tmpSet)
+            qputenv("TMPDIR", tmp);
+        else
+            qunsetenv("TMPDIR");
+        QVERIFY(!piped);
+        QVERIFY(size > 0);
+        QCOMPARE(backup::restoreDatabase(file, out.filePath("geri.fdb"), fixture::account()).value("HASTA"),
+                 qint64(1));
+    }
+
     // The registry is backed up under its own label, and its backup holds the companies and users.
     void registryBackup() {
         fixture::DataFolder folder;
