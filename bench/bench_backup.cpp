@@ -44,8 +44,8 @@ double gbakCompressed(const QString& database, const QString& file) {
     t.start();
     gzip.start(QStringLiteral("gzip"), {QStringLiteral("-1")});
     tool.start(QStringLiteral("gbak"), {"-user", a.user, "-password", a.password, "-b", database, "stdout"});
-    const bool ok = tool.waitForFinished(-1) && tool.exitCode() == 0 && gzip.waitForFinished(-1) &&
-                    gzip.exitCode() == 0;
+    const bool ok =
+        tool.waitForFinished(-1) && tool.exitCode() == 0 && gzip.waitForFinished(-1) && gzip.exitCode() == 0;
     if (!ok) {
         std::fprintf(stderr, "gbak -b | gzip -1 failed\n");
         std::exit(1);
@@ -139,12 +139,13 @@ int main(int argc, char** argv) {
     }
     std::printf("median backup: %.2f s; gbak -b | gzip -1 %.2f s: %.2fx (goal <= 1.1x); gbak -b to a plain "
                 "file %.2f s: %.2fx\n",
-                bench::median(ob), bench::median(gz), bench::median(ob) / bench::median(gz), bench::median(gb),
-                bench::median(ob) / bench::median(gb));
+                bench::median(ob), bench::median(gz), bench::median(ob) / bench::median(gz),
+                bench::median(gb), bench::median(ob) / bench::median(gb));
     std::printf("median verified restore: %.2f s, gbak -c %.2f s: %.2fx\n", bench::median(orr),
                 bench::median(gr), bench::median(orr) / bench::median(gr));
-    std::printf("median backup + verified restore against gbak -b | gzip -1 + gbak -c: %.2fx (goal <= 1.1x)\n",
-                bench::median(ratio));
+    std::printf(
+        "median backup + verified restore against gbak -b | gzip -1 + gbak -c: %.2fx (goal <= 1.1x)\n",
+        bench::median(ratio));
     std::printf("backup size: %.1f MB = %.3f of the database file (gbak's uncompressed file: %.3f)\n",
                 last.ourSize / 1e6, double(last.ourSize) / databaseSize,
                 double(last.gbakSize) / databaseSize);

@@ -4,15 +4,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <cerrno>
 #include <exception>
 #include <fcntl.h>
 #include <optional>
-#include <pthread.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -34,7 +34,8 @@ constexpr qsizetype kPiece = 256 * 1024;
 // writer has come, waiting on it sees nothing; once every writer has gone, it sees the end.
 class PipeReader {
   public:
-    explicit PipeReader(const QByteArray& path) : fd_(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    explicit PipeReader(const QByteArray& path)
+        : fd_(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
         if (fd_ < 0)
             pipeFailed("open");
     }

@@ -29,9 +29,10 @@ class TestBackup : public QObject {
     void failedWriteEndsBackup() {
         fixture::DataFolder folder;
         // Far more backup than a pipe holds, so the engine is still writing when the write here fails.
-        folder.exec({"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 5000) DO BEGIN "
-                     "INSERT INTO HASTA (ID, HASTA_ADI) VALUES (:I, 'Hasta ' || :I || ' ' || RPAD('', 60, 'x')); "
-                     "I = I + 1; END END"});
+        folder.exec(
+            {"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 5000) DO BEGIN "
+             "INSERT INTO HASTA (ID, HASTA_ADI) VALUES (:I, 'Hasta ' || :I || ' ' || RPAD('', 60, 'x')); "
+             "I = I + 1; END END"});
         const QString database = folder.created().companyDatabase;
         qint64 handed = 0;
         try {
@@ -51,8 +52,8 @@ class TestBackup : public QObject {
                  qint64(5000));
     }
 
-    // Where no pipe can be made (the temporary folder is not a folder) a local backup goes through the services
-    // stream and is whole all the same.
+    // Where no pipe can be made (the temporary folder is not a folder) a local backup goes through the
+    // services stream and is whole all the same.
     void backupWithoutPipe() {
         fixture::DataFolder folder;
         folder.exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (1, 'Boncuk')"});
@@ -66,7 +67,8 @@ class TestBackup : public QObject {
         qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
         const bool piped = backup::backupThroughPipe(folder.created().companyDatabase, fixture::account(),
                                                      [](const char*, qsizetype) {});
-        const qint64 size = backup::backupDatabase(folder.created().companyDatabase, fixture::account(), file);
+        const qint64 size =
+            backup::backupDatabase(folder.created().companyDatabase, fixture::account(), file);
         if (tmpSet)
             qputenv("TMPDIR", tmp);
         else
