@@ -1,6 +1,7 @@
 // Backup and verified restore of the benchmark practice (the size on the command line; 10,000 patients
 // by default), each next to the engine's own command-line tool doing the same work in the same run:
-// the program's backup (the services stream, gzip-compressed) against `gbak -b` to a plain file, and
+// the program's backup (the engine's services backup, gzip level 1) against `gbak -b` to stdout piped
+// into `gzip -1` (the same work: the floor) and against `gbak -b` to a plain file (no compressing), and
 // its restore with every table's rows checked against `gbak -c` from that file. Then the backup's size
 // against the database file's. Rounds alternate which goes first, so a busy machine weighs on both.
 #include "backup/database_backup.h"
@@ -32,8 +33,28 @@ double gbak(const QStringList& args) {
     return seconds(t);
 }
 
+// `gbak -b database stdout | gzip -1 > file`, the tool's backup compressed as the program compresses.
+double gbakCompressed(const QString& database, const QString& file) {
+    const fb::Account a = bench::account();
+    QProcess tool, gzip;
+    tool.setStandardOutputProcess(&gzip);
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    gzip.setStandardOutputFile(file);
+    QElapsedTimer t;
+    t.start();
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-1")});
+    tool.start(QStringLiteral("gbak"), {"-user", a.user, "-password", a.password, "-b", database, "stdout"});
+    const bool ok =
+        tool.waitForFinished(-1) && tool.exitCode() == 0 && gzip.waitForFinished(-1) && gzip.exitCode() == 0;
+    if (!ok) {
+        std::fprintf(stderr, "gbak -b | gzip -1 failed\n");
+        std::exit(1);
+    }
+    return seconds(t);
+}
+
 struct Round {
-    double ourBackup = 0, gbakBackup = 0, ourRestore = 0, gbakRestore = 0;
+    double ourBackup = 0, gbakBackup = 0, gbakGzip = 0, ourRestore = 0, gbakRestore = 0;
     qint64 ourSize = 0, gbakSize = 0;
 };
 
@@ -41,6 +62,7 @@ Round round(const QString& database, const QString& scratch, int n) {
     Round r;
     const QString ours = scratch + QStringLiteral("/ours-%1.fbk.gz").arg(n);
     const QString plain = scratch + QStringLiteral("/gbak-%1.fbk").arg(n);
+    const QString packed = scratch + QStringLiteral("/gbak-%1.fbk.gz").arg(n);
     const QString oursDb = scratch + QStringLiteral("/ours-%1.fdb").arg(n);
     const QString plainDb = scratch + QStringLiteral("/gbak-%1.fdb").arg(n);
     const auto ourBackup = [&] {
@@ -59,6 +81,7 @@ Round round(const QString& database, const QString& scratch, int n) {
     if (oursFirst)
         ourBackup();
     r.gbakBackup = gbak({"-b", database, plain});
+    r.gbakGzip = gbakCompressed(database, packed);
     if (!oursFirst)
         ourBackup();
     if (oursFirst)
@@ -67,7 +90,7 @@ Round round(const QString& database, const QString& scratch, int n) {
     if (!oursFirst)
         ourRestore();
     r.gbakSize = QFileInfo(plain).size();
-    for (const QString& f : {ours, plain, oursDb, plainDb})
+    for (const QString& f : {ours, plain, packed, oursDb, plainDb})
         QFile::remove(f);
     return r;
 }
@@ -100,24 +123,29 @@ int main(int argc, char** argv) {
                 qEnvironmentVariable("FIREBIRD_LOCK", QStringLiteral("(default)")).toUtf8().constData());
 
     QTemporaryDir scratch;
-    std::vector<double> ob, gb, orr, gr, ratio;
+    std::vector<double> ob, gb, gz, orr, gr, ratio;
     Round last;
     for (int n = 0; n < kRounds; ++n) {
         last = round(database, scratch.path(), n);
         ob.push_back(last.ourBackup);
         gb.push_back(last.gbakBackup);
+        gz.push_back(last.gbakGzip);
         orr.push_back(last.ourRestore);
         gr.push_back(last.gbakRestore);
-        ratio.push_back((last.ourBackup + last.ourRestore) / (last.gbakBackup + last.gbakRestore));
-        std::printf("round %d: backup %.2f s (gbak -b %.2f s), verified restore %.2f s (gbak -c %.2f s)\n",
-                    n + 1, last.ourBackup, last.gbakBackup, last.ourRestore, last.gbakRestore);
+        ratio.push_back((last.ourBackup + last.ourRestore) / (last.gbakGzip + last.gbakRestore));
+        std::printf("round %d: backup %.2f s (gbak -b | gzip -1 %.2f s, gbak -b %.2f s), verified restore "
+                    "%.2f s (gbak -c %.2f s)\n",
+                    n + 1, last.ourBackup, last.gbakGzip, last.gbakBackup, last.ourRestore, last.gbakRestore);
     }
-    std::printf("median backup: %.2f s, gbak -b %.2f s: %.2fx\n", bench::median(ob), bench::median(gb),
-                bench::median(ob) / bench::median(gb));
+    std::printf("median backup: %.2f s; gbak -b | gzip -1 %.2f s: %.2fx (goal <= 1.1x); gbak -b to a plain "
+                "file %.2f s: %.2fx\n",
+                bench::median(ob), bench::median(gz), bench::median(ob) / bench::median(gz),
+                bench::median(gb), bench::median(ob) / bench::median(gb));
     std::printf("median verified restore: %.2f s, gbak -c %.2f s: %.2fx\n", bench::median(orr),
                 bench::median(gr), bench::median(orr) / bench::median(gr));
-    std::printf("median backup + verified restore against gbak -b + gbak -c: %.2fx (goal <= 1.1x)\n",
-                bench::median(ratio));
+    std::printf(
+        "median backup + verified restore against gbak -b | gzip -1 + gbak -c: %.2fx (goal <= 1.1x)\n",
+        bench::median(ratio));
     std::printf("backup size: %.1f MB = %.3f of the database file (gbak's uncompressed file: %.3f)\n",
                 last.ourSize / 1e6, double(last.ourSize) / databaseSize,
                 double(last.gbakSize) / databaseSize);

@@ -77,6 +77,7 @@ inline data::CreatedDataFolder practice(int patients, int clinicalPerPatient, in
     const qint64 rows = demo::loadDemoData(created.companyDatabase, account(),
                                            {patients, clinicalPerPatient, longHistoryRows, pending}, today);
     std::printf("  %lld rows in %.1f s\n", static_cast<long long>(rows), t.elapsed() / 1000.0);
+    std::fflush(stdout); // said even when the benchmark after it ends badly
     QFile dated(generatedOnFile(folder));
     if (dated.open(QIODevice::WriteOnly))
         dated.write(today.toString(Qt::ISODate).toUtf8());

@@ -1,4 +1,5 @@
 #include "demo_loader.h"
+#include "fb/service.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include <map>
@@ -74,10 +75,9 @@ void refreshKeyStatistics(fb::Transaction& tr) {
     }
 }
 
-} // namespace
-
-qint64 loadDemoData(const QString& database, const fb::Account& account, const Scale& scale, QDate today,
-                    unsigned seed) {
+// Catalogues and patients written with the secondary indexes off; they are built once at the end.
+qint64 load(const QString& database, const fb::Account& account, const Scale& scale, QDate today,
+            unsigned seed) {
     fb::Connection c;
     c.open(database, account);
     fb::Transaction tr(c, fb::Transaction::OnClose::Commit);
@@ -93,6 +93,18 @@ qint64 loadDemoData(const QString& database, const fb::Account& account, const S
     tr.commit();
     c.close();
     return insert.rows();
+}
+
+} // namespace
+
+qint64 loadDemoData(const QString& database, const fb::Account& account, const Scale& scale, QDate today,
+                    unsigned seed) {
+    // Forced writes make every page the load fills reach the disk one by one; they are set again after.
+    // A load cut short leaves a database to throw away in any case.
+    fb::Service(database, account).setForcedWrites(database, false);
+    const qint64 rows = load(database, account, scale, today, seed);
+    fb::Service(database, account).setForcedWrites(database, true);
+    return rows;
 }
 
 } // namespace demo

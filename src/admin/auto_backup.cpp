@@ -30,7 +30,7 @@ QString failures(const QString& folder, const QDateTime& now) {
             out << text;
     if (out.isEmpty())
         return {};
-    return QStringLiteral("Son otomatik yedek alınamadı (yedek klasörü: %1).\n%2\nYedekleri kontrol ediniz; "
+    return QStringLiteral("Son yedek alınamadı (yedek klasörü: %1).\n%2\nYedekleri kontrol ediniz; "
                           "sorun sürerse bilgisayarınızın yöneticisine başvurunuz.")
         .arg(QDir::toNativeSeparators(folder), out.join(u'\n'));
 }

@@ -3,7 +3,7 @@
 #include "admin/backup_progress.h"
 
 #include "backup/backup_error.h"
-#include "backup/company_backup.h"
+#include "backup/scheduled_backup.h"
 #include "data/registry_module.h"
 #include "fb/db_error.h"
 #include "session/session.h"
@@ -40,8 +40,8 @@ void backupSignedInCompany(QWidget* parent) {
     for (const QString& label : {code, backup::kRegistryLabel}) {
         progress.starting(label);
         try {
-            const backup::BackupFile f = backup::backupCompany(dataFolder, session::account(), label, folder,
-                                                               moment, progress.bytes());
+            const backup::BackupFile f = backup::recordedBackup(dataFolder, session::account(), label, folder,
+                                                                moment, progress.bytes());
             allVerified = allVerified && f.verification.verified;
             lines << QStringLiteral("%1 (%2) %3")
                          .arg(QFileInfo(f.path).fileName(), sizeText(f.size),

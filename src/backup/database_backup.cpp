@@ -1,6 +1,7 @@
 #include "backup/database_backup.h"
 #include "backup/backup_error.h"
 #include "backup/gzip_stream.h"
+#include "backup/pipe_backup.h"
 #include "data/data_folder.h"
 #include "fb/db_error.h"
 #include "fb/service.h"
@@ -86,12 +87,15 @@ qint64 backupDatabase(const QString& database, const fb::Account& account, const
     const QString part = file + QStringLiteral(".part");
     try {
         GzipWriter out(part);
-        fb::Service service(database, account);
-        service.backup(database, [&](const char* data, qsizetype size) {
+        const auto write = [&](const char* data, qsizetype size) {
             out.write(data, size);
             if (progress)
                 progress(out.bytesIn());
-        });
+        };
+        if (fb::Connection::isServerPath(database) || !backupThroughPipe(database, account, write)) {
+            fb::Service service(database, account);
+            service.backup(database, write);
+        }
         if (out.bytesIn() == 0)
             throw BackupError(QStringLiteral("Veri tabanı yedeği boş geldi: %1").arg(database));
         out.finish();

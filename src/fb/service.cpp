@@ -106,18 +106,44 @@ void Service::backup(const QString& database, const Sink& sink) {
         spb->insertString(st, isc_spb_dbname, path.constData());
         spb->insertString(st, isc_spb_bkp_file, "stdout");
     }));
-    const unsigned char receive[] = {isc_info_svc_to_eof};
+    receive(isc_info_svc_to_eof, sink);
+}
+
+void Service::backupToFile(const QString& database, const QString& file) {
+    const QByteArray path = pathOnManager(database).toUtf8();
+    const QByteArray target = file.toUtf8();
+    start(startBuffer([&](IXpbBuilder* spb, CheckStatusWrapper* st) {
+        spb->insertTag(st, isc_action_svc_backup);
+        spb->insertString(st, isc_spb_dbname, path.constData());
+        spb->insertString(st, isc_spb_bkp_file, target.constData());
+    }));
+    receive(isc_info_svc_line, [](const char*, qsizetype) {}); // not verbose: nothing to hear but the end
+}
+
+void Service::setForcedWrites(const QString& database, bool on) {
+    const QByteArray path = pathOnManager(database).toUtf8();
+    const unsigned char mode = on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async;
+    start(startBuffer([&](IXpbBuilder* spb, CheckStatusWrapper* st) {
+        spb->insertTag(st, isc_action_svc_properties);
+        spb->insertString(st, isc_spb_dbname, path.constData());
+        spb->insertBytes(st, isc_spb_prp_write_mode, &mode, 1);
+    }));
+    receive(isc_info_svc_line, [](const char*, qsizetype) {});
+}
+
+void Service::receive(unsigned char item, const Sink& sink) {
+    const unsigned char ask[] = {item};
     std::vector<unsigned char> answer(kAnswer);
     for (bool more = true; more;) {
         api::Status st;
-        service_->query(&st, 0, nullptr, sizeof receive, receive, kAnswer, answer.data());
+        service_->query(&st, 0, nullptr, sizeof ask, ask, kAnswer, answer.data());
         st.check();
         more = false;
         const unsigned char* p = answer.data();
         const unsigned char* end = p + kAnswer;
         while (p < end && *p != isc_info_end) {
             const unsigned char tag = *p++;
-            if (tag == isc_info_svc_to_eof) {
+            if (tag == item) {
                 const unsigned n = readLength(p, 2);
                 if (n > 0)
                     sink(reinterpret_cast<const char*>(p), qsizetype(n));

@@ -94,7 +94,7 @@ class TestAutoBackup : public QObject {
         admin::autoBackupAtSignIn(nullptr); // the next sign-in, the same day: said, not retried
         QCOMPARE(gui_->shown().size(), 1);
         QCOMPARE(gui_->shown()[0].title, QStringLiteral("Uyarı"));
-        QVERIFY(gui_->shown()[0].text.startsWith(QStringLiteral("Son otomatik yedek alınamadı")));
+        QVERIFY(gui_->shown()[0].text.startsWith(QStringLiteral("Son yedek alınamadı")));
         QVERIFY(gui_->shown()[0].text.contains(QStringLiteral("TEST: ")));
         QVERIFY(!gui_->shown()[0].text.contains(backup::kRegistryLabel));
         QCOMPARE(status("TEST").state, RunStatus::Failed);

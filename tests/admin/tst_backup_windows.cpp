@@ -1,7 +1,9 @@
 // "Yedekle": the signed-in company and the registry backed up into a chosen folder; "Geri Yükle": its
 // backups listed and one restored as a new company.
+#include "admin/auto_backup.h"
 #include "admin/geri_yukle.h"
 #include "admin/yedekle.h"
+#include "backup/backup_status.h"
 #include "backup/company_backup.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
@@ -33,6 +35,7 @@ class TestBackupWindows : public QObject {
         gui_.reset();
         signedIn_.reset();
         folder_.reset();
+        QFile::remove(settingsDir_.filePath("Db_Ayar.ini"));
         session::setSettingsFolder({});
     }
 
@@ -54,6 +57,32 @@ class TestBackupWindows : public QObject {
         QVERIFY(shown[0].text.contains(QFileInfo(company[0].path).fileName()));
         QVERIFY(shown[0].text.contains(QFileInfo(registry[0].path).fileName()));
         QCOMPARE(shown[0].text.count(QStringLiteral("doğrulandı")), 2);
+        QCOMPARE(backup::readStatus(out.path(), "TEST").state, backup::RunStatus::Succeeded);
+        QCOMPARE(backup::readStatus(out.path(), "TEST").text, company[0].path);
+        QCOMPARE(backup::readStatus(out.path(), backup::kRegistryLabel).state, backup::RunStatus::Succeeded);
+    }
+
+    // A failed backup is recorded as an automatic one's is: in the automatic backups' folder it is said
+    // at the next sign-in.
+    void failureSaidAtNextSignIn() {
+        QTemporaryDir out;
+        settings::IniFile ini(settingsDir_.filePath("Db_Ayar.ini"));
+        ini.writeString("YEDEK", "Klasor", out.path());
+        ini.writeString("YEDEK", "Giriste", "False");
+        ini.writeString("YEDEK", "Gun Sonunda", "True");
+        folder_->execRegistry({"UPDATE FIRMA_TANIM SET DATA_YOL = 'YOK' WHERE FIRMA_KODU = 'TEST'"});
+        gui_->chooseFolder(out.path());
+        admin::backupSignedInCompany(nullptr);
+        QCOMPARE(gui_->shownTexts(), QStringList{"Yedek alınamadı."});
+        const backup::RunStatus status = backup::readStatus(out.path(), "TEST");
+        QCOMPARE(status.state, backup::RunStatus::Failed);
+        QVERIFY(status.ended.isValid());
+        gui_->clearMessages();
+
+        admin::autoBackupAtSignIn(nullptr);
+        QCOMPARE(gui_->shown().size(), 1);
+        QVERIFY(gui_->shown()[0].text.startsWith(QStringLiteral("Son yedek alınamadı")));
+        QVERIFY(gui_->shown()[0].text.contains(QStringLiteral("TEST: ")));
     }
 
     // No folder chosen: nothing written, nothing said.

@@ -1,4 +1,5 @@
 // Backup and restore of an embedded data folder.
+#include "backup/pipe_backup.h"
 #include "backup_cases.h"
 
 class TestBackup : public QObject {
@@ -21,6 +22,61 @@ class TestBackup : public QObject {
         QFETCH(QString, kind);
         fixture::DataFolder folder;
         backup_cases::badFileRefused(folder, kind);
+    }
+
+    // A write that fails here (a full disk) ends the engine's backup of a local database: the failure is
+    // said, the program goes on, and the next backup of the database is whole.
+    void failedWriteEndsBackup() {
+        fixture::DataFolder folder;
+        // Far more backup than a pipe holds, so the engine is still writing when the write here fails.
+        folder.exec(
+            {"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 5000) DO BEGIN "
+             "INSERT INTO HASTA (ID, HASTA_ADI) VALUES (:I, 'Hasta ' || :I || ' ' || RPAD('', 60, 'x')); "
+             "I = I + 1; END END"});
+        const QString database = folder.created().companyDatabase;
+        qint64 handed = 0;
+        try {
+            backup::backupThroughPipe(database, fixture::account(), [&](const char*, qsizetype size) {
+                handed += size;
+                throw backup::BackupError(QStringLiteral("Disk dolu."));
+            });
+            QFAIL("the failed write was not said");
+        } catch (const backup::BackupError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Disk dolu."));
+        }
+        QVERIFY(handed > 0);
+        QTemporaryDir out;
+        const QString file = out.filePath("yedek.fbk.gz");
+        QVERIFY(backup::backupDatabase(database, fixture::account(), file) > 0);
+        QCOMPARE(backup::restoreDatabase(file, out.filePath("geri.fdb"), fixture::account()).value("HASTA"),
+                 qint64(5000));
+    }
+
+    // Where no pipe can be made (the temporary folder is not a folder) a local backup goes through the
+    // services stream and is whole all the same.
+    void backupWithoutPipe() {
+        fixture::DataFolder folder;
+        folder.exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (1, 'Boncuk')"});
+        QTemporaryDir out;
+        const QString file = out.filePath("yedek.fbk.gz");
+        const bool tmpSet = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        QFile notAFolder(out.filePath("dosya"));
+        QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+        notAFolder.close();
+        qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+        const bool piped = backup::backupThroughPipe(folder.created().companyDatabase, fixture::account(),
+                                                     [](const char*, qsizetype) {});
+        const qint64 size =
+            backup::backupDatabase(folder.created().companyDatabase, fixture::account(), file);
+        if (tmpSet)
+            qputenv("TMPDIR", tmp);
+        else
+            qunsetenv("TMPDIR");
+        QVERIFY(!piped);
+        QVERIFY(size > 0);
+        QCOMPARE(backup::restoreDatabase(file, out.filePath("geri.fdb"), fixture::account()).value("HASTA"),
+                 qint64(1));
     }
 
     // The registry is backed up under its own label, and its backup holds the companies and users.
