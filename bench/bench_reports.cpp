@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         }
         const auto query = c.page == 9 ? reports::Query::ForSale : reports::Query::Page;
         const reports::Statement written = reports::build(c.page, *filters, query);
-        built.push_back(reports::steers(c.page)
+        built.push_back(reports::steers(c.page, *filters)
                             ? reports::steered(c.page, written, fieldNamesOf(*floorTr, written.sql))
                             : written);
         statements.push_back(std::make_unique<fb::Statement>(*floorTr, built.back().sql));
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
             (largest < 0 || warm.rows > figures[size_t(largest)].floorRows))
             largest = int(i);
         figures[i].floorRows = warm.rows;
-        if (c.page >= 2 && c.page <= 8) {
+        if (built.back().sql != written.sql) {
             byId[i] = written;
             byIdStatements[i] = std::make_unique<fb::Statement>(*floorTr, byId[i].sql);
             byIdStatements[i]->prepare();
@@ -286,8 +286,9 @@ int main(int argc, char** argv) {
                 continue;
             const double first = bench::median(f.first), all = bench::median(f.all);
             const double floorFirst = bench::median(f.floorFirst), ownFloor = bench::median(f.floorAll);
-            const double written =
-                program && !byIdFigures[i].floorAll.empty() ? bench::median(byIdFigures[i].floorAll) : ownFloor;
+            const double written = program && !byIdFigures[i].floorAll.empty()
+                                       ? bench::median(byIdFigures[i].floorAll)
+                                       : ownFloor;
             const double floorAll = std::min(ownFloor, written);
             QStringList missed;
             if (first > 0.2)

@@ -207,7 +207,7 @@ void ReportPage::query(Query query) {
     data::Dataset& ds = *dataset_;
     ds.close();
     Statement s = build(number_, filters_, query);
-    if (steers(number_))
+    if (steers(number_, filters_))
         s = steered(number_, s, fieldNamesOf(s.sql, ds.transaction()));
     ds.setSelectSql(s.sql);
     for (const auto& [name, value] : s.params)

@@ -61,8 +61,11 @@ Statement build(int page, const data::MemoryRecord& filters, Query query = Query
 // walked along their name index, each with its records, then the records whose patient no longer
 // exists. Only those last ones arrive later than the written order puts them; the grid sorts the
 // rows by record ID anyway. `fieldNames` are the names the written statement's columns get in a
-// dataset (data::fieldNames), which the parts of the union must carry. Other pages run as written.
-bool steers(int page);
+// dataset (data::fieldNames), which the parts of the union must carry.
+// A date range runs as written: the server then reads only the range's records through their date
+// index, which walking every patient would lose; the sort of those few is quick. Page 1 and 9 list
+// the patients themselves and run as written too.
+bool steers(int page, const data::MemoryRecord& filters);
 Statement steered(int page, const Statement& written, const QStringList& fieldNames);
 
 // The filter record Tbl_Sorgu shared by every page's editors.

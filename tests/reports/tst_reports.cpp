@@ -376,8 +376,8 @@ void TestReports::serverRunsTheSameRowsInNameOrder_data() {
     QTest::addColumn<Filters>("filters");
     for (int page = 2; page <= 8; ++page) {
         QTest::addRow("%d: no filter", page) << page << Filters{};
-        QTest::addRow("%d: dates", page) << page
-                                         << Filters{{"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 4, 10)}};
+        QTest::addRow("%d: dates", page)
+            << page << Filters{{"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 4, 10)}};
         QTest::addRow("%d: name", page) << page << Filters{{"HASTA_ADI", "o"}};
         QTest::addRow("%d: species", page) << page << Filters{{"TURU", 1}};
     }
@@ -396,7 +396,8 @@ void TestReports::serverRunsTheSameRowsInNameOrder() {
                      "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (61, NULL, 1)",
                      "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (62, 'boncuk', 2)"};
     for (const char* table : tables)
-        for (const auto& [id, patient] : {std::pair{60, "60"}, {61, "61"}, {62, "62"}, {63, "NULL"}, {64, "60"}})
+        for (const auto& [id, patient] :
+             {std::pair{60, "60"}, {61, "61"}, {62, "62"}, {63, "NULL"}, {64, "60"}})
             more << QStringLiteral("INSERT INTO %1 (ID, HASTA_ID, TARIH) VALUES (%2, %3, '2025-03-20')")
                         .arg(QLatin1String(table))
                         .arg(id)
@@ -410,6 +411,7 @@ void TestReports::serverRunsTheSameRowsInNameOrder() {
     for (auto it = filters.begin(); it != filters.end(); ++it)
         record->setValue(it.key(), it.value());
     const reports::Statement written = reports::build(page, *record);
+    QCOMPARE(reports::steers(page, *record), !filters.contains("ftarih")); // a range runs as written
     struct Result {
         QStringList rows, names;
         QList<int> gone; // positions of the records whose patient is gone
@@ -455,7 +457,8 @@ void TestReports::serverRunsTheSameRowsInNameOrder() {
         expected << QStringLiteral("<null>");
     QCOMPARE(after.names, expected);
     if (filters.isEmpty()) // every kind of row is there: shared names, no name, no patient, patient gone
-        QVERIFY(before.names.count("<null>") == 3 && before.gone.size() == 1 && before.names.count("Boncuk") == 3);
+        QVERIFY(before.names.count("<null>") == 3 && before.gone.size() == 1 &&
+                before.names.count("Boncuk") == 3);
 }
 
 // Every text filter of every page: no error, no row more than the text itself selects, nothing
