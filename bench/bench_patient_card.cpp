@@ -1,8 +1,8 @@
 // The patient card on 100,000 patients: "Değiştir" on the main window to the card shown with every
-// tab's list filled, and the card's "Kaydet" to the main window usable again on the saved patient,
-// each next to the floor of the same statements fetched raw through src/fb in the same run. Then the
-// clinical editors on the card: "Kaydet" of a new vaccination with its follow-up, next to its raw
-// statements, and each editor's window opened from "Kayıt Ekle" and "Değiştir".
+// tab's list open (a list fetches its rest when its tab is shown), and the card's "Kaydet" to the main window
+// usable again on the saved patient, each next to the floor of the same statements fetched raw through src/fb
+// in the same run. Then the clinical editors on the card: "Kaydet" of a new vaccination with its follow-up,
+// next to its raw statements, and each editor's window opened from "Kayıt Ekle" and "Değiştir".
 #include "app/ana_form.h"
 #include "bench_support.h"
 #include "data/clinic_module.h"
@@ -161,7 +161,7 @@ struct Round {
     bool filled = false, currentAfterSave = false;
 };
 
-// "Değiştir" on the list's row of the patient, the card measured once every list is filled and it
+// "Değiştir" on the list's row of the patient, the card measured once every list is open and it
 // is painted, then "Kaydet" to the main window back on the saved patient.
 Round cardRound(TFRMANAFORM& window, TFrm_DataModule& m, const QVariant& id) {
     data::Dataset& list = m.Tbl_Hasta_Liste;
@@ -177,10 +177,8 @@ Round cardRound(TFRMANAFORM& window, TFrm_DataModule& m, const QVariant& id) {
     modal::testing::onNextShown([&](QDialog* card) {
         r.onScreen = seconds(t);
         r.filled = true;
-        for (data::Dataset* ds : cardLists(m)) {
-            untilFetched(*ds);
+        for (data::Dataset* ds : cardLists(m)) // a list's rest is fetched when its tab is shown
             r.filled = r.filled && ds->isOpen();
-        }
         QCoreApplication::processEvents();
         card->repaint();
         r.shown = seconds(t);
@@ -243,8 +241,8 @@ Figures measure(TFRMANAFORM& window, TFrm_DataModule& m, Prepared& floorTr, cons
 void print(const char* who, const Figures& f, double cardGoal) {
     std::printf("%s: %d rows in its lists, row %d of the patient list\n", who, f.rows, f.listRow + 1);
     std::printf(
-        "  Değiştir to the card shown, lists filled:  %.4f s = %.2f x floor %.4f s  (goal %.2f s, 2 x)%s\n",
-        f.shown, f.shown / f.cardFloor, f.cardFloor, cardGoal, f.filled ? "" : "  LISTS NOT FILLED");
+        "  Değiştir to the card shown, lists open:    %.4f s = %.2f x floor %.4f s  (goal %.2f s, 2 x)%s\n",
+        f.shown, f.shown / f.cardFloor, f.cardFloor, cardGoal, f.filled ? "" : "  LISTS NOT OPEN");
     std::printf("    the same rows through the card's datasets: %.4f s = %.2f x floor\n", f.datasets,
                 f.datasets / f.cardFloor);
     std::printf("    patient row read and put into edit:      %.4f s\n", f.prepared);
@@ -550,9 +548,9 @@ int main(int argc, char** argv) {
     std::printf("patients: %d (median of %d rounds each; floors: the same statements prepared once, "
                 "executed and fetched through src/fb)\n",
                 clinic.Tbl_Hasta_Liste.fetchedCount(), kRounds);
-    print("typical patient", typical, 0.15);
-    print("patient near the top of the list", top, 0.15);
-    print("patient with the long history", longest, 0.3);
+    print("typical patient", typical, 0.03);
+    print("patient near the top of the list", top, 0.03);
+    print("patient with the long history", longest, 0.05);
     std::printf("clinical editors on the card (median of %d rounds; the card's transaction rolled back after "
                 "each save; floor: the same inserts and select prepared once, through src/fb)\n",
                 kRounds);

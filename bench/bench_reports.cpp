@@ -2,10 +2,9 @@
 // and, on the pages that have dates, with a one-month range, to its first rows on screen and to every
 // row in the grid, next to the raw fetch of the same statement through src/fb and the plan the server
 // chose. On the largest page that groups, its first grouping button pressed and the export of the
-// grouped grid next to writing the same cells as CSV, the workbook read back by python3-xlrd. Last, what
-// the first rows of pages 2 to 8 would take if their statements were ordered by the record's own ID
-// (the grid sorts them by ID anyway) instead of by name, which makes the server sort the whole join
-// before the first row.
+// grouped grid next to writing the same cells as CSV, the workbook read back by python3-xlrd. Last,
+// pages 2 to 8 with the statement as written (joined from the records, sorted by name) in place of
+// the one the server runs, which is the floor "written" of the first table.
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
@@ -93,14 +92,14 @@ bool usesDateIndex(const QString& plan, int page) {
                          Qt::CaseInsensitive);
 }
 
-// The page's statement with its order by name replaced by the record's own ID; "" when it does not end
-// in the order this bench knows.
-QString orderedById(const reports::Statement& built, int page) {
-    static const QString byName = QStringLiteral(" order by HASTA_ADI collate pxw_turk");
-    if (!built.sql.endsWith(byName))
-        return {};
-    return built.sql.left(built.sql.size() - byName.size()) + QStringLiteral(" order by ") +
-           recordTable(page) + QStringLiteral(".ID");
+// The names a dataset gives the statement's columns.
+QStringList fieldNamesOf(fb::Transaction& tr, const QString& sql) {
+    fb::Statement s(tr, sql);
+    s.prepare();
+    QStringList columns;
+    for (const fb::ColumnInfo& c : s.columns())
+        columns << c.name;
+    return data::fieldNames(columns);
 }
 
 // The page's result opened on another statement the way its query button opens its own, so that the
@@ -209,7 +208,10 @@ int main(int argc, char** argv) {
             filters->setValue(QStringLiteral("etarih"), until);
         }
         const auto query = c.page == 9 ? reports::Query::ForSale : reports::Query::Page;
-        built.push_back(reports::build(c.page, *filters, query));
+        const reports::Statement written = reports::build(c.page, *filters, query);
+        built.push_back(reports::steers(c.page, *filters)
+                            ? reports::steered(c.page, written, fieldNamesOf(*floorTr, written.sql))
+                            : written);
         statements.push_back(std::make_unique<fb::Statement>(*floorTr, built.back().sql));
         statements.back()->prepare();
         figures[i].plan = statements.back()->plan();
@@ -218,10 +220,8 @@ int main(int argc, char** argv) {
             (largest < 0 || warm.rows > figures[size_t(largest)].floorRows))
             largest = int(i);
         figures[i].floorRows = warm.rows;
-        if (c.page >= 2 && c.page <= 8) {
-            byId[i] = {orderedById(built.back(), c.page), built.back().params};
-            if (byId[i].sql.isEmpty())
-                continue;
+        if (built.back().sql != written.sql) {
+            byId[i] = written;
             byIdStatements[i] = std::make_unique<fb::Statement>(*floorTr, byId[i].sql);
             byIdStatements[i]->prepare();
             byIdFigures[i].plan = byIdStatements[i]->plan();
@@ -272,19 +272,24 @@ int main(int argc, char** argv) {
     std::printf(
         "median of %d rounds, seconds; floor: the same statement prepared once, executed and fetched "
         "through src/fb (first: %d rows);\n  first: the query button clicked and its rows painted; all: "
-        "every row in the grid\n",
+        "every row in the grid; written: the raw fetch of the statement as written, where the server runs\n"
+        "  another; x: all over the lesser of the two floors\n",
         kRounds, kSlice);
     const auto table = [&](const std::vector<Figures>& rows, bool program) {
         bool met = true;
-        std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %6s  %s\n", "page", "filter", "rows", "first", "floor",
-                    "all", "floor", "x", "", "goals");
+        std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "filter", "rows", "first", "floor",
+                    "all", "floor", "written", "x", "goals");
         for (size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
             const Figures& f = rows[i];
             if (f.first.empty())
                 continue;
             const double first = bench::median(f.first), all = bench::median(f.all);
-            const double floorFirst = bench::median(f.floorFirst), floorAll = bench::median(f.floorAll);
+            const double floorFirst = bench::median(f.floorFirst), ownFloor = bench::median(f.floorAll);
+            const double written = program && !byIdFigures[i].floorAll.empty()
+                                       ? bench::median(byIdFigures[i].floorAll)
+                                       : ownFloor;
+            const double floorAll = std::min(ownFloor, written);
             QStringList missed;
             if (first > 0.2)
                 missed << QStringLiteral("first 0.2 s");
@@ -294,9 +299,9 @@ int main(int argc, char** argv) {
                 (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
                 missed << QStringLiteral("date index");
             met = met && missed.isEmpty();
-            std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.2f %6s  %s\n", c.page,
-                        c.month ? "month" : "none", f.rows, first, floorFirst, all, floorAll, all / floorAll,
-                        "",
+            std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
+                        c.month ? "month" : "none", f.rows, first, floorFirst, all, ownFloor, written,
+                        all / floorAll,
                         missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
             if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
                 std::printf("  ROWS DIFFER: the floor fetched %d, the grid holds %d, %d at first\n",
@@ -341,9 +346,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", allMet ? "every goal met" : "GOALS MISSED");
 
-    std::printf(
-        "\nthe same with pages 2 to 8 ordered by the record's own ID instead of by name (the program's "
-        "statements are left as they are; measured only):\n");
+    std::printf("\nthe same with pages 2 to 8 running the statement as written (measured only):\n");
     table(byIdFigures, false);
 
     statements.clear(); // before the connection

@@ -78,6 +78,17 @@ using namespace detail;
 
 // ---- Field ----
 
+QStringList fieldNames(const QStringList& columnNames) {
+    QStringList names;
+    for (const QString& c : columnNames) {
+        QString n = c;
+        for (int k = 1; names.contains(n, Qt::CaseInsensitive); ++k)
+            n = c + QString::number(k);
+        names << n;
+    }
+    return names;
+}
+
 QString Field::name() const {
     return ds_->fieldName(col_);
 }
@@ -206,13 +217,10 @@ void Dataset::open() {
     prepare();
     runSelect();
     columns_ = select_->columns();
-    names_.clear();
-    for (const auto& c : columns_) {
-        QString n = c.name;
-        for (int k = 1; names_.contains(n, Qt::CaseInsensitive); ++k)
-            n = c.name + QString::number(k);
-        names_ << n;
-    }
+    QStringList columnNames;
+    for (const auto& c : columns_)
+        columnNames << c.name;
+    names_ = fieldNames(columnNames);
     loadFirstSlice();
 }
 

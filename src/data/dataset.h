@@ -18,6 +18,9 @@ namespace data {
 
 class Dataset;
 
+// The names a dataset gives the columns of its select: a name met again gets 1, 2, ... appended.
+QStringList fieldNames(const QStringList& columnNames);
+
 // An update refused because another workstation saved the row after this one read it.
 class ChangedElsewhere : public fb::DbError {
   public:

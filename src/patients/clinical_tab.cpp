@@ -4,30 +4,28 @@
 #include "patients/patient_records.h"
 #include "session/rights.h"
 #include "session/today.h"
-#include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/list_grid.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
 
 #include <QDate>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace patients {
 
 ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
-    : QWidget(parent), kind_(kind), dataset_(kind.dataset()) {
+    : ListTab({{"Kayıt Ekle", "btnKayitEkle", [this] { addRecord(); }},
+               {"Değiştir", "btnDegistir", [this] { changeRecord(); }},
+               {"Kayıt Sil", "btnKayitSil", [this] { removeRecord(); }}},
+              parent),
+      kind_(kind), dataset_(kind.dataset()) {
     setObjectName(QStringLiteral("tab") + QLatin1String(kind.name));
-    auto* page = new QVBoxLayout(this);
-    QHBoxLayout* buttons = makeButtonRow(this, {{"Kayıt Ekle", "btnKayitEkle", [this] { addRecord(); }},
-                                                {"Değiştir", "btnDegistir", [this] { changeRecord(); }},
-                                                {"Kayıt Sil", "btnKayitSil", [this] { removeRecord(); }}});
-    page->addLayout(buttons);
-    grid_ = makeListGrid(kind.source, kind.columns, kind.order, this);
-    if (kind.overdueInRed) {
-        grid_->setRowColor([this](int row) {
+}
+
+DataGrid* ClinicalTab::makeGrid() {
+    DataGrid* grid = makeListGrid(kind_.source, kind_.columns, kind_.order, this);
+    if (kind_.overdueInRed) {
+        grid->setRowColor([this](int row) {
             const QDate when = dataset_.value(row, dataset_.fieldIndex(QStringLiteral("TARIH"))).toDate();
             const bool overdue = when.isValid() && when < session::today() &&
                                  dataset_.value(row, dataset_.fieldIndex(kind_.statusField)).toString() !=
@@ -35,7 +33,12 @@ ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
             return overdue ? QColor(Qt::red) : QColor();
         });
     }
-    page->addWidget(grid_, 1);
+    return grid;
+}
+
+void ClinicalTab::followFocusedRow() {
+    if (const DataGrid* list = madeGrid(); list && list->currentSourceRow() >= 0)
+        dataset_.setCurrentRow(list->currentSourceRow());
 }
 
 void ClinicalTab::addRecord() {
@@ -54,8 +57,7 @@ void ClinicalTab::changeRecord() {
         return;
     if (dataset_.isEmpty())
         return;
-    if (grid_->currentSourceRow() >= 0)
-        dataset_.setCurrentRow(grid_->currentSourceRow());
+    followFocusedRow();
     dataset_.edit();
     runEditor(session::EditorMode::Existing);
 }
@@ -66,8 +68,7 @@ void ClinicalTab::removeRecord() {
     if (dataset_.isEmpty() || !msg::askYesNo(this, QStringLiteral("Dikkat"),
                                              QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
         return;
-    if (grid_->currentSourceRow() >= 0)
-        dataset_.setCurrentRow(grid_->currentSourceRow());
+    followFocusedRow();
     deleteWithFollowUp(dataset_, kind_.previousField);
 }
 

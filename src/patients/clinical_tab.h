@@ -1,30 +1,30 @@
 #pragma once
 
 #include "patients/clinical_kind.h"
-
-#include <QWidget>
-
-class DataGrid;
+#include "widgets/list_tab.h"
 
 namespace patients {
 
 // A tab of the patient card: "Kayıt Ekle", "Değiştir", "Kayıt Sil" over the patient's list.
-class ClinicalTab : public QWidget {
+class ClinicalTab : public ListTab {
     Q_OBJECT
   public:
     ClinicalTab(const ClinicalKind& kind, QWidget* parent = nullptr);
-    DataGrid* grid() const { return grid_; }
 
     void addRecord();
     void changeRecord();
     void removeRecord();
 
+  protected:
+    DataGrid* makeGrid() override;
+
   private:
     void runEditor(session::EditorMode mode);
+    // The dataset on the row focused in the list, when the list has been made.
+    void followFocusedRow();
 
     ClinicalKind kind_;
     data::Dataset& dataset_;
-    DataGrid* grid_;
 };
 
 } // namespace patients

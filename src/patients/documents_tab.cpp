@@ -4,7 +4,6 @@
 #include "session/rights.h"
 #include "session/today.h"
 #include "widgets/bound_editors.h"
-#include "widgets/buttons.h"
 #include "widgets/data_grid.h"
 #include "widgets/desktop.h"
 #include "widgets/file_dialog.h"
@@ -14,11 +13,9 @@
 
 #include <QDate>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace patients {
 
@@ -34,24 +31,26 @@ QString shortened(const QString& path) {
 
 } // namespace
 
-DocumentsTab::DocumentsTab(QWidget* parent) : QWidget(parent), dataset_(dm().Tbl_Dosyalar) {
+DocumentsTab::DocumentsTab(QWidget* parent)
+    : ListTab({{"Dosya Ekle", "btnDosyaEkle", [this] { addDocument(); }},
+               {"Dosyayı Aç", "btnDosyaAc", [this] { openDocument(); }},
+               {"Listeden Sil", "btnListedenSil", [this] { removeDocument(); }}},
+              parent),
+      dataset_(dm().Tbl_Dosyalar) {
     setObjectName(QStringLiteral("tabDosyalar"));
-    auto* page = new QVBoxLayout(this);
-    QHBoxLayout* buttons =
-        makeButtonRow(this, {{"Dosya Ekle", "btnDosyaEkle", [this] { addDocument(); }},
-                             {"Dosyayı Aç", "btnDosyaAc", [this] { openDocument(); }},
-                             {"Listeden Sil", "btnListedenSil", [this] { removeDocument(); }}});
-    page->addLayout(buttons);
-    grid_ = makeListGrid(dm().Ds_Dosyalar,
-                         {{"TARIH", "Yükleme Tarihi"},
-                          {"DOSYA_TIPI", "Dosya Tipi"},
-                          {"ACIKLAMA", "Açıklama"},
-                          {"DOSYA_YOLU", "Dosya Yolu"}},
-                         QStringLiteral("ID"), this);
-    grid_->setEditable(true); // the description is typed in the list
-    grid_->setColumnDelegate(QStringLiteral("DOSYA_YOLU"),
-                             new PathCellDelegate([this] { choosePath(); }, grid_));
-    page->addWidget(grid_, 1);
+}
+
+DataGrid* DocumentsTab::makeGrid() {
+    DataGrid* grid = makeListGrid(dm().Ds_Dosyalar,
+                                  {{"TARIH", "Yükleme Tarihi"},
+                                   {"DOSYA_TIPI", "Dosya Tipi"},
+                                   {"ACIKLAMA", "Açıklama"},
+                                   {"DOSYA_YOLU", "Dosya Yolu"}},
+                                  QStringLiteral("ID"), this);
+    grid->setEditable(true); // the description is typed in the list
+    grid->setColumnDelegate(QStringLiteral("DOSYA_YOLU"),
+                            new PathCellDelegate([this] { choosePath(); }, grid));
+    return grid;
 }
 
 void DocumentsTab::addDocument() {
@@ -66,10 +65,10 @@ void DocumentsTab::addDocument() {
         return;
     }
     setPath(path);
-    QTableView* view = grid_->bandView(DataGrid::Middle);
+    QTableView* view = grid()->bandView(DataGrid::Middle);
     view->setFocus();
     view->setCurrentIndex(
-        view->model()->index(view->currentIndex().row(), grid_->columnOf(QStringLiteral("TARIH"))));
+        view->model()->index(view->currentIndex().row(), grid()->columnOf(QStringLiteral("TARIH"))));
 }
 
 void DocumentsTab::openDocument() {
@@ -92,8 +91,8 @@ void DocumentsTab::removeDocument() {
     }
     if (!msg::askYesNo(this, QStringLiteral("Dikkat"), QStringLiteral("Bu satırı silmek istiyor musunuz?")))
         return;
-    if (grid_->currentSourceRow() >= 0)
-        dataset_.setCurrentRow(grid_->currentSourceRow());
+    if (const DataGrid* list = madeGrid(); list && list->currentSourceRow() >= 0)
+        dataset_.setCurrentRow(list->currentSourceRow());
     dataset_.remove();
     dataset_.fullRefresh();
 }

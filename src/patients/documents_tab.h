@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-class DataGrid;
+#include "widgets/list_tab.h"
 
 namespace data {
 class Dataset;
@@ -12,23 +10,24 @@ namespace patients {
 
 // The card's "Dosyalar" tab: paths of documents attached to the patient, with a description typed
 // in the list. The files themselves are never touched.
-class DocumentsTab : public QWidget {
+class DocumentsTab : public ListTab {
     Q_OBJECT
   public:
     explicit DocumentsTab(QWidget* parent = nullptr);
-    DataGrid* grid() const { return grid_; }
 
     void addDocument();    // "Dosya Ekle"
     void openDocument();   // "Dosyayı Aç"
     void removeDocument(); // "Listeden Sil"
     void choosePath();     // "..." in the path cell
 
+  protected:
+    DataGrid* makeGrid() override;
+
   private:
     bool storable(const QString& path);
     void setPath(const QString& path);
 
     data::Dataset& dataset_;
-    DataGrid* grid_;
 };
 
 } // namespace patients

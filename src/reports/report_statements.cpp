@@ -1,7 +1,7 @@
 #include "reports/report_statements.h"
 
-#include "statements/patient_search.h"
 #include "data/memory_record.h"
+#include "statements/patient_search.h"
 #include "widgets/turkish_text.h"
 
 #include <QDate>
@@ -225,6 +225,12 @@ const ConditionDef kConditions[] = {
 const char kDateRange[] = " and tarih between ";
 const char kOrder[] = " order by HASTA_ADI collate pxw_turk";
 
+// Only both ends make a range.
+bool hasDateRange(const data::MemoryRecord& filters) {
+    return filters.value(QStringLiteral("ftarih")).toDate().isValid() &&
+           filters.value(QStringLiteral("etarih")).toDate().isValid();
+}
+
 const ConditionDef& definition(Condition c) {
     for (const ConditionDef& d : kConditions)
         if (d.condition == c)
@@ -306,12 +312,10 @@ Statement build(int page, const data::MemoryRecord& filters, Query query) {
     };
     for (const Condition c : conditions(page)) {
         if (c == C::DateRange) {
-            const QDate from = filters.value(QStringLiteral("ftarih")).toDate();
-            const QDate to = filters.value(QStringLiteral("etarih")).toDate();
-            if (from.isValid() && to.isValid()) {
-                const QString a = param(from);
-                s.sql +=
-                    QLatin1String(kDateRange) + QLatin1Char(':') + a + QStringLiteral(" and :") + param(to);
+            if (hasDateRange(filters)) {
+                const QString a = param(filters.value(QStringLiteral("ftarih")).toDate());
+                s.sql += QLatin1String(kDateRange) + QLatin1Char(':') + a + QStringLiteral(" and :") +
+                         param(filters.value(QStringLiteral("etarih")).toDate());
             }
             continue;
         }
@@ -343,6 +347,52 @@ Statement build(int page, const data::MemoryRecord& filters, Query query) {
     }
     s.sql += QLatin1String(kOrder);
     return s;
+}
+
+bool steers(int page, const data::MemoryRecord& filters) {
+    return page >= 2 && page <= 8 && !hasDateRange(filters);
+}
+
+Statement steered(int page, const Statement& written, const QStringList& fieldNames) {
+    const QStringList lines = head(page);
+    const QString headText = lines.join(QString());
+    const QString order = QLatin1String(kOrder);
+    Q_ASSERT(written.sql.startsWith(headText) && written.sql.endsWith(order));
+    const QString conditions =
+        written.sql.mid(headText.size(), written.sql.size() - headText.size() - order.size());
+
+    qsizetype from = 0;
+    while (!lines[from].trimmed().startsWith(QLatin1String("from "), Qt::CaseInsensitive))
+        ++from;
+    const QString records = lines[from].trimmed().mid(5).trimmed();
+    QString selectList, joins;
+    for (qsizetype i = 0; i < from; ++i)
+        selectList += lines[i];
+    for (qsizetype i = from + 1; i + 1 < lines.size(); ++i)
+        if (!lines[i].contains(QLatin1String("join hasta on"), Qt::CaseInsensitive))
+            joins += lines[i];
+    const QString whereStart = lines.last();
+
+    // "+ 0" keeps the server from reaching the patient through each record: it walks the patients
+    // in name order (the order needs no sort then) and each patient's records through their index.
+    const QString byName =
+        selectList + QStringLiteral(" from hasta join %1 on (%1.HASTA_ID = hasta.ID + 0) ").arg(records) +
+        joins + whereStart + conditions + order;
+    const QString noPatient = headText + QStringLiteral(" and %1.HASTA_ID is null").arg(records) + conditions;
+    const QString patientGone =
+        headText + QStringLiteral(" and %1.HASTA_ID is not null and hasta.ID is null").arg(records) +
+        conditions;
+
+    QStringList quoted;
+    for (const QString& name : fieldNames)
+        quoted << u'"' + name.toUpper() + u'"';
+    const QString columns = quoted.join(QStringLiteral(", "));
+    const auto part = [&columns](const QString& select, const char* alias) {
+        return QStringLiteral("select * from (%1) as %2 (%3)").arg(select, QLatin1String(alias), columns);
+    };
+    return {part(noPatient, "NO_PATIENT") + QStringLiteral(" union all ") + part(byName, "BY_NAME") +
+                QStringLiteral(" union all ") + part(patientGone, "PATIENT_GONE"),
+            written.params};
 }
 
 std::unique_ptr<data::MemoryRecord> makeFilterRecord(QObject* parent) {

@@ -2,8 +2,8 @@
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
 #include "fb/statement.h"
-#include "fixture/cut_capitals.h"
 #include "fixture/card_run.h"
+#include "fixture/cut_capitals.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
@@ -13,6 +13,7 @@
 #include "patients/patient_records.h"
 #include "session/session.h"
 #include "widgets/bound_editors.h"
+#include "widgets/data_grid.h"
 #include "widgets/modal.h"
 #include "widgets/property_list.h"
 #include <QComboBox>
@@ -38,6 +39,7 @@ class TestPatientCard : public QObject {
     void recordInformationShowsTheStamps();
     void enterMovesOnFromMemosAndButtons();
     void goingToACardFromAList();
+    void listsMadeWhenTheirTabIsFirstShown();
     void printCommandsNeedTheAdministratorRight();
     void documentPathTheDatabaseCannotHoldRefused_data();
     void documentPathTheDatabaseCannotHoldRefused();
@@ -227,6 +229,28 @@ void TestPatientCard::goingToACardFromAList() {
     QCOMPARE(gui_->shown().last().text, QStringLiteral("Hasta kaydı bulunamadı !"));
     QCOMPARE(gui_->shown().last().title, QStringLiteral("Bilgi"));
     QCOMPARE(gui_->pendingWindows(), 0);
+}
+
+// The card opens on the patient's data: no tab's list is built until that tab is shown, and then
+// only its own, once.
+void TestPatientCard::listsMadeWhenTheirTabIsFirstShown() {
+    QList<int> grids;
+    gui_->onNextWindow([&](QDialog* dialog) {
+        auto* card = static_cast<TFrm_Hasta_Karti*>(dialog);
+        const auto count = [&] {
+            QCoreApplication::processEvents();
+            grids << int(card->findChildren<DataGrid*>().size());
+        };
+        count();
+        for (const char* tab : {"tabAsi", "tabDosyalar", "tabAsi"}) {
+            card->pages()->setCurrentWidget(card->findChild<QWidget*>(QLatin1String(tab)));
+            count();
+        }
+        gui_->answer(QMessageBox::Yes);
+        GuiDriver::click(card, "btnIptal");
+    });
+    QVERIFY(patients::goToPatientCard(nullptr, 1));
+    QCOMPARE(grids, (QList<int>{0, 1, 2, 2}));
 }
 
 void TestPatientCard::printCommandsNeedTheAdministratorRight() {

@@ -159,6 +159,8 @@ class TestReports : public QObject {
     void conditions_data();
     void conditions();
     void statementOfTheVaccinationExample();
+    void serverRunsTheSameRowsInNameOrder_data();
+    void serverRunsTheSameRowsInNameOrder();
     void hostileInputSelectsNothingMore();
     void turkishLettersTyped();
     void codesMatchInEitherCase_data();
@@ -367,6 +369,96 @@ void TestReports::statementOfTheVaccinationExample() {
     QCOMPARE(bound, Ids{5});
     QCOMPARE(ids(literal, {}), bound);
     tr.commit();
+}
+
+void TestReports::serverRunsTheSameRowsInNameOrder_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<Filters>("filters");
+    for (int page = 2; page <= 8; ++page) {
+        QTest::addRow("%d: no filter", page) << page << Filters{};
+        QTest::addRow("%d: dates", page)
+            << page << Filters{{"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 4, 10)}};
+        QTest::addRow("%d: name", page) << page << Filters{{"HASTA_ADI", "o"}};
+        QTest::addRow("%d: species", page) << page << Filters{{"TURU", 1}};
+    }
+}
+
+// The statement the server runs for pages 2 to 8 against the written one, over every column: the same
+// rows, and the same names in the same order, where patients share a name, a patient has none, a
+// record has no patient and another's patient is gone (record 4, patient 99). The only difference
+// allowed: the records of a patient that is gone arrive last instead of first.
+void TestReports::serverRunsTheSameRowsInNameOrder() {
+    QFETCH(int, page);
+    QFETCH(Filters, filters);
+    const char* tables[] = {"ASI_KARTI",  "MUAYENE",         "PARAZIT_KARTI", "TAHLIL_KARTI",
+                            "ILAC_KARTI", "OPERASYON_KARTI", "SMLZ_KARTI"};
+    QStringList more{"INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (60, 'Boncuk', 1)",
+                     "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (61, NULL, 1)",
+                     "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (62, 'boncuk', 2)"};
+    for (const char* table : tables)
+        for (const auto& [id, patient] :
+             {std::pair{60, "60"}, {61, "61"}, {62, "62"}, {63, "NULL"}, {64, "60"}})
+            more << QStringLiteral("INSERT INTO %1 (ID, HASTA_ID, TARIH) VALUES (%2, %3, '2025-03-20')")
+                        .arg(QLatin1String(table))
+                        .arg(id)
+                        .arg(QLatin1String(patient));
+    fb::Transaction tr(session_->clinic().Database);
+    for (const QString& sql : more)
+        fb::Statement(tr, sql).execute();
+
+    auto record = reports::makeFilterRecord();
+    record->open();
+    for (auto it = filters.begin(); it != filters.end(); ++it)
+        record->setValue(it.key(), it.value());
+    const reports::Statement written = reports::build(page, *record);
+    QCOMPARE(reports::steers(page, *record), !filters.contains("ftarih")); // a range runs as written
+    struct Result {
+        QStringList rows, names;
+        QList<int> gone; // positions of the records whose patient is gone
+    };
+    const auto run = [&tr](const reports::Statement& s, QStringList* fieldNames) {
+        fb::Statement st(tr, s.sql);
+        st.prepare();
+        for (const auto& [name, value] : s.params)
+            st.setParam(name, value);
+        QStringList columns;
+        for (const fb::ColumnInfo& c : st.columns())
+            columns << c.name;
+        if (fieldNames)
+            *fieldNames = data::fieldNames(columns);
+        const int name = int(columns.indexOf("HASTA_ADI")), patient = int(columns.indexOf("HASTA_ID"));
+        st.execute();
+        Result r;
+        while (st.fetch()) {
+            QStringList cells;
+            for (int c = 0; c < columns.size(); ++c)
+                cells << (st.value(c).isNull() ? QStringLiteral("<null>") : st.value(c).toString());
+            if (cells[patient] == QLatin1String("99"))
+                r.gone << int(r.rows.size());
+            r.rows << cells.join(u'|');
+            r.names << cells[name];
+        }
+        return r;
+    };
+    QStringList fieldNames;
+    const Result before = run(written, &fieldNames);
+    const Result after = run(reports::steered(page, written, fieldNames), nullptr);
+    tr.rollback();
+
+    QVERIFY(!before.rows.isEmpty() || !filters.contains("HASTA_ADI"));
+    QStringList rowsBefore = before.rows, rowsAfter = after.rows;
+    rowsBefore.sort();
+    rowsAfter.sort();
+    QCOMPARE(rowsAfter, rowsBefore);
+    QStringList expected = before.names;
+    for (qsizetype i = before.gone.size() - 1; i >= 0; --i)
+        expected.removeAt(before.gone[i]);
+    for (qsizetype i = 0; i < before.gone.size(); ++i)
+        expected << QStringLiteral("<null>");
+    QCOMPARE(after.names, expected);
+    if (filters.isEmpty()) // every kind of row is there: shared names, no name, no patient, patient gone
+        QVERIFY(before.names.count("<null>") == 3 && before.gone.size() == 1 &&
+                before.names.count("Boncuk") == 3);
 }
 
 // Every text filter of every page: no error, no row more than the text itself selects, nothing

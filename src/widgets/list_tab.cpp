@@ -1,0 +1,32 @@
+#include "widgets/list_tab.h"
+
+#include "widgets/data_grid.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+ListTab::ListTab(const QList<ButtonSpec>& buttons, QWidget* parent)
+    : QWidget(parent), page_(new QVBoxLayout(this)) {
+    QHBoxLayout* row = makeButtonRow(this, buttons);
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* w = row->itemAt(i)->widget())
+            lastButton_ = w;
+    page_->addLayout(row);
+    page_->addStretch(1); // holds the grid's place
+}
+
+DataGrid* ListTab::grid() {
+    if (!grid_) {
+        grid_ = makeGrid();
+        delete page_->takeAt(page_->count() - 1);
+        page_->addWidget(grid_, 1);
+        if (lastButton_) // made late, it would come last in the window's focus order
+            QWidget::setTabOrder(lastButton_, grid_);
+    }
+    return grid_;
+}
+
+void ListTab::showEvent(QShowEvent* event) {
+    grid();
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "widgets/buttons.h"
+
+#include <QWidget>
+
+class DataGrid;
+class QVBoxLayout;
+
+// A tab of buttons over a list whose grid is made when the tab is first shown (or first asked
+// for): a window with many such tabs opens without building the lists nobody looks at.
+class ListTab : public QWidget {
+    Q_OBJECT
+  public:
+    // The grid, made now if it was not yet.
+    DataGrid* grid();
+
+  protected:
+    ListTab(const QList<ButtonSpec>& buttons, QWidget* parent);
+    virtual DataGrid* makeGrid() = 0;
+    // The grid when it has been made, else null.
+    DataGrid* madeGrid() const { return grid_; }
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QVBoxLayout* page_;
+    QWidget* lastButton_ = nullptr;
+    DataGrid* grid_ = nullptr;
+};
