@@ -1,7 +1,9 @@
 #include "patients/clinical_tab.h"
 
 #include "data/clinic_module.h"
+#include "data/data_source.h"
 #include "patients/patient_records.h"
+#include "patients/vital_trends.h"
 #include "session/rights.h"
 #include "session/today.h"
 #include "widgets/buttons.h"
@@ -13,6 +15,7 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace patients {
@@ -43,7 +46,21 @@ ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
             return overdue ? QColor(Qt::red) : QColor();
         });
     }
-    page->addWidget(grid_, 1);
+    if (!kind.vitalTrends) {
+        page->addWidget(grid_, 1);
+        return;
+    }
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setChildrenCollapsible(false);
+    split->addWidget(grid_);
+    trends_ = new TrendChart(
+        vitalMeasures(), [this](const QString& field) { return doneExaminationPoints(dataset_, field); },
+        split);
+    trends_->follow(&kind.source);
+    split->addWidget(trends_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    page->addWidget(split, 1);
 }
 
 void ClinicalTab::addRecord() {

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DataGrid;
+class TrendChart;
 
 namespace patients {
 
@@ -14,6 +15,7 @@ class ClinicalTab : public QWidget {
   public:
     ClinicalTab(const ClinicalKind& kind, QWidget* parent = nullptr);
     DataGrid* grid() const { return grid_; }
+    TrendChart* trendChart() const { return trends_; } // null on a tab without one
 
     void addRecord();
     void changeRecord();
@@ -25,6 +27,7 @@ class ClinicalTab : public QWidget {
     ClinicalKind kind_;
     data::Dataset& dataset_;
     DataGrid* grid_;
+    TrendChart* trends_ = nullptr;
 };
 
 } // namespace patients
