@@ -97,7 +97,7 @@ std::unique_ptr<QChart> lineChartOf(data::Dataset& rows, const Args& a) {
     const FieldArg& value = a.fields.at(1);
     const QList<charts::TrendPoint> points = charts::trendPoints(
         rows, a.fields.at(0).field, value.field, [&rows, &a](int row) { return a.keeps(rows, row); });
-    if (points.isEmpty())
+    if (points.size() < 2) // one point is no trend
         return {};
     return charts::lineChart(points, value.caption, decimalsOf(rows, value.col));
 }

@@ -15,7 +15,7 @@ class Dataset;
 // call, "Name(argument, …)":
 //   <img src="{{Barkod(Fr_R1.CHIPID)}}" width="200">   the printed text of a name as a Code 128 barcode
 //   <img src="{{Grafik(Cizgi, Fr_R3, TARIH, KILO:Kilo (kg), GERCEKLESME=YAPILDI)}}" width="680">
-//       a line of a field over a date field;
+//       a line of a field over a date field, drawn from two points on;
 //   <img src="{{Grafik(Cubuk, Fr_R1, TUR, MUAYENE:Muayene, ASI:Aşılama)}}" width="680">
 //       bars of one or more fields summed per value of the first;
 //   {{{Capraz(Fr_R1, TUR:Türü, ASI_ADI, ASI)}}}   a table of the last field summed per value of the

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace charts {
 
@@ -31,6 +32,8 @@ std::unique_ptr<QChart> plainChart() {
     chart->setBackgroundRoundness(0);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setLocalizeNumbers(true); // "4,35", as everywhere in the program
+    chart->setLocale(formats::locale());
     return chart;
 }
 
@@ -71,6 +74,7 @@ std::unique_ptr<QChart> lineChart(const QList<TrendPoint>& points, const QString
     chart->legend()->hide();
     auto* line = new QLineSeries;
     line->setPointsVisible(true);
+    line->setMarkerSize(9);
     line->setColor(kInk);
     for (const TrendPoint& p : points)
         line->append(double(msecs(p.date)), p.value);
@@ -85,7 +89,7 @@ std::unique_ptr<QChart> lineChart(const QList<TrendPoint>& points, const QString
         last = last.addDays(7);
     }
     dates->setRange(first.startOfDay(), last.startOfDay());
-    dates->setTickCount(qBound(2, int(points.size()), 6));
+    dates->setTickCount(qBound(3, int(points.size()), 6));
     chart->addAxis(dates, Qt::AlignBottom);
     line->attachAxis(dates);
 
@@ -117,15 +121,21 @@ std::unique_ptr<QChart> barChart(const QStringList& categories, const QList<BarS
         bars->append(set);
     }
     bars->setLabelsVisible(true);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
     chart->addSeries(bars);
     auto* axis = new QBarCategoryAxis;
     axis->append(categories);
     chart->addAxis(axis, Qt::AlignBottom);
     bars->attachAxis(axis);
+    // Counts: whole numbers on the axis, a tick for each while they are few.
     auto* values = new QValueAxis;
-    values->setRange(0, high > 0 ? high * 1.15 : 1);
+    const int top = qMax(1, int(std::ceil(high * 1.1)));
+    values->setRange(0, top);
     values->setLabelFormat(QStringLiteral("%.0f"));
+    if (top <= 10)
+        values->setTickCount(top + 1);
+    else
+        values->applyNiceNumbers();
     chart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
     chart->legend()->setAlignment(Qt::AlignBottom);

@@ -160,6 +160,9 @@ void TestTemplateObjects::initTestCase() {
         "INSERT INTO MUAYENE (ID, HASTA_ID, TARIH, ATES, GERCEKLESME) VALUES (4, 1, '2026-02-01', 38.8, "
         "'YAPILDI')",
         "INSERT INTO MUAYENE (ID, HASTA_ID, TARIH, GERCEKLESME) VALUES (5, 2, '2026-03-05', 'YAPILDI')",
+        // Karabaş was weighed once: no trend to draw.
+        "INSERT INTO MUAYENE (ID, HASTA_ID, TARIH, KILO, GERCEKLESME) VALUES (6, 2, '2026-02-20', 20.5, "
+        "'YAPILDI')",
         // March's vaccinations: Şirin twice against rabies (counted once), a pending one not counted.
         "INSERT INTO ASI_KARTI (ID, HASTA_ID, ASI_TANIM_ID, TARIH, SONUC) VALUES (1, 1, 1, '2026-03-05', "
         "'YAPILDI')",
@@ -316,7 +319,7 @@ void TestTemplateObjects::crossTabCellsAreTheStatistics() {
 }
 
 // The monthly bar chart sums each count per species; the history report's weight chart draws the
-// done examinations' weights, and a patient without one gets neither chart nor heading.
+// done examinations' weights, and a patient weighed less than twice gets neither chart nor heading.
 void TestTemplateObjects::chartsDrawTheRows() {
     assignMonth();
     const report::ReportDocument month = prepareFile(sourceFile("Rapor/aylik_rapor.fr3"));
