@@ -60,6 +60,7 @@ ClinicalTab::ClinicalTab(const ClinicalKind& kind, QWidget* parent)
     split->addWidget(trends_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({330, 220}); // the chart needs room for its axes from the start
     page->addWidget(split, 1);
 }
 

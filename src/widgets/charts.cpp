@@ -103,6 +103,7 @@ std::unique_ptr<QChart> lineChart(const QList<TrendPoint>& points, const QString
     }
     QValueAxis* values = valueAxis(low, high, decimals);
     values->setTitleText(caption);
+    values->setLabelsVisible(!points.isEmpty()); // an empty chart has no scale to show
     chart->addAxis(values, Qt::AlignLeft);
     line->attachAxis(values);
     return chart;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
+#include <QShowEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -31,25 +32,37 @@ TrendChart::TrendChart(const QList<TrendMeasure>& measures, Points points, QWidg
     column->addLayout(top);
     view_ = new QChartView(this);
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->setMinimumHeight(160);
     column->addWidget(view_, 1);
     later_.setSingleShot(true);
     later_.setInterval(0);
     connect(&later_, &QTimer::timeout, this, &TrendChart::refresh);
     connect(choice_, &QComboBox::currentIndexChanged, this, &TrendChart::refresh);
-    refresh();
 }
 
 void TrendChart::follow(QAbstractItemModel* model) {
-    const auto soon = [this] { later_.start(); };
-    connect(model, &QAbstractItemModel::modelReset, this, soon);
-    connect(model, &QAbstractItemModel::rowsInserted, this, soon);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, soon);
-    connect(model, &QAbstractItemModel::dataChanged, this, soon);
-    connect(model, &QAbstractItemModel::layoutChanged, this, soon);
+    connect(model, &QAbstractItemModel::modelReset, this, &TrendChart::changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TrendChart::changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &TrendChart::changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, &TrendChart::changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TrendChart::changed);
+}
+
+void TrendChart::changed() {
+    stale_ = true;
+    if (isVisible())
+        later_.start();
+}
+
+void TrendChart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_)
+        refresh();
 }
 
 void TrendChart::refresh() {
     later_.stop();
+    stale_ = false;
     if (measures_.isEmpty())
         return;
     const TrendMeasure& m = current();

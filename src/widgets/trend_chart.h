@@ -20,7 +20,8 @@ struct TrendMeasure {
 
 // A measure over dates as a line, the measure chosen from a list; hovering a point shows its date
 // and value. An empty chart says so in a line of text. The points come from a function of the
-// measure's field, asked again whenever the rows it follows change.
+// measure's field, asked again whenever the rows it follows change; while the chart is hidden, not
+// before it is shown again, so a window does not wait for rows nobody looks at.
 class TrendChart : public QWidget {
     Q_OBJECT
   public:
@@ -40,7 +41,12 @@ class TrendChart : public QWidget {
     QString pointText(const QPointF& point) const;
 
   private:
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
     const TrendMeasure& current() const;
+    void changed();
     void showPointText(const QPointF& point, bool entered);
 
     QList<TrendMeasure> measures_;
@@ -50,4 +56,5 @@ class TrendChart : public QWidget {
     QChartView* view_;
     QLineSeries* series_ = nullptr;
     QTimer later_;
+    bool stale_ = true; // the rows changed since the chart was drawn
 };

@@ -87,13 +87,17 @@ void TestVitalTrends::cleanup() {
     if (session_)
         patients::cancelCard(session_->clinic()); // nothing a test did on the card is kept
     session_.reset();
+    session::testing::setToday({});
 }
 
 std::unique_ptr<patients::ClinicalTab> TestVitalTrends::examinations(int patient) {
     TFrm_DataModule& m = session_->clinic();
     patients::openPatient(m, patient);
     m.Tbl_Muayene.open();
-    return std::make_unique<patients::ClinicalTab>(patients::clinicalKinds().at(0));
+    auto tab = std::make_unique<patients::ClinicalTab>(patients::clinicalKinds().at(0));
+    tab->resize(800, 500);
+    tab->show(); // a hidden chart waits to be seen before it reads the rows
+    return tab;
 }
 
 QStringList TestVitalTrends::stored(int patient, const QString& field) {
@@ -153,8 +157,6 @@ void TestVitalTrends::noMeasurementShowsAnEmptyChartWithText() {
 
 void TestVitalTrends::hoverShowsDateAndValue() {
     auto tab = examinations(1);
-    tab->resize(800, 500);
-    tab->show();
     QLineSeries* line = tab->trendChart()->series();
     QCOMPARE(line->count(), 2);
     emit line->hovered(line->at(1), true);
@@ -204,7 +206,20 @@ void TestVitalTrends::followsExaminationsAddedAndChanged() {
     chart->setMeasure("ATES");
     QCOMPARE(drawn(chart),
              (QStringList{"10.01.2026=38.5", "01.02.2026=38.8", "14.03.2026=39.1", "01.04.2026=40.2"}));
-    session::testing::setToday({});
+
+    // Out of sight (another tab in front) the chart waits, and catches up when shown again.
+    tab->hide();
+    QVERIFY(ds.locate("ID", 4));
+    tab->grid()->setCurrentSourceRow(ds.currentRow());
+    gui.onNextWindow([](QDialog* editor) {
+        GuiDriver::retype(editor, "ATES", "39,0");
+        GuiDriver::click(editor, "btnKaydet");
+    });
+    GuiDriver::click(tab.get(), "btnDegistir");
+    QTest::qWait(50);
+    QCOMPARE(drawn(chart).value(1), QStringLiteral("01.02.2026=38.8"));
+    tab->show();
+    QCOMPARE(drawn(chart).value(1), QStringLiteral("01.02.2026=39"));
 }
 
 QTEST_MAIN(TestVitalTrends)
