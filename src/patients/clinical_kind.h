@@ -33,6 +33,7 @@ struct ClinicalKind {
     QString statusField = {};
     QString previousField = {};
     bool overdueInRed = false; // a row dated before today and not done is drawn red
+    bool vitalTrends = false;  // the tab shows the measures of the done rows as a chart
 
     data::Dataset& dataset() const;
 };

@@ -1,7 +1,9 @@
 #include "patients/clinical_tab.h"
 
 #include "data/clinic_module.h"
+#include "data/data_source.h"
 #include "patients/patient_records.h"
+#include "patients/vital_trends.h"
 #include "session/rights.h"
 #include "session/today.h"
 #include "widgets/data_grid.h"
@@ -10,6 +12,7 @@
 #include "widgets/modal.h"
 
 #include <QDate>
+#include <QSplitter>
 
 namespace patients {
 
@@ -34,6 +37,23 @@ DataGrid* ClinicalTab::makeGrid() {
         });
     }
     return grid;
+}
+
+QWidget* ClinicalTab::placeGrid(DataGrid* grid) {
+    if (!kind_.vitalTrends)
+        return grid;
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setChildrenCollapsible(false);
+    split->addWidget(grid);
+    trends_ = new TrendChart(
+        vitalMeasures(), [this](const QString& field) { return doneExaminationPoints(dataset_, field); },
+        split);
+    trends_->follow(&kind_.source);
+    split->addWidget(trends_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setSizes({330, 220}); // the chart needs room for its axes from the start
+    return split;
 }
 
 void ClinicalTab::followFocusedRow() {

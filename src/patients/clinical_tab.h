@@ -3,6 +3,8 @@
 #include "patients/clinical_kind.h"
 #include "widgets/list_tab.h"
 
+class TrendChart;
+
 namespace patients {
 
 // A tab of the patient card: "Kayıt Ekle", "Değiştir", "Kayıt Sil" over the patient's list.
@@ -10,6 +12,11 @@ class ClinicalTab : public ListTab {
     Q_OBJECT
   public:
     ClinicalTab(const ClinicalKind& kind, QWidget* parent = nullptr);
+    // Made with the grid; null on a tab without one.
+    TrendChart* trendChart() {
+        grid();
+        return trends_;
+    }
 
     void addRecord();
     void changeRecord();
@@ -17,6 +24,7 @@ class ClinicalTab : public ListTab {
 
   protected:
     DataGrid* makeGrid() override;
+    QWidget* placeGrid(DataGrid* grid) override;
 
   private:
     void runEditor(session::EditorMode mode);
@@ -25,6 +33,7 @@ class ClinicalTab : public ListTab {
 
     ClinicalKind kind_;
     data::Dataset& dataset_;
+    TrendChart* trends_ = nullptr;
 };
 
 } // namespace patients

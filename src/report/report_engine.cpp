@@ -1,6 +1,7 @@
 #include "report/report_engine.h"
 #include "data/dataset.h"
 #include "data/report_module.h"
+#include "report/report_objects.h"
 #include "widgets/formats.h"
 #include <QDate>
 #include <QDateTime>
@@ -70,6 +71,8 @@ class RowContext : public mst::basic_context<std::string> {
         const QString name = QString::fromStdString(rawName);
         if (const int s = setIndex(name); s >= 0)
             return rowList(s);
+        if (const std::optional<ObjectCall> call = objectCall(name))
+            return object(*call);
         if (const int eq = name.indexOf(QLatin1Char('=')); eq > 0)
             return matches(name.left(eq).trimmed().toStdString(), name.mid(eq + 1).trimmed());
         if (name.startsWith(QLatin1String("Toplam."), Qt::CaseInsensitive))
@@ -167,6 +170,47 @@ class RowContext : public mst::basic_context<std::string> {
         return text(key);
     }
 
+    // A barcode, chart or cross-tab (report_objects.h); false when it has nothing to show.
+    const mst::data* object(const ObjectCall& call) const {
+        if (call.name == QLatin1String("barkod")) {
+            const mst::data* v = call.args.size() == 1 ? get(call.args.first().toStdString()) : nullptr;
+            const QString printed =
+                v && v->is_string() ? QString::fromStdString(v->string_value()) : QString();
+            return objectPicture(QStringLiteral("barkod|") + printed,
+                                 [&printed] { return barcodeImage(printed); });
+        }
+        data::Dataset* ds = call.args.size() > 1
+                                ? datasetNamed(call.args.at(call.name == QLatin1String("grafik") ? 1 : 0))
+                                : nullptr;
+        if (!ds)
+            return &falseValue_;
+        if (call.name == QLatin1String("grafik"))
+            return objectPicture(QStringLiteral("grafik|") + call.args.join(QLatin1Char(',')),
+                                 [&] { return chartObject(*ds, call.args.at(0), call.args.mid(2)); });
+        const QString table = crossTabHtml(*ds, call.args.mid(1));
+        return table.isEmpty() ? &falseValue_ : text(table);
+    }
+
+    data::Dataset* datasetNamed(const QString& name) const {
+        const int s = setIndex(name);
+        data::Dataset* ds = s >= 0 ? sets_[size_t(s)].dataset : nullptr;
+        return ds && ds->isOpen() ? ds : nullptr;
+    }
+
+    // An object's picture becomes a resource of the document, drawn once for each distinct content.
+    const mst::data* objectPicture(const QString& content, const std::function<QImage()>& draw) const {
+        QString key = objectKeys_.value(content);
+        if (key.isEmpty()) {
+            const QImage image = draw();
+            if (image.isNull())
+                return &falseValue_;
+            key = QStringLiteral("nesne:%1").arg(objectKeys_.size() + 1);
+            objectKeys_.insert(content, key);
+            images_.insert(key, {QUrl(key), image});
+        }
+        return text(key);
+    }
+
     // "FIELD=text": true when the name prints exactly that text (letters compared without case).
     const mst::data* matches(const std::string& left, const QString& right) const {
         const mst::data* v = get(left);
@@ -209,6 +253,7 @@ class RowContext : public mst::basic_context<std::string> {
     std::vector<Frame> frames_;
     mutable std::deque<mst::data> values_;
     mutable QHash<QString, QPair<QUrl, QImage>> images_;
+    mutable QHash<QString, QString> objectKeys_; // an object's content -> its picture's key
     const mst::data falseValue_{false};
     const mst::data trueValue_{true};
 };

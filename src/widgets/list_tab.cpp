@@ -19,11 +19,15 @@ DataGrid* ListTab::grid() {
     if (!grid_) {
         grid_ = makeGrid();
         delete page_->takeAt(page_->count() - 1);
-        page_->addWidget(grid_, 1);
+        page_->addWidget(placeGrid(grid_), 1);
         if (lastButton_) // made late, it would come last in the window's focus order
             QWidget::setTabOrder(lastButton_, grid_);
     }
     return grid_;
+}
+
+QWidget* ListTab::placeGrid(DataGrid* grid) {
+    return grid;
 }
 
 void ListTab::showEvent(QShowEvent* event) {

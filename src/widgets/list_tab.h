@@ -18,6 +18,8 @@ class ListTab : public QWidget {
   protected:
     ListTab(const QList<ButtonSpec>& buttons, QWidget* parent);
     virtual DataGrid* makeGrid() = 0;
+    // What goes in the grid's place: the grid itself, or a widget holding it with others.
+    virtual QWidget* placeGrid(DataGrid* grid);
     // The grid when it has been made, else null.
     DataGrid* madeGrid() const { return grid_; }
     void showEvent(QShowEvent* event) override;

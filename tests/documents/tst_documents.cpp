@@ -272,7 +272,7 @@ void TestDocuments::patientDocumentsPrintTheirData_data() {
                                    << everyone + QStringList{"HASTA TANITIM KARTI", "Van Kedisi",
                                                              "15.06.2021",          "900123456789012",
                                                              "Kusma; iştahsızlık",  "Gastrit"}
-                                   << 1;
+                                   << 2; // the photo and the chip number's barcode
     QTest::newRow("history") << "ozgecmis" << everyone + QStringList{"HASTA ÖZGEÇMİŞ RAPORU",
                                                                      "Gastrit",
                                                                      "4,25",
@@ -291,7 +291,7 @@ void TestDocuments::patientDocumentsPrintTheirData_data() {
     QTest::newRow("vaccination card") << "asi_karti"
                                       << everyone + QStringList{"AŞI KARTI", "05.03.2026 Kuduz", "KZ-17",
                                                                 "25.03.2026 Kuduz", "05.04.2026 Karma Aşı"}
-                                      << 1;
+                                      << 2; // the photo and the chip number's barcode
     QTest::newRow("surgery consent") << "cerrahi_izin"
                                      << everyone + QStringList{"TIBBİ VE CERRAHİ TEDAVİ İÇİN İZİN FORMU",
                                                                "12345678901", "Hayvan Sahibi / Vekili",

@@ -128,8 +128,8 @@ void TestPackage::namesItsDependencies() {
     QCOMPARE(fields.code, 0);
     QVERIFY2(fields.out.startsWith(QStringLiteral("Package: molvena\n")), qPrintable(fields.out));
     // The libraries it links and what it loads at run time: a local data folder needs the engine.
-    for (const char* package :
-         {"libqt6widgets6", "libfbclient2", "libsodium", "firebird3.0-server-core", "libqt6svg6"})
+    for (const char* package : {"libqt6widgets6", "libqt6charts6", "libzint", "libfbclient2", "libsodium",
+                                "firebird3.0-server-core", "libqt6svg6"})
         QVERIFY2(fields.out.contains(QLatin1String(package)), package);
 }
 
