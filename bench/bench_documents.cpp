@@ -1,15 +1,17 @@
 // The printed documents at size: the history report of the patient with 2,000 clinical rows to a
-// preview on screen and to a PDF; the monthly statistics over one year of the million-row practice
-// through the date-range window to its preview, next to the raw fetch of the same statement.
+// preview on screen and to a PDF, and saved to a file and opened from it again; the monthly statistics over
+// one year of the million-row practice through the date-range window to its preview, next to the raw fetch of
+// the same statement.
 #include "bench_support.h"
 #include "data/report_module.h"
+#include "documents/documents.h"
+#include "documents/tarih.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "patients/patient_records.h"
-#include "documents/documents.h"
 #include "report/report_engine.h"
+#include "report/report_file.h"
 #include "report/report_preview.h"
-#include "documents/tarih.h"
 #include "widgets/date_box.h"
 #include "widgets/modal.h"
 #include <QApplication>
@@ -33,6 +35,47 @@ void findTemplates() {
 
 const char* verdict(double value, double goal) {
     return value <= goal ? "met" : "MISSED";
+}
+
+// The prepared report saved, then opened from its file into a preview until its first page is
+// painted; the floor is the same report shown from memory, laid out anew, in the same run.
+bool savedReport(const report::ReportDocument& prepared, const QString& file, int rounds) {
+    const report::PreviewSource source{QStringLiteral("Hasta Özgeçmiş Raporu"), {}, {}, {}};
+    if (!report::writeReportFile(file, {source.title, prepared, report::reportPageLayout()})) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    const auto painted = [](report::ReportPreview& preview) {
+        preview.show();
+        QCoreApplication::processEvents();
+        preview.repaint();
+    };
+    std::vector<double> memory, opened;
+    int pages = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        {
+            report::ReportPreview preview(report::ReportDocument(prepared.bodyHtml(), prepared.headerHtml(),
+                                                                 prepared.footerHtml(), prepared.images()),
+                                          source);
+            painted(preview);
+            memory.push_back(seconds(t));
+        }
+        t.restart();
+        report::ReportPreview preview(report::ReportDocument(), {});
+        if (!preview.openReportFile(file))
+            return false;
+        painted(preview);
+        opened.push_back(seconds(t));
+        pages = preview.pageCount();
+    }
+    const double m = bench::median(memory), o = bench::median(opened);
+    std::printf("saved report: %d pages, %lld KB\n", pages,
+                static_cast<long long>(QFileInfo(file).size() / 1024));
+    std::printf("  from memory     %8.3f s  (the floor: laid out and painted)\n", m);
+    std::printf("  opened          %8.3f s  (%.2f x the floor; goal 0.3 s: %s)\n", o, o / m, verdict(o, 0.3));
+    return o <= 0.3;
 }
 
 bool history(const data::CreatedDataFolder& practice, int patients, int rounds) {
@@ -102,7 +145,11 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     std::printf("  PDF written     %8.3f s  from the preview (goal 1.5 s: %s)\n", p, verdict(p, 1.5));
     std::printf("  PDF written     %8.3f s  from the template, laid out anew (goal 1.5 s: %s)\n", a,
                 verdict(a, 1.5));
-    return r <= 1.0 && p <= 1.5 && a <= 1.5;
+    report::Report last;
+    last.loadFromFile(path);
+    const bool savedMet =
+        savedReport(last.prepare(module), out.filePath(QStringLiteral("ozgecmis.mrp")), rounds);
+    return r <= 1.0 && p <= 1.5 && a <= 1.5 && savedMet;
 }
 
 bool monthly(const data::CreatedDataFolder& practice, int rounds) {

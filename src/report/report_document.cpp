@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -121,6 +122,20 @@ class Frame {
     int pages_ = 0;
 };
 
+// A paragraph the template marks as a heading: an anchor named "bolum" in it (level 1), or "bolum2" to
+// "bolum6" for the levels below; 0 for any other paragraph.
+int headingLevel(const QTextBlock& block) {
+    static const QRegularExpression mark(QStringLiteral("^bolum([1-6]?)$"));
+    for (auto f = block.begin(); !f.atEnd(); ++f) {
+        const QTextCharFormat format = f.fragment().charFormat();
+        if (format.isAnchor())
+            for (const QString& name : format.anchorNames())
+                if (const QRegularExpressionMatch m = mark.match(name); m.hasMatch())
+                    return qMax(1, m.captured(1).toInt());
+    }
+    return 0;
+}
+
 // A paint device at the layout's resolution, written nowhere: it gives the text its measures.
 struct LayoutMetrics {
     QBuffer sink;
@@ -148,6 +163,14 @@ struct ReportDocument::Layout {
         bodyHeight = qMax(pageHeight - bodyTop - bottom, pageHeight / 4.0);
         body = makeDocument(report.bodyHtml(), report.images(), metrics.writer, width, bodyHeight);
         count = qMax(1, body->pageCount());
+    }
+
+    // The page (from 1) that shows the body's text at `position`, inside `block`.
+    int pageOf(const QTextBlock& block, int position) const {
+        const QRectF box = body->documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        const double y = box.top() + (line.isValid() ? line.y() : 0);
+        return qBound(1, int(y / bodyHeight) + 1, count);
     }
 
     // Draws page `page` (from 0), scaled from the layout's resolution to `dpi`.
@@ -288,15 +311,23 @@ QList<int> ReportDocument::pagesContaining(const QString& text, const QPageLayou
         return pages;
     }
     for (QTextCursor c = l.body->find(text); !c.isNull(); c = l.body->find(text, c)) {
-        const QTextBlock block = c.block();
-        const QRectF box = l.body->documentLayout()->blockBoundingRect(block);
-        const QTextLine line = block.layout()->lineForTextPosition(c.selectionStart() - block.position());
-        const double y = box.top() + (line.isValid() ? line.y() : 0);
-        const int page = qBound(1, int(y / l.bodyHeight) + 1, l.count);
+        const int page = l.pageOf(c.block(), c.selectionStart());
         if (pages.isEmpty() || pages.last() != page)
             pages << page;
     }
     return pages;
+}
+
+QList<Heading> ReportDocument::headings(const QPageLayout& page) const {
+    QList<Heading> found;
+    Layout& l = layout(page);
+    for (QTextBlock block = l.body->begin(); block.isValid(); block = block.next())
+        if (const int level = headingLevel(block); level > 0) {
+            const QString title = block.text().remove(QChar::ObjectReplacementCharacter).simplified();
+            if (!title.isEmpty())
+                found.append({title, level, l.pageOf(block, block.position())});
+        }
+    return found;
 }
 
 bool ReportDocument::exportPdf(const QString& path, const Progress& progress) const {

@@ -13,6 +13,14 @@ class QPainter;
 
 namespace report {
 
+// A heading of the report (a paragraph its template marks with <a name="bolum">) and the page (from 1)
+// it starts on.
+struct Heading {
+    QString title;
+    int level;
+    int page;
+};
+
 // Told after each part of a long piece of work (pages, rows); false stops it.
 using Progress = std::function<bool(int done, int total)>;
 
@@ -48,6 +56,8 @@ class ReportDocument {
     // The pages (from 1) where the text shows, letters compared without regard to case.
     QList<int> pagesContaining(const QString& text) const;
     QList<int> pagesContaining(const QString& text, const QPageLayout& page) const;
+    // The body's headings in their order, laid out on `page`.
+    QList<Heading> headings(const QPageLayout& page) const;
     // A4 portrait; false when the file cannot be written or the work was stopped.
     bool exportPdf(const QString& path, const Progress& progress = {}) const;
     // Each A4 page as a picture of `dpi` dots an inch, margins included, handed to `page` in turn

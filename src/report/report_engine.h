@@ -25,7 +25,8 @@ using VariableHandler = std::function<std::optional<QString>(const QString&)>;
 // {{Sayfa_Sayisi}} there give the page number and the number of pages.
 // {{#SONUC=BEKLİYOR}}…{{/SONUC=BEKLİYOR}} shows its part where a name prints that text; {{Toplam.Fr_R1.ASI}}
 // sums a field over a dataset's rows. Unknown names print empty. Barcodes, charts and cross-tabs are
-// calls such as {{Barkod(Fr_R1.CHIPID)}} (report_objects.h).
+// calls such as {{Barkod(Fr_R1.CHIPID)}} (report_objects.h). A paragraph holding <a name="bolum">
+// is a heading of the preview's outline ("bolum2" to "bolum6" for headings under it).
 class Report {
   public:
     // Empties the report first; a file that cannot be read leaves it empty (returns false).

@@ -1,12 +1,20 @@
 #include "report/report_preview.h"
+#include "report/outline_panel.h"
 #include "report/page_view.h"
+#include "report/report_file.h"
+#include "session/session.h"
+#include "settings/app_settings.h"
+#include "settings/ini_file.h"
 #include "widgets/desktop.h"
 #include "widgets/file_dialog.h"
+#include "widgets/formats.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
+#include <QActionGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,11 +36,50 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace report {
 namespace {
 
-constexpr int kZooms[] = {25, 50, 75, 100, 125, 150, 200, 300};
+// The zoom box's choices: a size on paper, or a fit of the page to the view.
+enum class Zoom { Percent, PageWidth, WholePage };
+
+struct ZoomChoice {
+    Zoom kind;
+    int percent; // for Zoom::Percent
+};
+
+constexpr ZoomChoice kZoomChoices[] = {
+    {Zoom::Percent, 25},  {Zoom::Percent, 50},  {Zoom::Percent, 75},  {Zoom::Percent, 100},
+    {Zoom::Percent, 125}, {Zoom::Percent, 150}, {Zoom::Percent, 200}, {Zoom::Percent, 300},
+    {Zoom::PageWidth, 0}, {Zoom::WholePage, 0},
+};
+
+QString zoomCaption(const ZoomChoice& choice) {
+    switch (choice.kind) {
+    case Zoom::Percent:
+        return QStringLiteral("%%1").arg(choice.percent);
+    case Zoom::PageWidth:
+        return QStringLiteral("Sayfa Genişliği");
+    case Zoom::WholePage:
+        return QStringLiteral("Tam Sayfa");
+    }
+    return {};
+}
+
+void applyZoom(PageView* view, const ZoomChoice& choice) {
+    switch (choice.kind) {
+    case Zoom::Percent:
+        view->setZoomFactor(choice.percent / 100.0);
+        break;
+    case Zoom::PageWidth:
+        view->fitToWidth();
+        break;
+    case Zoom::WholePage:
+        view->fitInView();
+        break;
+    }
+}
 
 std::unique_ptr<QPrinter> makePrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -59,24 +106,50 @@ QAction* barAction(QToolBar* bar, QStyle::StandardPixmap icon, const QString& te
     return action;
 }
 
+// The quick export's format: the last one used, at first PDF.
+const ExportKind& lastExportKind() {
+    const QString suffix = session::appSettings().value(settings::Setting::ExportFormat).trimmed();
+    for (const ExportKind& kind : exportKinds())
+        if (kind.suffix.compare(suffix, Qt::CaseInsensitive) == 0)
+            return kind;
+    return exportKind(ExportFormat::Pdf);
+}
+
+// The quick export's folder: the last one written to, empty when there is none any more.
+QString lastExportFolder() {
+    const QString folder = session::appSettings().value(settings::Setting::ExportFolder).trimmed();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString millimetres(double mm) {
+    return formats::number(mm, qFuzzyCompare(mm, double(qRound(mm))) ? 0 : 1) + QStringLiteral(" mm");
+}
+
 } // namespace
 
 ReportPreview::ReportPreview(ReportDocument document, PreviewSource source, QWidget* parent)
     : QDialog(parent), document_(std::move(document)), source_(std::move(source)), printer_(makePrinter()) {
     setObjectName(QStringLiteral("RaporOnizleme"));
-    setWindowTitle(source_.title.isEmpty() ? QStringLiteral("Önizleme")
-                                           : QStringLiteral("Önizleme - %1").arg(source_.title));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new QWidget(this);
     column->addWidget(bar);
-    view_ = new PageView(this);
+    auto* split = new QSplitter(this);
+    outline_ = new OutlinePanel(split);
+    outline_->setObjectName(QStringLiteral("Bolumler"));
+    view_ = new PageView(split);
     view_->setObjectName(QStringLiteral("Onizleme"));
-    column->addWidget(view_, 1);
+    split->addWidget(outline_);
+    split->addWidget(view_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 1000});
+    column->addWidget(split, 1);
     buildToolBar(bar);
     connect(view_, &PageView::currentPageChanged, this, &ReportPreview::updatePageBox);
+    connect(outline_, &OutlinePanel::pageChosen, this, &ReportPreview::goToPage);
+    updateTitle();
     showPages();
     // Most of the screen, so the page shows at 100 % with the whole tool bar above it.
     const QRect screen = this->screen()->availableGeometry();
@@ -92,7 +165,42 @@ void ReportPreview::buildToolBar(QWidget* holder) {
     bar->setObjectName(QStringLiteral("OnizlemeAraclari"));
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     line->addWidget(bar, 1);
+    addFileActions(bar);
+    bar->addSeparator();
+    addNavigation(bar);
+    bar->addSeparator();
+    addZoom(bar);
+    bar->addSeparator();
+    addFind(bar);
+    bar->addSeparator();
 
+    outlineAction_ = barAction(bar, QStyle::SP_FileDialogListView, QStringLiteral("Bölümler"),
+                               QStringLiteral("actBolumler"));
+    outlineAction_->setCheckable(true);
+    outlineAction_->setChecked(true);
+    connect(outlineAction_, &QAction::toggled, this, &ReportPreview::updateOutline);
+    auto* tools = new QToolButton(bar);
+    tools->setObjectName(QStringLiteral("btnAraclar"));
+    tools->setText(QStringLiteral("Araçlar"));
+    tools->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->setPopupMode(QToolButton::InstantPopup);
+    tools->setMenu(toolsMenu(tools));
+    bar->addWidget(tools);
+
+    auto* close = new QPushButton(QStringLiteral("Kapat"), holder);
+    close->setObjectName(QStringLiteral("btnKapat"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    line->addWidget(close);
+}
+
+void ReportPreview::addFileActions(QToolBar* bar) {
+    connect(barAction(bar, QStyle::SP_DialogOpenButton, QStringLiteral("Aç"), QStringLiteral("actAc")),
+            &QAction::triggered, this, &ReportPreview::openReport);
+    connect(
+        barAction(bar, QStyle::SP_DialogSaveButton, QStringLiteral("Kaydet"), QStringLiteral("actKaydet")),
+        &QAction::triggered, this, &ReportPreview::saveReport);
     connect(
         barAction(bar, QStyle::SP_DialogApplyButton, QStringLiteral("Yazdır"), QStringLiteral("actYazdir")),
         &QAction::triggered, this, &ReportPreview::print);
@@ -100,15 +208,13 @@ void ReportPreview::buildToolBar(QWidget* holder) {
                       QStringLiteral("actSayfaYapisi")),
             &QAction::triggered, this, &ReportPreview::pageSetup);
 
-    // Quick export to PDF, every format from the menu beside it.
-    auto* exportButton = new QToolButton(bar);
-    exportButton->setObjectName(QStringLiteral("btnDisaAktar"));
-    exportButton->setText(QStringLiteral("PDF"));
-    exportButton->setToolTip(QStringLiteral("PDF olarak kaydet; diğer biçimler menüde"));
-    exportButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    exportButton->setPopupMode(QToolButton::MenuButtonPopup);
-    auto* exportMenu = new QMenu(exportButton);
+    // The button is the quick export; every format is in the menu beside it.
+    exportButton_ = new QToolButton(bar);
+    exportButton_->setObjectName(QStringLiteral("btnDisaAktar"));
+    exportButton_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    exportButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* exportMenu = new QMenu(exportButton_);
     exportMenu->setObjectName(QStringLiteral("DisaAktarMenu"));
     for (const ExportKind& kind : exportKinds()) {
         QAction* item = exportMenu->addAction(kind.caption);
@@ -116,18 +222,20 @@ void ReportPreview::buildToolBar(QWidget* holder) {
         const ExportFormat format = kind.format;
         connect(item, &QAction::triggered, this, [this, format] { exportAs(format); });
     }
-    exportButton->setMenu(exportMenu);
-    connect(exportButton, &QToolButton::clicked, this, [this] { exportAs(ExportFormat::Pdf); });
-    bar->addWidget(exportButton);
+    exportButton_->setMenu(exportMenu);
+    connect(exportButton_, &QToolButton::clicked, this, &ReportPreview::quickExport);
+    bar->addWidget(exportButton_);
+    updateQuickExport();
     connect(barAction(bar, QStyle::SP_DirLinkIcon, QStringLiteral("E-Posta ile Gönder"),
                       QStringLiteral("actEposta")),
             &QAction::triggered, this, &ReportPreview::sendByMail);
-    QAction* edit = barAction(bar, QStyle::SP_FileDialogContentsView, QStringLiteral("Düzenle"),
-                              QStringLiteral("actDuzenle"));
-    edit->setEnabled(!source_.templatePath.isEmpty() && source_.prepare);
-    connect(edit, &QAction::triggered, this, &ReportPreview::editTemplate);
-    bar->addSeparator();
+    editAction_ = barAction(bar, QStyle::SP_FileDialogContentsView, QStringLiteral("Düzenle"),
+                            QStringLiteral("actDuzenle"));
+    editAction_->setEnabled(!source_.templatePath.isEmpty() && source_.prepare);
+    connect(editAction_, &QAction::triggered, this, &ReportPreview::editTemplate);
+}
 
+void ReportPreview::addNavigation(QToolBar* bar) {
     connect(barAction(bar, QStyle::SP_MediaSkipBackward, QStringLiteral("İlk Sayfa"),
                       QStringLiteral("actIlkSayfa"), true),
             &QAction::triggered, this, [this] { goToPage(1); });
@@ -152,27 +260,21 @@ void ReportPreview::buildToolBar(QWidget* holder) {
     connect(barAction(bar, QStyle::SP_MediaSkipForward, QStringLiteral("Son Sayfa"),
                       QStringLiteral("actSonSayfa"), true),
             &QAction::triggered, this, [this] { goToPage(pageCount()); });
-    bar->addSeparator();
+}
 
+void ReportPreview::addZoom(QToolBar* bar) {
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("Yakinlik"));
-    for (int z : kZooms)
-        zoomBox_->addItem(QStringLiteral("%%1").arg(z), z);
-    zoomBox_->addItem(QStringLiteral("Sayfa Genişliği"), -1);
-    zoomBox_->addItem(QStringLiteral("Tam Sayfa"), -2);
-    zoomBox_->setCurrentIndex(zoomBox_->findData(100));
+    for (const ZoomChoice& choice : kZoomChoices)
+        zoomBox_->addItem(zoomCaption(choice), choice.percent);
+    zoomBox_->setCurrentIndex(zoomBox_->findText(zoomCaption({Zoom::Percent, 100})));
     connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
-        const int z = zoomBox_->itemData(index).toInt();
-        if (z == -1)
-            view_->fitToWidth();
-        else if (z == -2)
-            view_->fitInView();
-        else
-            view_->setZoomFactor(z / 100.0);
+        applyZoom(view_, kZoomChoices[qBound(0, index, int(std::size(kZoomChoices)) - 1)]);
     });
     bar->addWidget(zoomBox_);
-    bar->addSeparator();
+}
 
+void ReportPreview::addFind(QToolBar* bar) {
     findBox_ = new QLineEdit(bar);
     findBox_->setObjectName(QStringLiteral("Ara"));
     findBox_->setPlaceholderText(QStringLiteral("Ara"));
@@ -183,12 +285,68 @@ void ReportPreview::buildToolBar(QWidget* holder) {
         barAction(bar, QStyle::SP_FileDialogContentsView, QStringLiteral("Bul"), QStringLiteral("actBul"));
     connect(find, &QAction::triggered, this, [this] { findNext(findBox_->text()); });
     connect(findBox_, &QLineEdit::returnPressed, find, &QAction::trigger);
+}
 
-    auto* close = new QPushButton(QStringLiteral("Kapat"), holder);
-    close->setObjectName(QStringLiteral("btnKapat"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    line->addWidget(close);
+QMenu* ReportPreview::toolsMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("AraclarMenu"));
+    QAction* facts = menu->addAction(QStringLiteral("Rapor Bilgisi"));
+    facts->setObjectName(QStringLiteral("actRaporBilgisi"));
+    connect(facts, &QAction::triggered, this, &ReportPreview::showReportFacts);
+    menu->addSeparator();
+    // The quick export's format and folder, chosen here without exporting.
+    QMenu* formats = menu->addMenu(QStringLiteral("Hızlı Dışa Aktarma Biçimi"));
+    formats->setObjectName(QStringLiteral("HizliBicimMenu"));
+    auto* group = new QActionGroup(formats);
+    for (const ExportKind& kind : exportKinds()) {
+        QAction* item = formats->addAction(kind.caption);
+        item->setObjectName(QStringLiteral("hizli_") + kind.suffix);
+        item->setCheckable(true);
+        group->addAction(item);
+        const ExportFormat format = kind.format;
+        connect(item, &QAction::triggered, this,
+                [this, format] { rememberExport(exportKind(format), lastExportFolder()); });
+    }
+    connect(formats, &QMenu::aboutToShow, formats, [formats] {
+        const QString current = QStringLiteral("hizli_") + lastExportKind().suffix;
+        for (QAction* item : formats->actions())
+            item->setChecked(item->objectName() == current);
+    });
+    QAction* folder = menu->addAction(QStringLiteral("Hızlı Dışa Aktarma Klasörü..."));
+    folder->setObjectName(QStringLiteral("actHizliKlasor"));
+    connect(folder, &QAction::triggered, this, [this] {
+        const QString chosen =
+            filedlg::folderName(this, QStringLiteral("Hızlı Dışa Aktarma Klasörü"), lastExportFolder());
+        if (!chosen.isEmpty())
+            rememberExport(lastExportKind(), chosen);
+    });
+    return menu;
+}
+
+void ReportPreview::updateTitle() {
+    setWindowTitle(source_.title.isEmpty() ? QStringLiteral("Önizleme")
+                                           : QStringLiteral("Önizleme - %1").arg(source_.title));
+}
+
+void ReportPreview::updateQuickExport() {
+    const ExportKind& kind = lastExportKind();
+    const QString folder = lastExportFolder();
+    exportButton_->setText(kind.suffix.toUpper());
+    exportButton_->setToolTip(
+        folder.isEmpty() ? QStringLiteral("Hızlı dışa aktarma: %1; diğer biçimler menüde").arg(kind.caption)
+                         : QStringLiteral("Hızlı dışa aktarma: %1, %2 klasörüne; diğer biçimler menüde")
+                               .arg(kind.caption, QDir::toNativeSeparators(folder)));
+}
+
+void ReportPreview::rememberExport(const ExportKind& kind, const QString& folder) {
+    try {
+        settings::AppSettings s = session::appSettings();
+        s.setValue(settings::Setting::ExportFormat, kind.suffix);
+        s.setValue(settings::Setting::ExportFolder, folder);
+    } catch (const settings::WriteError&) {
+        // Not remembered: the next quick export asks for the file again, nothing is lost.
+    }
+    updateQuickExport();
 }
 
 int ReportPreview::currentPage() const {
@@ -208,6 +366,15 @@ void ReportPreview::goToPage(int page) {
     updatePageBox();
 }
 
+QPageLayout ReportPreview::pageLayout() const {
+    return printer_->pageLayout();
+}
+
+void ReportPreview::setPageLayout(const QPageLayout& page) {
+    printer_->setPageLayout(page);
+    showPages();
+}
+
 void ReportPreview::updatePageBox() {
     const QSignalBlocker quiet(pageBox_);
     pageBox_->setRange(1, qMax(1, pageCount()));
@@ -223,6 +390,18 @@ void ReportPreview::showDocument(ReportDocument document) {
 void ReportPreview::showPages() {
     view_->setDocument(document_, printer_->pageLayout());
     updatePageBox();
+    updateOutline();
+}
+
+QList<Heading> ReportPreview::headings() const {
+    return document_.headings(printer_->pageLayout());
+}
+
+void ReportPreview::updateOutline() {
+    const QList<Heading> found = headings();
+    outline_->setHeadings(found);
+    outlineAction_->setEnabled(!found.isEmpty());
+    outline_->setVisible(!found.isEmpty() && outlineAction_->isChecked());
 }
 
 bool ReportPreview::writeWithProgress(ExportFormat format, const QString& path) {
@@ -248,10 +427,80 @@ bool ReportPreview::exportAs(ExportFormat format) {
                                                kind.filter, kind.suffix);
     if (path.isEmpty())
         return false;
-    if (writeWithProgress(format, path))
+    if (writeWithProgress(format, path)) {
+        rememberExport(kind, QFileInfo(path).absolutePath());
+        return true;
+    }
+    msg::error(this, QStringLiteral("Dosya yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+bool ReportPreview::quickExport() {
+    const ExportKind& kind = lastExportKind();
+    const QString folder = lastExportFolder();
+    if (folder.isEmpty())
+        return exportAs(kind.format);
+    const QString path = QDir(folder).filePath(fileStem(source_.title) + QLatin1Char('.') + kind.suffix);
+    if (!writeWithProgress(kind.format, path)) {
+        msg::error(this, QStringLiteral("Dosya yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    msg::info(this, QStringLiteral("Rapor aktarıldı:\n%1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool ReportPreview::saveReport() {
+    const QString path = filedlg::saveFileName(this, QStringLiteral("Raporu Kaydet"), reportFileFilter(),
+                                               QLatin1String(kReportFileSuffix));
+    if (path.isEmpty())
+        return false;
+    if (writeReportFile(path, {source_.title, document_, printer_->pageLayout()}))
         return true;
     msg::error(this, QStringLiteral("Dosya yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
     return false;
+}
+
+bool ReportPreview::openReport() {
+    const QString path = filedlg::openFileName(this, QStringLiteral("Rapor Aç"), reportFileFilter());
+    return !path.isEmpty() && openReportFile(path);
+}
+
+bool ReportPreview::openReportFile(const QString& path) {
+    SavedReport saved;
+    if (const ReadFailure failure = readReportFile(path, saved); failure != ReadFailure::None) {
+        msg::warning(this, failureText(failure, path));
+        return false;
+    }
+    // A saved report has no template and no data behind it: what it shows is all there is.
+    source_ = PreviewSource{saved.title, {}, {}, {}};
+    editAction_->setEnabled(false);
+    updateTitle();
+    document_ = std::move(saved.document);
+    setPageLayout(saved.page);
+    goToPage(1);
+    return true;
+}
+
+void ReportPreview::showReportFacts() {
+    const QPageLayout page = printer_->pageLayout();
+    const QMarginsF m = page.margins(QPageLayout::Millimeter);
+    const QString folder = lastExportFolder();
+    const QStringList lines{
+        QStringLiteral("Sayfa sayısı: %1").arg(pageCount()),
+        QStringLiteral("Kağıt: %1, %2")
+            .arg(page.pageSize().name(), page.orientation() == QPageLayout::Portrait
+                                             ? QStringLiteral("dikey")
+                                             : QStringLiteral("yatay")),
+        QStringLiteral("Kenar boşlukları: sol %1, üst %2, sağ %3, alt %4")
+            .arg(millimetres(m.left()), millimetres(m.top()), millimetres(m.right()),
+                 millimetres(m.bottom())),
+        QStringLiteral("Resim sayısı: %1").arg(document_.images().size()),
+        QStringLiteral("Bölüm sayısı: %1").arg(headings().size()),
+        QStringLiteral("Hızlı dışa aktarma: %1, %2")
+            .arg(lastExportKind().caption, folder.isEmpty() ? QStringLiteral("ilk seferde dosya sorulur")
+                                                            : QDir::toNativeSeparators(folder)),
+    };
+    msg::info(this, lines.join(QLatin1Char('\n')));
 }
 
 bool ReportPreview::findNext(const QString& text) {

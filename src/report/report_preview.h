@@ -2,18 +2,25 @@
 #include "report/report_document.h"
 #include "report/report_export.h"
 #include <QDialog>
+#include <QPageLayout>
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPrinter;
 class QSpinBox;
+class QToolBar;
+class QToolButton;
 
 namespace report {
 
+class OutlinePanel;
 class PageView;
+struct ExportKind;
 
 // What a preview shows and where its report comes from.
 struct PreviewSource {
@@ -25,8 +32,10 @@ struct PreviewSource {
 };
 
 // The report preview: print (the default printer unless another is picked), page setup, zoom
-// (opens at 100 %), page navigation, find, export to every format of report_export.h with a progress
-// indication, mail as a PDF, and the template's editor. Shown modally.
+// (opens at 100 %), page navigation, find, the outline of the report's headings, export to every
+// format of report_export.h with a progress indication, quick export (the last format, to the last
+// folder), save and open of the prepared report, mail as a PDF, the template's editor, and the tools
+// menu (the report's facts, the quick export's settings). Shown modally.
 class ReportPreview : public QDialog {
     Q_OBJECT
   public:
@@ -38,9 +47,24 @@ class ReportPreview : public QDialog {
     int pageCount() const;
     int zoomPercent() const;
     void goToPage(int page);
+    QPageLayout pageLayout() const;
+    // The paper the report is laid out on; the pages, the page box and the outline follow it.
+    void setPageLayout(const QPageLayout& page);
 
-    // Asks for a file and writes the report there; false when cancelled or not written.
+    // Asks for a file and writes the report there; false when cancelled or not written. The format and
+    // the folder are remembered for the quick export.
     bool exportAs(ExportFormat format);
+    // Writes the report in the last format used to the last folder, named after the document, without
+    // asking; the first time, or when that folder is gone, it asks as exportAs does.
+    bool quickExport();
+    // "Kaydet": the prepared report to a file of the program's own kind.
+    bool saveReport();
+    // "Aç": asks for such a file and shows it in place of the report; a file that cannot be read is
+    // refused with a message and the report stays.
+    bool openReport();
+    bool openReportFile(const QString& path);
+    // The headings the outline lists, with their pages on the paper in use.
+    QList<Heading> headings() const;
     // The next page from the current one (round to the first) where the text is; false after telling
     // the user it is nowhere.
     bool findNext(const QString& text);
@@ -49,19 +73,34 @@ class ReportPreview : public QDialog {
     // Writes the report as a PDF and opens a new mail naming it.
     bool sendByMail();
     void editTemplate();
+    // The report's page count, paper, pictures and sections, and where the quick export writes.
+    void showReportFacts();
 
   private:
     void buildToolBar(QWidget* bar);
+    void addFileActions(QToolBar* bar);
+    void addNavigation(QToolBar* bar);
+    void addZoom(QToolBar* bar);
+    void addFind(QToolBar* bar);
+    QMenu* toolsMenu(QWidget* parent);
+    void updateTitle();
+    void updateQuickExport();
+    void rememberExport(const ExportKind& kind, const QString& folder);
     void showDocument(ReportDocument document);
     // The report on the printer's paper, and the page box after it.
     void showPages();
     void updatePageBox();
+    void updateOutline();
     bool writeWithProgress(ExportFormat format, const QString& path);
 
     ReportDocument document_;
     PreviewSource source_;
     std::unique_ptr<QPrinter> printer_;
     PageView* view_ = nullptr;
+    OutlinePanel* outline_ = nullptr;
+    QAction* outlineAction_ = nullptr;
+    QAction* editAction_ = nullptr;
+    QToolButton* exportButton_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pagesLabel_ = nullptr;
     QComboBox* zoomBox_ = nullptr;

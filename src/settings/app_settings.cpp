@@ -39,10 +39,12 @@ constexpr Entry kEntries[] = {
     {Setting::BackupAtSignIn, kDbFile, "YEDEK", "Giriste", "False"},
     {Setting::BackupAtDayEnd, kDbFile, "YEDEK", "Gun Sonunda", "False"},
     {Setting::DayEndTime, kDbFile, "YEDEK", "Gun Sonu Saati", "17:00"},
+    {Setting::ExportFormat, kStartFile, "ONIZLEME", "Son Bicim", "pdf"},
+    {Setting::ExportFolder, kStartFile, "ONIZLEME", "Son Klasor", ""},
 };
 
 const Entry& entryOf(Setting setting) {
-    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::DayEndTime) + 1);
+    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::ExportFolder) + 1);
     const Entry& e = kEntries[static_cast<int>(setting)];
     Q_ASSERT(e.setting == setting);
     return e;

@@ -21,6 +21,8 @@ enum class Setting {
     BackupAtSignIn, // Db_Ayar.ini [YEDEK] "Giriste": "True": at most once a day, at sign-in
     BackupAtDayEnd, // Db_Ayar.ini [YEDEK] "Gun Sonunda": "True": when the program ends after "Gun Sonu Saati"
     DayEndTime,     // Db_Ayar.ini [YEDEK] "Gun Sonu Saati": HH:mm
+    ExportFormat,   // Acilis.ini [ONIZLEME] "Son Bicim": the preview's last export, by its file suffix
+    ExportFolder,   // Acilis.ini [ONIZLEME] "Son Klasor": the folder it went to
 };
 
 // The two settings files in one folder. Values are text, returned verbatim; each call reads the

@@ -126,6 +126,9 @@ void TestDocuments::initTestCase() {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1 is missing: run scripts/install-deps").arg(tool)));
     report::setTemplateFolder(QStringLiteral(MOLVENA_SOURCE_DIR "/Rapor"));
+    // The preview remembers its last export in the settings: those of the test, not the build's.
+    QVERIFY(QDir().mkpath(dir_.filePath("Ayarlar")));
+    session::setSettingsFolder(dir_.filePath("Ayarlar"));
     folder_ = std::make_unique<fixture::DataFolder>();
     folder_->execRegistry(
         {"UPDATE FIRMA_TANIM SET UNVANI = 'Işıklı Veteriner Kliniği', ADRES_1 = 'Gül Sokak No: 7', "
@@ -384,7 +387,7 @@ void TestDocuments::previewNavigatesZoomsAndFinds() {
         emit zoom->activated(zoom->currentIndex());
         QCOMPARE(preview->zoomPercent(), 200);
         QCOMPARE(preview->currentPage(), 2);
-        zoom->setCurrentIndex(zoom->findData(-1));
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("Sayfa Genişliği")));
         emit zoom->activated(zoom->currentIndex());
         const int sheetWidth = view->viewport()->width() - 24;
         QVERIFY2(qAbs(view->zoomFactor() * 210 / 25.4 * view->logicalDpiX() - sheetWidth) < 2,
