@@ -39,7 +39,8 @@ class ReportPreview : public QDialog {
     int zoomPercent() const;
     void goToPage(int page);
 
-    // Asks for a file and writes the report there; false when cancelled or not written.
+    // Asks for a file and writes the report there (or, for the dot-matrix printer, for the printer and
+    // sends it there); false when cancelled or not written.
     bool exportAs(ExportFormat format);
     // The next page from the current one (round to the first) where the text is; false after telling
     // the user it is nowhere.
@@ -57,6 +58,9 @@ class ReportPreview : public QDialog {
     void showPages();
     void updatePageBox();
     bool writeWithProgress(ExportFormat format, const QString& path);
+    // Runs `work` under a progress window that names `what`.
+    bool withProgress(const QString& what, const std::function<bool(const Progress&)>& work);
+    bool printOnDotMatrix();
 
     ReportDocument document_;
     PreviewSource source_;
