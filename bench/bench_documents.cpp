@@ -1,13 +1,16 @@
 // The printed documents at size: the history report of the patient with 2,000 clinical rows to a
-// preview on screen and to a PDF; the monthly statistics over one year of the million-row practice
-// through the date-range window to its preview, next to the raw fetch of the same statement.
+// preview on screen, to a PDF and to every other export; the monthly statistics over one year of the
+// million-row practice through the date-range window to its preview, next to the raw fetch of the
+// same statement.
 #include "bench_support.h"
 #include "data/report_module.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "patients/patient_records.h"
 #include "documents/documents.h"
+#include "report/dot_matrix.h"
 #include "report/report_engine.h"
+#include "report/report_export.h"
 #include "report/report_preview.h"
 #include "documents/tarih.h"
 #include "widgets/date_box.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -65,6 +69,8 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     }
     QTemporaryDir out;
     std::vector<double> ready, pdf, alone;
+    // Every other export of the same preview, and the dot-matrix printer's bytes (not sent).
+    std::map<QString, std::vector<double>> exports;
     int pages = 0;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
@@ -81,6 +87,17 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
         t.restart();
         preview.document().exportPdf(out.filePath(QStringLiteral("ozgecmis.pdf")));
         pdf.push_back(seconds(t));
+        for (const report::ExportKind& kind : report::exportKinds()) {
+            if (kind.format == report::ExportFormat::Pdf)
+                continue;
+            t.restart();
+            if (kind.toPrinter())
+                report::dotMatrixBytes(preview.document());
+            else
+                report::exportReport(preview.document(), kind.format,
+                                     out.filePath(QStringLiteral("ozgecmis.") + kind.suffix));
+            exports[kind.caption].push_back(seconds(t));
+        }
         // The same PDF from the template, without a preview that has laid the report out before.
         t.restart();
         report::Report again;
@@ -102,7 +119,14 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     std::printf("  PDF written     %8.3f s  from the preview (goal 1.5 s: %s)\n", p, verdict(p, 1.5));
     std::printf("  PDF written     %8.3f s  from the template, laid out anew (goal 1.5 s: %s)\n", a,
                 verdict(a, 1.5));
-    return r <= 1.0 && p <= 1.5 && a <= 1.5;
+    bool exportsMet = true;
+    std::printf("  every other export from the preview, against the PDF written from it (goal 2.0 x):\n");
+    for (const auto& [caption, times] : exports) {
+        const double e = bench::median(times);
+        exportsMet = exportsMet && e / p <= 2.0;
+        std::printf("    %-24s %8.3f s  %5.2f x  %s\n", qPrintable(caption), e, e / p, verdict(e / p, 2.0));
+    }
+    return r <= 1.0 && p <= 1.5 && a <= 1.5 && exportsMet;
 }
 
 bool monthly(const data::CreatedDataFolder& practice, int rounds) {
