@@ -39,7 +39,7 @@ class RtfWriter {
                 auto* table = qobject_cast<QTextTable*>(child);
                 if (!(table ? this->table(table, 1, kTextWidth, out) : frameContents(child, out)))
                     return false;
-            } else if (it.currentBlock().isValid()) {
+            } else if (it.currentBlock().isValid() && !placeHolder(frame->begin(), it)) {
                 block(it.currentBlock(), 0, "\\par", out);
                 if (!told())
                     return false;
@@ -74,6 +74,15 @@ class RtfWriter {
     const QTextDocument* body = nullptr; // the document whose progress is told
 
   private:
+    // The empty paragraph that the text keeps before a table that opens a frame or a cell: not a
+    // line of the report.
+    static bool placeHolder(QTextFrame::iterator first, QTextFrame::iterator it) {
+        if (it != first || !it.currentBlock().text().isEmpty())
+            return false;
+        ++it;
+        return !it.atEnd() && qobject_cast<QTextTable*>(it.currentFrame());
+    }
+
     // Tells the share of the body written, in hundredths; false when stopped.
     bool told() {
         if (!progress_ || !body)
@@ -334,7 +343,7 @@ class RtfWriter {
             if (auto* inner = qobject_cast<QTextTable*>(it.currentFrame())) {
                 if (!table(inner, depth + 1, width, out))
                     return false;
-            } else if (it.currentBlock().isValid()) {
+            } else if (it.currentBlock().isValid() && !placeHolder(cell.begin(), it)) {
                 auto next = it;
                 ++next;
                 block(it.currentBlock(), depth, next.atEnd() ? end.constData() : "\\par", out);
