@@ -1,7 +1,7 @@
 // The printed documents at size: the history report of the patient with 2,000 clinical rows to a
-// preview on screen and to a PDF, and saved to a file and opened from it again; the monthly statistics over
-// one year of the million-row practice through the date-range window to its preview, next to the raw fetch of
-// the same statement.
+// preview on screen, to a PDF and to every other export, and saved to a file and opened from it
+// again; the monthly statistics over one year of the million-row practice through the date-range
+// window to its preview, next to the raw fetch of the same statement.
 #include "bench_support.h"
 #include "data/report_module.h"
 #include "documents/documents.h"
@@ -9,7 +9,9 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "patients/patient_records.h"
+#include "report/dot_matrix.h"
 #include "report/report_engine.h"
+#include "report/report_export.h"
 #include "report/report_file.h"
 #include "report/report_preview.h"
 #include "widgets/date_box.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -108,6 +111,8 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     }
     QTemporaryDir out;
     std::vector<double> ready, pdf, alone;
+    // Every other export of the same preview, and the dot-matrix printer's bytes (not sent).
+    std::map<QString, std::vector<double>> exports;
     int pages = 0;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
@@ -124,6 +129,17 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
         t.restart();
         preview.document().exportPdf(out.filePath(QStringLiteral("ozgecmis.pdf")));
         pdf.push_back(seconds(t));
+        for (const report::ExportKind& kind : report::exportKinds()) {
+            if (kind.format == report::ExportFormat::Pdf)
+                continue;
+            t.restart();
+            if (kind.toPrinter())
+                report::dotMatrixBytes(preview.document());
+            else
+                report::exportReport(preview.document(), kind.format,
+                                     out.filePath(QStringLiteral("ozgecmis.") + kind.suffix));
+            exports[kind.caption].push_back(seconds(t));
+        }
         // The same PDF from the template, without a preview that has laid the report out before.
         t.restart();
         report::Report again;
@@ -145,11 +161,18 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     std::printf("  PDF written     %8.3f s  from the preview (goal 1.5 s: %s)\n", p, verdict(p, 1.5));
     std::printf("  PDF written     %8.3f s  from the template, laid out anew (goal 1.5 s: %s)\n", a,
                 verdict(a, 1.5));
+    bool exportsMet = true;
+    std::printf("  every other export from the preview, against the PDF written from it (goal 2.0 x):\n");
+    for (const auto& [caption, times] : exports) {
+        const double e = bench::median(times);
+        exportsMet = exportsMet && e / p <= 2.0;
+        std::printf("    %-24s %8.3f s  %5.2f x  %s\n", qPrintable(caption), e, e / p, verdict(e / p, 2.0));
+    }
     report::Report last;
     last.loadFromFile(path);
     const bool savedMet =
         savedReport(last.prepare(module), out.filePath(QStringLiteral("ozgecmis.mrp")), rounds);
-    return r <= 1.0 && p <= 1.5 && a <= 1.5 && savedMet;
+    return r <= 1.0 && p <= 1.5 && a <= 1.5 && exportsMet && savedMet;
 }
 
 bool monthly(const data::CreatedDataFolder& practice, int rounds) {

@@ -1,7 +1,7 @@
 #include "report/report_document.h"
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QFile>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -330,9 +330,15 @@ QList<Heading> ReportDocument::headings(const QPageLayout& page) const {
     return found;
 }
 
+ReportDocument::LaidOutBody ReportDocument::laidOutBody() const {
+    Layout& l = layout(reportPageLayout());
+    return {l.body.get(), l.bodyHeight, l.count};
+}
+
 bool ReportDocument::exportPdf(const QString& path, const Progress& progress) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Through a temporary file: a failed or stopped export leaves what was there before.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     bool done = false;
     {
@@ -342,12 +348,11 @@ bool ReportDocument::exportPdf(const QString& path, const Progress& progress) co
         setReportPage(writer);
         done = print(writer, progress);
     }
-    file.close();
     if (!done) {
-        file.remove();
+        file.cancelWriting();
         return false;
     }
-    return file.error() == QFileDevice::NoError;
+    return file.commit();
 }
 
 } // namespace report

@@ -10,6 +10,7 @@
 class QPageLayout;
 class QPagedPaintDevice;
 class QPainter;
+class QTextDocument;
 
 namespace report {
 
@@ -63,6 +64,15 @@ class ReportDocument {
     // Each A4 page as a picture of `dpi` dots an inch, margins included, handed to `page` in turn
     // (its number from 1 and the count); false when `page` stops the work.
     bool renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& page) const;
+
+    // The body as laid out on A4 pages (`pageHeight` tall each, in the document's units): exports
+    // that keep the pages walk it, so they neither parse nor lay the report out again.
+    struct LaidOutBody {
+        const QTextDocument* document;
+        double pageHeight;
+        int pages;
+    };
+    LaidOutBody laidOutBody() const;
 
   private:
     struct Layout;

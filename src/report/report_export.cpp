@@ -1,15 +1,17 @@
 #include "report/report_export.h"
+#include "fb/win1254.h"
+#include "report/report_rows.h"
+#include "report/rtf_export.h"
+#include "report/sheet_export.h"
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
-#include <QTextFrame>
-#include <QTextTable>
 #include <functional>
+#include <vector>
 #include <memory>
 
 namespace report {
@@ -31,46 +33,6 @@ std::unique_ptr<QTextDocument> textDocument(const ReportDocument& report, const 
         doc->addResource(QTextDocument::ImageResource, url, QVariant(image));
     doc->setHtml(html);
     return doc;
-}
-
-// A cell's text, its paragraphs joined by `lineBreak`; pictures leave nothing behind.
-QString cellText(const QTextTableCell& cell, const QString& lineBreak) {
-    QTextCursor c = cell.firstCursorPosition();
-    c.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    QString t = c.selectedText();
-    t.replace(QChar::ParagraphSeparator, lineBreak).replace(QChar::LineSeparator, lineBreak);
-    t.remove(QChar::ObjectReplacementCharacter).replace(QChar::Nbsp, QLatin1Char(' '));
-    return t.trimmed();
-}
-
-using Rows = QList<QStringList>;
-
-// Walks the body in order: a paragraph is a row of one cell, a table gives its rows (a spanned
-// cell once, where it starts).
-void walk(QTextFrame* frame, const QString& lineBreak, const std::function<void(const Rows&, bool)>& out) {
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* child = it.currentFrame()) {
-            auto* table = qobject_cast<QTextTable*>(child);
-            if (!table) {
-                walk(child, lineBreak, out);
-                continue;
-            }
-            Rows rows;
-            for (int r = 0; r < table->rows(); ++r) {
-                QStringList row;
-                for (int c = 0; c < table->columns(); ++c) {
-                    const QTextTableCell cell = table->cellAt(r, c);
-                    row << (cell.row() == r && cell.column() == c ? cellText(cell, lineBreak) : QString());
-                }
-                rows << row;
-            }
-            out(rows, true);
-        } else if (it.currentBlock().isValid()) {
-            QString t = it.currentBlock().text();
-            t.remove(QChar::ObjectReplacementCharacter).replace(QChar::Nbsp, QLatin1Char(' '));
-            out(Rows{QStringList{t.trimmed()}}, false);
-        }
-    }
 }
 
 bool writeText(const QString& path, const QByteArray& bytes) {
@@ -107,23 +69,29 @@ QString standaloneHtml(const ReportDocument& report) {
         .arg(html);
 }
 
+// Every page is kept in a temporary file until the last one is drawn: a stopped or failed export
+// leaves the files under the chosen names as they were.
 bool writePictures(const ReportDocument& report, const QString& path, const char* format,
                    const Progress& progress) {
-    QStringList written;
+    std::vector<std::unique_ptr<QSaveFile>> files;
     const bool done = report.renderPages(150, [&](int page, int pages, const QImage& image) {
-        const QString file = pagePictureFiles(path, pages).value(page - 1);
-        QImageWriter writer(file, format);
+        auto file = std::make_unique<QSaveFile>(pagePictureFiles(path, pages).value(page - 1));
+        if (!file->open(QIODevice::WriteOnly))
+            return false;
+        QImageWriter writer(file.get(), format);
         if (qstrcmp(format, "jpeg") == 0)
             writer.setQuality(92);
         if (!writer.write(image))
             return false;
-        written << file;
+        files.push_back(std::move(file));
         return !progress || progress(page, pages);
     });
     if (!done)
-        for (const QString& file : written)
-            QFile::remove(file);
-    return done;
+        return false;
+    for (auto& file : files)
+        if (!file->commit())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -134,10 +102,18 @@ const QList<ExportKind>& exportKinds() {
          QStringLiteral("pdf")},
         {ExportFormat::Html, QStringLiteral("HTML Sayfası"),
          QStringLiteral("HTML Sayfası (*.html)|*.html;*.htm"), QStringLiteral("html")},
+        {ExportFormat::Xls, QStringLiteral("Excel Tablosu (XLS)"),
+         QStringLiteral("Microsoft Excel Belgesi (*.xls)|*.xls"), QStringLiteral("xls")},
+        {ExportFormat::XmlSheet, QStringLiteral("Excel Tablosu (XML)"),
+         QStringLiteral("XML Tablosu (*.xml)|*.xml"), QStringLiteral("xml")},
+        {ExportFormat::Rtf, QStringLiteral("RTF Belgesi"), QStringLiteral("RTF Belgesi (*.rtf)|*.rtf"),
+         QStringLiteral("rtf")},
         {ExportFormat::Odt, QStringLiteral("ODT Metin Belgesi"),
          QStringLiteral("OpenDocument Metin Belgesi (*.odt)|*.odt"), QStringLiteral("odt")},
         {ExportFormat::Png, QStringLiteral("PNG Resmi"), QStringLiteral("PNG Resmi (*.png)|*.png"),
          QStringLiteral("png")},
+        {ExportFormat::Bmp, QStringLiteral("BMP Resmi"), QStringLiteral("BMP Resmi (*.bmp)|*.bmp"),
+         QStringLiteral("bmp")},
         {ExportFormat::Jpeg, QStringLiteral("JPEG Resmi"), QStringLiteral("JPEG Resmi (*.jpg)|*.jpg;*.jpeg"),
          QStringLiteral("jpg")},
         {ExportFormat::Tiff, QStringLiteral("TIFF Resmi"), QStringLiteral("TIFF Resmi (*.tif)|*.tif;*.tiff"),
@@ -146,6 +122,7 @@ const QList<ExportKind>& exportKinds() {
          QStringLiteral("txt")},
         {ExportFormat::Csv, QStringLiteral("CSV Dosyası"), QStringLiteral("CSV Dosyası (*.csv)|*.csv"),
          QStringLiteral("csv")},
+        {ExportFormat::DotMatrix, QStringLiteral("Nokta Vuruşlu Yazıcı"), QString(), QStringLiteral("prn")},
     };
     return kinds;
 }
@@ -168,46 +145,31 @@ QStringList pagePictureFiles(const QString& path, int pages) {
 }
 
 QString plainText(const ReportDocument& report) {
-    const auto doc = textDocument(report, flowingHtml(report));
-    QStringList lines;
-    walk(doc->rootFrame(), QStringLiteral(" "), [&lines](const Rows& rows, bool table) {
-        if (!table) {
-            if (!rows.first().first().isEmpty())
-                lines << rows.first().first();
-            return;
-        }
-        const int columns = rows.isEmpty() ? 0 : int(rows.first().size());
-        QList<int> widths(columns, 0);
-        for (const QStringList& row : rows)
-            for (int c = 0; c < columns; ++c)
-                widths[c] = qMax(widths[c], int(row[c].size()));
-        for (const QStringList& row : rows) {
-            QStringList cells;
-            for (int c = 0; c < columns; ++c)
-                if (widths[c] > 0)
-                    cells << row[c].leftJustified(widths[c]);
-            const QString line = cells.join(QStringLiteral("  ")).trimmed();
-            if (!line.isEmpty())
-                lines << line;
-        }
-    });
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return textLines(reportRows(report)).join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QString csvText(const ReportDocument& report) {
-    const auto doc = textDocument(report, flowingHtml(report));
     QString out;
-    walk(doc->rootFrame(), QStringLiteral("\n"), [&out](const Rows& rows, bool) {
-        for (const QStringList& row : rows) {
-            QStringList fields;
-            for (const QString& cell : row)
-                fields << csvField(cell);
-            const QString line = fields.join(QLatin1Char(';'));
-            if (!row.join(QString()).isEmpty())
-                out += line + QStringLiteral("\r\n");
-        }
-    });
+    for (const ReportRow& row : reportRows(report)) {
+        if (row.isEmpty())
+            continue;
+        QStringList fields;
+        for (const QString& cell : row.cells)
+            fields << csvField(cell);
+        out += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
     return out;
+}
+
+QByteArray csvBytes(const ReportDocument& report) {
+    const QString text = csvText(report);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView one = QStringView(text).sliced(i, 1);
+        bytes += fb::win1254::firstForeign(one).isEmpty() ? fb::win1254::encode(one) : QByteArray("?");
+    }
+    return bytes;
 }
 
 bool exportReport(const ReportDocument& report, ExportFormat format, const QString& path,
@@ -226,17 +188,29 @@ bool exportReport(const ReportDocument& report, ExportFormat format, const QStri
         return writePictures(report, path, "jpeg", progress);
     case ExportFormat::Tiff:
         return writePictures(report, path, "tiff", progress);
+    case ExportFormat::Bmp:
+        return writePictures(report, path, "bmp", progress);
+    case ExportFormat::Xls:
+        return writeXls(report, path, progress);
+    case ExportFormat::XmlSheet:
+        return writeXmlSpreadsheet(report, path, progress);
+    case ExportFormat::Rtf:
+        return writeRtf(report, path, progress);
+    case ExportFormat::DotMatrix:
+        return false;
     case ExportFormat::Html:
         return oneStep(writeText(path, standaloneHtml(report).toUtf8()));
     case ExportFormat::Text:
         return oneStep(writeText(path, plainText(report).toUtf8()));
     case ExportFormat::Csv:
-        // The byte-order mark lets spreadsheet programs read the Turkish letters right.
-        return oneStep(writeText(path, "\xEF\xBB\xBF" + csvText(report).toUtf8()));
+        return oneStep(writeText(path, csvBytes(report)));
     case ExportFormat::Odt: {
+        // The writer closes its device when done, which a temporary file refuses: it writes to memory.
         const auto doc = textDocument(report, flowingHtml(report));
-        QTextDocumentWriter writer(path, "odf");
-        return oneStep(writer.write(doc.get()));
+        QByteArray odt;
+        QBuffer buffer(&odt);
+        QTextDocumentWriter writer(&buffer, "odf");
+        return oneStep(writer.write(doc.get()) && writeText(path, odt));
     }
     }
     return false;

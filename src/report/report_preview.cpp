@@ -1,6 +1,8 @@
 #include "report/report_preview.h"
+#include "report/dot_matrix.h"
 #include "report/outline_panel.h"
 #include "report/page_view.h"
+#include "report/raw_printer.h"
 #include "report/report_file.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -405,24 +408,60 @@ void ReportPreview::updateOutline() {
 }
 
 bool ReportPreview::writeWithProgress(ExportFormat format, const QString& path) {
-    QProgressDialog progress(QStringLiteral("%1 yazılıyor...").arg(QDir::toNativeSeparators(path)),
-                             QStringLiteral("İptal"), 0, 0, this);
+    return withProgress(QStringLiteral("%1 yazılıyor...").arg(QDir::toNativeSeparators(path)),
+                        [&](const Progress& step) { return exportReport(document_, format, path, step); });
+}
+
+bool ReportPreview::withProgress(const QString& what, const std::function<bool(const Progress&)>& work) {
+    QProgressDialog progress(what, QStringLiteral("İptal"), 0, 0, this);
     progress.setObjectName(QStringLiteral("Ilerleme"));
     progress.setWindowTitle(QStringLiteral("Dışa Aktarma"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(300); // only long documents show it
     progress.setValue(0);
-    const bool written = exportReport(document_, format, path, [&progress](int done, int total) {
+    const bool done = work([&progress](int done, int total) {
         progress.setMaximum(total);
         progress.setValue(done);
         return !progress.wasCanceled();
     });
     progress.reset();
-    return written;
+    return done;
+}
+
+bool ReportPreview::printOnDotMatrix() {
+    const QStringList printers = rawprint::printers();
+    if (printers.isEmpty()) {
+        msg::warning(this, QStringLiteral("Tanımlı yazıcı bulunamadı."));
+        return false;
+    }
+    // The printer chosen last is offered first for the rest of the run.
+    static QString lastPrinter;
+    QInputDialog choice(this);
+    choice.setObjectName(QStringLiteral("NoktaVurusluYazici"));
+    choice.setWindowTitle(QStringLiteral("Nokta Vuruşlu Yazıcı"));
+    choice.setLabelText(QStringLiteral("Yazıcı :"));
+    choice.setComboBoxItems(printers);
+    choice.setComboBoxEditable(false);
+    choice.setTextValue(printers.contains(lastPrinter) ? lastPrinter : printers.first());
+    choice.setOkButtonText(QStringLiteral("Yazdır"));
+    choice.setCancelButtonText(QStringLiteral("İptal"));
+    if (modal::run(choice) != QDialog::Accepted)
+        return false;
+    const QString printer = choice.textValue();
+    lastPrinter = printer;
+    QString why;
+    if (withProgress(QStringLiteral("%1 yazıcısına gönderiliyor...").arg(printer),
+                     [&](const Progress& step) { return printDotMatrix(document_, printer, step, &why); }))
+        return true;
+    if (!why.isEmpty())
+        msg::error(this, QStringLiteral("Rapor yazıcıya gönderilemedi:\n%1").arg(why));
+    return false;
 }
 
 bool ReportPreview::exportAs(ExportFormat format) {
     const ExportKind& kind = exportKind(format);
+    if (kind.toPrinter())
+        return printOnDotMatrix();
     const QString path = filedlg::saveFileName(this, QStringLiteral("Dışa Aktar - %1").arg(kind.caption),
                                                kind.filter, kind.suffix);
     if (path.isEmpty())

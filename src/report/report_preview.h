@@ -51,8 +51,9 @@ class ReportPreview : public QDialog {
     // The paper the report is laid out on; the pages, the page box and the outline follow it.
     void setPageLayout(const QPageLayout& page);
 
-    // Asks for a file and writes the report there; false when cancelled or not written. The format and
-    // the folder are remembered for the quick export.
+    // Asks for a file and writes the report there (or, for the dot-matrix printer, for the printer and
+    // sends it there); false when cancelled or not written. The format and the folder are remembered
+    // for the quick export.
     bool exportAs(ExportFormat format);
     // Writes the report in the last format used to the last folder, named after the document, without
     // asking; the first time, or when that folder is gone, it asks as exportAs does.
@@ -92,6 +93,9 @@ class ReportPreview : public QDialog {
     void updatePageBox();
     void updateOutline();
     bool writeWithProgress(ExportFormat format, const QString& path);
+    // Runs `work` under a progress window that names `what`.
+    bool withProgress(const QString& what, const std::function<bool(const Progress&)>& work);
+    bool printOnDotMatrix();
 
     ReportDocument document_;
     PreviewSource source_;

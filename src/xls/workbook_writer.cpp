@@ -33,6 +33,7 @@ constexpr quint16 kLabelSst = 0x00FD;
 constexpr quint16 kNumber = 0x0203;
 constexpr quint16 kRk = 0x027E;
 constexpr quint16 kBoolErr = 0x0205;
+constexpr quint16 kHorizontalPageBreaks = 0x001B;
 
 constexpr int kMaxCellText = 32767;
 constexpr int kMaxSheetName = 31;
@@ -62,6 +63,7 @@ struct Sheet {
     qint64 spillFrom = 0;
     qint64 spillSize = 0;
     int rows = 0;
+    QList<quint16> pageBreaks; // the rows that begin a new printed page
 };
 
 // Row, column and XF start every cell record.
@@ -202,6 +204,7 @@ struct WorkbookWriter::State {
     QList<Column> columns;
     QList<ColumnXfs> xfs;
     QString sheetBase;
+    bool captions = true;
     QList<Sheet> sheets;
     Styles styles;
     SharedStrings strings;
@@ -251,9 +254,11 @@ void WorkbookWriter::State::startSheet() {
         spillCells(sheets.last());
     Sheet s;
     s.name = numberedSheetName(sheetBase, int(sheets.size()) + 1);
-    for (qsizetype c = 0; c < columns.size(); ++c)
-        putText(s.cells, strings, 0, quint16(c), Styles::kCaptionXf, columns.at(c).caption);
-    s.rows = 1;
+    if (captions) {
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            putText(s.cells, strings, 0, quint16(c), Styles::kCaptionXf, columns.at(c).caption);
+        s.rows = 1;
+    }
     sheets.append(std::move(s));
 }
 
@@ -354,6 +359,16 @@ QByteArray WorkbookWriter::State::sheetHead(const Sheet& s) const {
     QByteArray out;
     RecordWriter w(out);
     writeBof(w, 0x0010);
+    if (!s.pageBreaks.isEmpty()) {
+        w.begin(kHorizontalPageBreaks);
+        w.u16(quint16(s.pageBreaks.size()));
+        for (quint16 row : s.pageBreaks) {
+            w.u16(row);
+            w.u16(0);   // from the first column
+            w.u16(255); // to the last
+        }
+        w.end();
+    }
     for (qsizetype c = 0; c < columns.size(); ++c) {
         w.begin(kColInfo);
         w.u16(quint16(c));
@@ -393,8 +408,10 @@ QByteArray WorkbookWriter::State::sheetTail(bool first) const {
     return out;
 }
 
-WorkbookWriter::WorkbookWriter(QList<Column> columns, QString sheetName) : d(std::make_unique<State>()) {
+WorkbookWriter::WorkbookWriter(QList<Column> columns, QString sheetName, Captions captions)
+    : d(std::make_unique<State>()) {
     d->columns = std::move(columns);
+    d->captions = captions == Captions::Shown;
     if (d->columns.size() > kMaxColumns)
         d->columns.resize(kMaxColumns);
     d->sheetBase = sheetBaseName(std::move(sheetName));
@@ -422,6 +439,13 @@ void WorkbookWriter::addRow(const QVariantList& cells) {
     ++d->dataRows;
     if (s.cells.size() >= kSpillAt)
         d->spillCells(s);
+}
+
+void WorkbookWriter::addPageBreak() {
+    Sheet& s = d->sheets.last();
+    if (s.rows > 0 && s.rows < kMaxRowsPerSheet && s.pageBreaks.size() < kMaxPageBreaks &&
+        (s.pageBreaks.isEmpty() || s.pageBreaks.last() < s.rows))
+        s.pageBreaks.append(quint16(s.rows));
 }
 
 int WorkbookWriter::rowCount() const {

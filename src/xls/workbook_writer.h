@@ -18,8 +18,14 @@ class WorkbookWriter {
     static constexpr int kMaxRowsPerSheet = 65536;
     static constexpr int kMaxColumns = 256;
 
+    // Whether each sheet starts with the columns' captions.
+    enum class Captions { Shown, None };
+    // The most page breaks a sheet holds; later ones are left out.
+    static constexpr int kMaxPageBreaks = 1026;
+
     // Columns past kMaxColumns are left out.
-    explicit WorkbookWriter(QList<Column> columns, QString sheetName = QStringLiteral("Sayfa"));
+    explicit WorkbookWriter(QList<Column> columns, QString sheetName = QStringLiteral("Sayfa"),
+                            Captions captions = Captions::Shown);
     ~WorkbookWriter();
     WorkbookWriter(WorkbookWriter&&) noexcept;
     WorkbookWriter& operator=(WorkbookWriter&&) noexcept;
@@ -29,6 +35,9 @@ class WorkbookWriter {
     // default date format when the column has none), bool a logical cell; null, invalid and empty
     // values leave the cell empty. Text is cut to 32,767 characters, the most a cell holds.
     void addRow(const QVariantList& cells);
+
+    // The printed page ends after the last row added.
+    void addPageBreak();
 
     int rowCount() const; // data rows added so far
     int sheetCount() const;

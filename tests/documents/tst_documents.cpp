@@ -12,6 +12,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
+#include "fixture/xls_reader.h"
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "documents/documents.h"
@@ -28,6 +29,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QImageReader>
+#include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -418,7 +420,8 @@ void TestDocuments::everyExportFormatReadsBack() {
         old.write("eski içerik eski içerik eski içerik eski içerik eski içerik eski içerik\n");
         old.close();
         for (const report::ExportKind& kind : report::exportKinds())
-            files[kind.format] = exportFrom(preview, kind.format, "ozgecmis." + kind.suffix);
+            if (!kind.toPrinter())
+                files[kind.format] = exportFrom(preview, kind.format, "ozgecmis." + kind.suffix);
     });
     QVERIFY2(previewMessages_.isEmpty(), qPrintable(previewMessages_.join(QLatin1Char('\n'))));
     QCOMPARE(pages, 1);
@@ -447,7 +450,7 @@ void TestDocuments::everyExportFormatReadsBack() {
              qPrintable(content.left(400)));
     QVERIFY(run("unzip", {"-l", odt}).contains("Pictures/"));
 
-    for (ExportFormat f : {ExportFormat::Png, ExportFormat::Jpeg, ExportFormat::Tiff}) {
+    for (ExportFormat f : {ExportFormat::Png, ExportFormat::Bmp, ExportFormat::Jpeg, ExportFormat::Tiff}) {
         QImageReader reader(files[f]);
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(files[f] + ": " + reader.errorString()));
@@ -459,6 +462,14 @@ void TestDocuments::everyExportFormatReadsBack() {
                 dark += qGray(image.pixel(x, y)) < 100;
         QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
     }
+
+    // The workbook's cells, as xlrd reads them, hold the report's texts.
+    QString error;
+    const QJsonObject book = fixture::readWorkbook(files[ExportFormat::Xls], QStringLiteral("full"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString cells = QString::fromUtf8(QJsonDocument(book).toJson());
+    for (const QString& expected : {kPatient, kPractice, QStringLiteral("Amoksisilin"), QStringLiteral("Sayfa 1 / 1")})
+        QVERIFY2(cells.contains(expected), qPrintable(expected));
 
     QFile text(files[ExportFormat::Text]);
     QVERIFY(text.open(QIODevice::ReadOnly));
@@ -472,7 +483,7 @@ void TestDocuments::everyExportFormatReadsBack() {
     // Python's csv module splits the rows as written: ";" between fields, quotes only where needed.
     const QString csv = run("python3", {"-c",
                                         "import csv, sys\n"
-                                        "for r in csv.reader(open(sys.argv[1], encoding='utf-8-sig', "
+                                        "for r in csv.reader(open(sys.argv[1], encoding='cp1254', "
                                         "newline=''), delimiter=';'): print('|'.join(r))",
                                         files[ExportFormat::Csv]});
     QVERIFY2(csv.contains(QStringLiteral("05.03.2026|Kusma; iştahsızlık|Gastrit|Diyet ve sıvı|4,25 / 38,90|"
@@ -483,9 +494,8 @@ void TestDocuments::everyExportFormatReadsBack() {
     QVERIFY(!csv.contains("eski içerik"));
     QFile raw(files[ExportFormat::Csv]);
     QVERIFY(raw.open(QIODevice::ReadOnly));
-    const QString rawText = QString::fromUtf8(raw.readAll());
-    QVERIFY2(rawText.contains(QStringLiteral("05.03.2026;\"Kusma; iştahsızlık\";Gastrit;")),
-             qPrintable(rawText));
+    const QByteArray rawBytes = raw.readAll();
+    QVERIFY2(rawBytes.contains("05.03.2026;\"Kusma; i\xFEtahs\xFDzl\xFDk\";Gastrit;"), rawBytes.constData());
 }
 
 void TestDocuments::exportShowsProgressAndStops() {

@@ -122,6 +122,7 @@ def main():
                          for r in range(sheet.nrows)]
             s['widths'] = [sheet.colinfo_map[c].width if c in sheet.colinfo_map else None
                            for c in range(sheet.ncols)]
+            s['pageBreaks'] = [b[0] for b in sheet.horizontal_page_breaks]
         else:
             picks = sorted({0, min(1, sheet.nrows - 1), sheet.nrows - 1})
             s['rows'] = {str(r): [cell_json(book, sheet, r, c, False) for c in range(sheet.ncols)]
