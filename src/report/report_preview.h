@@ -26,7 +26,7 @@ struct PreviewSource {
 
 // The report preview: print (the default printer unless another is picked), page setup, zoom
 // (opens at 100 %), page navigation, find, export to every format of report_export.h with a progress
-// indication, mail as a PDF, and the template's editor. Shown modally.
+// indication, e-mail of a PDF by SMTP, and the template's editor. Shown modally.
 class ReportPreview : public QDialog {
     Q_OBJECT
   public:
@@ -46,7 +46,7 @@ class ReportPreview : public QDialog {
     bool findNext(const QString& text);
     void print();
     void pageSetup();
-    // Writes the report as a PDF and opens a new mail naming it.
+    // The message window, then the report as a PDF sent by SMTP.
     bool sendByMail();
     void editTemplate();
 

@@ -21,6 +21,12 @@ enum class Setting {
     BackupAtSignIn, // Db_Ayar.ini [YEDEK] "Giriste": "True": at most once a day, at sign-in
     BackupAtDayEnd, // Db_Ayar.ini [YEDEK] "Gun Sonunda": "True": when the program ends after "Gun Sonu Saati"
     DayEndTime,     // Db_Ayar.ini [YEDEK] "Gun Sonu Saati": HH:mm
+    MailServer,     // Db_Ayar.ini [EPOSTA] "Sunucu": the SMTP server's name; empty: no e-mail
+    MailPort,       // Db_Ayar.ini [EPOSTA] "Port"
+    MailSender,     // Db_Ayar.ini [EPOSTA] "Gonderen": the From address
+    MailAccount,    // Db_Ayar.ini [EPOSTA] "Hesap": empty: the server is used without signing in
+    MailPassword,   // Db_Ayar.ini [EPOSTA] "Sifre", as written by rememberPassword()
+    MailTimeout,    // Db_Ayar.ini [EPOSTA] "Zaman Asimi": seconds a silent server is waited for
 };
 
 // The two settings files in one folder. Values are text, returned verbatim; each call reads the
