@@ -12,12 +12,18 @@ namespace mail {
 
 namespace {
 
-// The server's last line, kept to say why a message was refused.
+bool isRefusal(const QByteArray& line) {
+    return line.startsWith('4') || line.startsWith('5');
+}
+
+// The server's last refusal, or else its last line, kept to say why a message was refused (the
+// goodbye after a refusal does not replace it).
 int keepLastAnswer(CURL*, curl_infotype type, char* data, size_t size, void* answer) {
     if (type == CURLINFO_HEADER_IN) {
         const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
-        if (!line.isEmpty())
-            *static_cast<QByteArray*>(answer) = line;
+        auto* kept = static_cast<QByteArray*>(answer);
+        if (!line.isEmpty() && (isRefusal(line) || !isRefusal(*kept)))
+            *kept = line;
     }
     return 0;
 }
