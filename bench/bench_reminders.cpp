@@ -205,7 +205,8 @@ void countRows(fb::Transaction& tr) {
 // taken from the dataset, the owners' addresses read, one notice per owner with its text) against the
 // rows fetched through a dataset of their own. Goal: preparing within 1.3 x the fetch.
 bool noticeFigures(TFrm_DataModule& clinic) {
-    std::printf("owner notices over Tüm Bekleyenler (median of 3 rounds, seconds; goal: prepare <= 1.3 x fetch)\n");
+    std::printf(
+        "owner notices over Tüm Bekleyenler (median of 3 rounds, seconds; goal: prepare <= 1.3 x fetch)\n");
     std::printf("%-14s %7s %7s %8s %8s %5s\n", "table", "rows", "owners", "fetch", "prepare", "x");
     const reminders::Practice practice{QStringLiteral("Klinik"), QStringLiteral("0216 555 00 00"), {}};
     bool met = true;

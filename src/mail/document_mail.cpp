@@ -32,7 +32,8 @@ QString fileStem(const QString& title) {
 QString documentFolder() {
     if (!g_folder.isEmpty())
         return g_folder;
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Molvena-E-Posta");
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+           QStringLiteral("/Molvena-E-Posta");
 }
 
 void setDocumentFolder(const QString& folder) {
@@ -48,8 +49,8 @@ bool sendDocument(QWidget* parent, const QString& title, const QString& mailTo,
     }
     const QString name = title.isEmpty() ? QStringLiteral("Rapor") : title;
     const QString fileName = fileStem(name) + QStringLiteral(".pdf");
-    MailDialog dialog(mailTo, name, QStringLiteral("Merhaba,\n\n%1 ekte gönderilmiştir.\n").arg(name), fileName,
-                      parent);
+    MailDialog dialog(mailTo, name, QStringLiteral("Merhaba,\n\n%1 ekte gönderilmiştir.\n").arg(name),
+                      fileName, parent);
     if (modal::run(dialog) != QDialog::Accepted)
         return false;
 
@@ -60,11 +61,14 @@ bool sendDocument(QWidget* parent, const QString& title, const QString& mailTo,
         msg::error(parent, QStringLiteral("Dosya yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    MailMessage message{splitAddresses(dialog.to()), dialog.subject(), dialog.body(),
+    MailMessage message{splitAddresses(dialog.to()),
+                        dialog.subject(),
+                        dialog.body(),
                         {{fileName, "application/pdf", file.readAll()}}};
     const SendResult result = sendWithProgress(parent, smtp, message);
     if (result.sent) {
-        msg::info(parent, QStringLiteral("E-posta gönderildi: %1").arg(message.to.join(QStringLiteral(", "))));
+        msg::info(parent,
+                  QStringLiteral("E-posta gönderildi: %1").arg(message.to.join(QStringLiteral(", "))));
         return true;
     }
     QString text = QStringLiteral("E-posta gönderilemedi. %1").arg(result.error);

@@ -14,8 +14,8 @@
 
 namespace mail {
 
-MailDialog::MailDialog(const QString& to, const QString& subject, const QString& body, const QString& attachment,
-                       QWidget* parent)
+MailDialog::MailDialog(const QString& to, const QString& subject, const QString& body,
+                       const QString& attachment, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("EpostaGonder"));
     setWindowTitle(QStringLiteral("E-Posta Gönder"));

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-
 namespace mail {
 
 QStringList splitAddresses(const QString& text) {

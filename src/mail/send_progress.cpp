@@ -12,7 +12,8 @@ SendResult sendWithProgress(QWidget* parent, const SmtpSettings& settings, const
     SmtpSender sender(settings);
     SendResult result;
     std::unique_ptr<QThread> worker(QThread::create([&] { result = sender.send(message); }));
-    QProgressDialog progress(QStringLiteral("E-posta gönderiliyor..."), QStringLiteral("İptal"), 0, 0, parent);
+    QProgressDialog progress(QStringLiteral("E-posta gönderiliyor..."), QStringLiteral("İptal"), 0, 0,
+                             parent);
     progress.setObjectName(QStringLiteral("EpostaIlerleme"));
     progress.setWindowTitle(QStringLiteral("E-Posta"));
     progress.setWindowModality(Qt::WindowModal);

@@ -149,21 +149,23 @@ SendResult SmtpSender::send(const MailMessage& message) {
     }
     const SmtpSettings& s = settings_;
     // Port 465 speaks TLS from the first byte; the others offer STARTTLS, which is used when offered.
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(s.port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"),
-                                    s.server.trimmed())
-                               .arg(s.port)
-                               .toUtf8();
+    const QByteArray url =
+        QStringLiteral("%1://%2:%3")
+            .arg(s.port == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp"), s.server.trimmed())
+            .arg(s.port)
+            .toUtf8();
     const QByteArray from = "<" + bareAddress(s.sender).toUtf8() + ">";
     const QByteArray account = s.account.toUtf8();
     const QByteArray password = s.password.toUtf8();
     TransferParts parts;
     QStringList to;
     for (const QString& address : message.to) {
-        parts.recipients = curl_slist_append(parts.recipients, ("<" + bareAddress(address).toUtf8() + ">").constData());
+        parts.recipients =
+            curl_slist_append(parts.recipients, ("<" + bareAddress(address).toUtf8() + ">").constData());
         to << bareAddress(address);
     }
-    const QList<QByteArray> headers{dateHeader(), fromHeader(s.sender), "To: " + to.join(QStringLiteral(", ")).toUtf8(),
+    const QList<QByteArray> headers{dateHeader(), fromHeader(s.sender),
+                                    "To: " + to.join(QStringLiteral(", ")).toUtf8(),
                                     "Subject: " + encodedWords(message.subject), messageId(s.sender)};
     for (const QByteArray& h : headers)
         parts.headers = curl_slist_append(parts.headers, h.constData());
@@ -171,7 +173,8 @@ SendResult SmtpSender::send(const MailMessage& message) {
     parts.mime = curl_mime_init(curl);
     curl_mimepart* text = curl_mime_addpart(parts.mime);
     QString body = message.body;
-    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const QByteArray bodyBytes = body.toUtf8();
     curl_mime_data(text, bodyBytes.constData(), size_t(bodyBytes.size()));
     curl_mime_type(text, "text/plain; charset=UTF-8");
@@ -220,8 +223,9 @@ SendResult SmtpSender::send(const MailMessage& message) {
         return result;
     }
     result.error = why(code, libraryText, s);
-    result.detail = lastAnswer.isEmpty() ? QString::fromUtf8(*libraryText ? libraryText : curl_easy_strerror(code))
-                                         : QString::fromUtf8(lastAnswer);
+    result.detail = lastAnswer.isEmpty()
+                        ? QString::fromUtf8(*libraryText ? libraryText : curl_easy_strerror(code))
+                        : QString::fromUtf8(lastAnswer);
     return result;
 }
 

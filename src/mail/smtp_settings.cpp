@@ -39,8 +39,9 @@ void saveSmtpSettings(settings::AppSettings& store, const SmtpSettings& smtp) {
 }
 
 QString whereToSet() {
-    return QStringLiteral("E-posta gönderebilmek için e-posta sunucusu tanımlanmalıdır: \"Tanımlar\" menüsündeki "
-                          "\"E-Posta Ayarları\" penceresinden sunucuyu ve gönderen adresini giriniz.");
+    return QStringLiteral(
+        "E-posta gönderebilmek için e-posta sunucusu tanımlanmalıdır: \"Tanımlar\" menüsündeki "
+        "\"E-Posta Ayarları\" penceresinden sunucuyu ve gönderen adresini giriniz.");
 }
 
 } // namespace mail

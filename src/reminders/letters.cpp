@@ -45,7 +45,8 @@ report::ReportDocument letterDocument(const QList<Notice>& notices, const QDate&
         };
         const report::ReportDocument one = letter.prepare({&company}, variables);
         if (!body.isEmpty())
-            body += QStringLiteral("<p style=\"page-break-before: always; margin: 0; font-size: 1pt;\">&nbsp;</p>");
+            body += QStringLiteral(
+                "<p style=\"page-break-before: always; margin: 0; font-size: 1pt;\">&nbsp;</p>");
         body += one.bodyHtml();
         header = one.headerHtml();
         footer = one.footerHtml();

@@ -44,12 +44,14 @@ NoticeList::NoticeList(const QList<Notice>& notices, const QHash<int, LastNotice
     setObjectName(QStringLiteral("TFrm_Bildirim_Listesi"));
     setWindowTitle(QStringLiteral("Sahiplere Bildir"));
     auto* page = new QVBoxLayout(this);
-    page->addWidget(new QLabel(QStringLiteral("Gönderilecek bildirimler (göndermek istemediklerinizin işaretini "
-                                              "kaldırınız):"),
-                               this));
+    page->addWidget(
+        new QLabel(QStringLiteral("Gönderilecek bildirimler (göndermek istemediklerinizin işaretini "
+                                  "kaldırınız):"),
+                   this));
     model_ = new QStandardItemModel(0, 5, this);
-    model_->setHorizontalHeaderLabels({QStringLiteral("Hasta Sahibi"), QStringLiteral("Yol"), QStringLiteral("Adres"),
-                                       QStringLiteral("Hatırlatmalar"), QStringLiteral("Son bildirim")});
+    model_->setHorizontalHeaderLabels({QStringLiteral("Hasta Sahibi"), QStringLiteral("Yol"),
+                                       QStringLiteral("Adres"), QStringLiteral("Hatırlatmalar"),
+                                       QStringLiteral("Son bildirim")});
     for (const Notice& n : notices_) {
         QStringList items, lastTexts;
         bool allNotified = true;
@@ -66,7 +68,8 @@ NoticeList::NoticeList(const QList<Notice>& notices, const QHash<int, LastNotice
         if (!possible)
             owner->setFlags(owner->flags() & ~Qt::ItemIsUserCheckable);
         model_->appendRow({owner, cell(n.byMail() ? QStringLiteral("E-posta") : QStringLiteral("Mektup")),
-                           cell(n.byMail() ? n.email : n.address.simplified()), cell(items.join(QStringLiteral("; "))),
+                           cell(n.byMail() ? n.email : n.address.simplified()),
+                           cell(items.join(QStringLiteral("; "))),
                            cell(lastTexts.join(QStringLiteral("; ")))});
     }
     table_ = new QTableView(this);

@@ -74,7 +74,8 @@ NoticeLog::NoticeLog(const QString& companyDatabase, const fb::Account& account)
     start();
 }
 
-std::unique_ptr<NoticeLog> NoticeLog::openExisting(const QString& companyDatabase, const fb::Account& account) {
+std::unique_ptr<NoticeLog> NoticeLog::openExisting(const QString& companyDatabase,
+                                                   const fb::Account& account) {
     std::unique_ptr<NoticeLog> log(new NoticeLog);
     log->connection_ = std::make_unique<fb::Connection>();
     try {
@@ -88,7 +89,8 @@ std::unique_ptr<NoticeLog> NoticeLog::openExisting(const QString& companyDatabas
 
 void NoticeLog::start() {
     tr_ = std::make_unique<fb::Transaction>(*connection_);
-    fb::Statement exists(*tr_, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BILDIRIM'"));
+    fb::Statement exists(
+        *tr_, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BILDIRIM'"));
     if (exists.scalar().toInt() == 0)
         createTables();
 }
@@ -127,11 +129,11 @@ QHash<int, LastNotice> NoticeLog::last(Kind kind) {
 bool NoticeLog::claim(const DueItem& item, const QString& way, const QString& address, const QString& user,
                       const QDate& today) {
     try {
-        fb::Statement s(*tr_, QStringLiteral(
-                                  "INSERT INTO BILDIRIM (ID, ANI, GUN, KAYIT_TURU, KAYIT_ID, VADE, HASTA_ID, "
-                                  "HASTA_SAHIBI, YOL, ADRES, SONUC, KULLANICI) VALUES (NEXT VALUE FOR "
-                                  "GEN_BILDIRIM_ID, :moment, :day, :kind, :id, :due, :patient, :owner, :way, "
-                                  ":address, :result, :user)"));
+        fb::Statement s(
+            *tr_, QStringLiteral("INSERT INTO BILDIRIM (ID, ANI, GUN, KAYIT_TURU, KAYIT_ID, VADE, HASTA_ID, "
+                                 "HASTA_SAHIBI, YOL, ADRES, SONUC, KULLANICI) VALUES (NEXT VALUE FOR "
+                                 "GEN_BILDIRIM_ID, :moment, :day, :kind, :id, :due, :patient, :owner, :way, "
+                                 ":address, :result, :user)"));
         bindKey(s, item, today);
         s.setParam(QStringLiteral("moment"), QDateTime::currentDateTime());
         s.setParam(QStringLiteral("due"), item.due.isValid() ? QVariant(item.due) : QVariant());
@@ -151,10 +153,11 @@ bool NoticeLog::claim(const DueItem& item, const QString& way, const QString& ad
     }
     // Notified today already: sent again only when that one failed.
     try {
-        fb::Statement s(*tr_, QStringLiteral("UPDATE BILDIRIM SET ANI = :moment, YOL = :way, ADRES = :address, "
-                                             "SONUC = :result, ACIKLAMA = NULL, KULLANICI = :user "
-                                             "WHERE KAYIT_TURU = :kind AND KAYIT_ID = :id AND GUN = :day "
-                                             "AND SONUC = :failed"));
+        fb::Statement s(*tr_,
+                        QStringLiteral("UPDATE BILDIRIM SET ANI = :moment, YOL = :way, ADRES = :address, "
+                                       "SONUC = :result, ACIKLAMA = NULL, KULLANICI = :user "
+                                       "WHERE KAYIT_TURU = :kind AND KAYIT_ID = :id AND GUN = :day "
+                                       "AND SONUC = :failed"));
         bindKey(s, item, today);
         s.setParam(QStringLiteral("moment"), QDateTime::currentDateTime());
         s.setParam(QStringLiteral("way"), way);
@@ -174,9 +177,11 @@ bool NoticeLog::claim(const DueItem& item, const QString& way, const QString& ad
     }
 }
 
-void NoticeLog::finish(const DueItem& item, const QDate& today, const QString& result, const QString& reason) {
-    fb::Statement s(*tr_, QStringLiteral("UPDATE BILDIRIM SET ANI = :moment, SONUC = :result, ACIKLAMA = :reason "
-                                         "WHERE KAYIT_TURU = :kind AND KAYIT_ID = :id AND GUN = :day"));
+void NoticeLog::finish(const DueItem& item, const QDate& today, const QString& result,
+                       const QString& reason) {
+    fb::Statement s(*tr_,
+                    QStringLiteral("UPDATE BILDIRIM SET ANI = :moment, SONUC = :result, ACIKLAMA = :reason "
+                                   "WHERE KAYIT_TURU = :kind AND KAYIT_ID = :id AND GUN = :day"));
     bindKey(s, item, today);
     s.setParam(QStringLiteral("moment"), QDateTime::currentDateTime());
     s.setParam(QStringLiteral("result"), result);

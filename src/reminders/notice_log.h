@@ -33,7 +33,8 @@ class NoticeLog {
     NoticeLog(const QString& companyDatabase, const fb::Account& account);
     ~NoticeLog();
     // The record when it exists already (for showing it), else null.
-    static std::unique_ptr<NoticeLog> openExisting(const QString& companyDatabase, const fb::Account& account);
+    static std::unique_ptr<NoticeLog> openExisting(const QString& companyDatabase,
+                                                   const fb::Account& account);
 
     static QString pathBeside(const QString& companyDatabase);
 

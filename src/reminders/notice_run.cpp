@@ -16,8 +16,9 @@ namespace {
 
 QString field(data::Dataset& ds, const char* name) {
     const int col = ds.fieldIndex(QLatin1String(name));
-    return col < 0 || !ds.isOpen() || ds.currentRow() < 0 ? QString()
-                                                          : ds.value(ds.currentRow(), col).toString().trimmed();
+    return col < 0 || !ds.isOpen() || ds.currentRow() < 0
+               ? QString()
+               : ds.value(ds.currentRow(), col).toString().trimmed();
 }
 
 // The claimed part of each notice; the rest was notified today already.
@@ -27,8 +28,8 @@ QList<Notice> claim(const QList<Notice>& chosen, NoticeLog& log, const QDate& to
     for (Notice n : chosen) {
         QList<DueItem> mine;
         for (const DueItem& item : n.items)
-            if (log.claim(item, n.byMail() ? NoticeLog::kMail : NoticeLog::kPost, n.byMail() ? n.email : n.address,
-                          user, today))
+            if (log.claim(item, n.byMail() ? NoticeLog::kMail : NoticeLog::kPost,
+                          n.byMail() ? n.email : n.address, user, today))
                 mine << item;
         if (mine.isEmpty()) {
             ++*skipped;

@@ -11,9 +11,9 @@ struct NoticeOutcome {
     int sent = 0;
     int failed = 0;
     int letters = 0;
-    int skipped = 0;        // owners whose reminders were all notified today already
-    QStringList failures;   // who and why
-    QList<Notice> toPrint;  // the letters' owners, with the reminders claimed for them
+    int skipped = 0;       // owners whose reminders were all notified today already
+    QStringList failures;  // who and why
+    QList<Notice> toPrint; // the letters' owners, with the reminders claimed for them
     QString summary() const;
 };
 

@@ -85,8 +85,7 @@ QList<DueItem> dueItems(Kind kind, data::Dataset& list, const QList<int>& rows) 
 QHash<int, Contact> contacts(fb::Transaction& transaction, const QSet<int>& patientIds) {
     QHash<int, Contact> out;
     out.reserve(patientIds.size());
-    const QString select =
-        QStringLiteral("SELECT ID, HS_EMAIL, CAST(HS_ADRES AS VARCHAR(2000)) FROM HASTA");
+    const QString select = QStringLiteral("SELECT ID, HS_EMAIL, CAST(HS_ADRES AS VARCHAR(2000)) FROM HASTA");
     if (patientIds.size() >= kWholeTableFrom) {
         fb::Statement s(transaction, select);
         readContacts(s, out, &patientIds);
@@ -97,7 +96,8 @@ QHash<int, Contact> contacts(fb::Transaction& transaction, const QSet<int>& pati
         QStringList part;
         for (const int id : ids.mid(from, kIdsPerStatement))
             part << QString::number(id);
-        fb::Statement s(transaction, select + QStringLiteral(" WHERE ID IN (%1)").arg(part.join(QLatin1Char(','))));
+        fb::Statement s(transaction,
+                        select + QStringLiteral(" WHERE ID IN (%1)").arg(part.join(QLatin1Char(','))));
         readContacts(s, out, nullptr);
     }
     return out;
@@ -153,7 +153,8 @@ QString mailText(const Notice& notice, const Practice& practice) {
         text += QStringLiteral("- %1\n").arg(itemText(item));
     text += practice.phone.isEmpty()
                 ? QStringLiteral("\nRandevu için bize ulaşabilirsiniz.\n")
-                : QStringLiteral("\nRandevu için bizi %1 numaralı telefondan arayabilirsiniz.\n").arg(practice.phone);
+                : QStringLiteral("\nRandevu için bizi %1 numaralı telefondan arayabilirsiniz.\n")
+                      .arg(practice.phone);
     text += QStringLiteral("\nSaygılarımızla,\n%1\n").arg(practice.name);
     return text;
 }

@@ -11,23 +11,23 @@
 #include "reminders/notice_list.h"
 #include "reminders/notice_run.h"
 #include "report/report_preview.h"
-#include "session/session.h"
-#include "settings/app_settings.h"
-#include "widgets/extra_columns.h"
-#include "widgets/message_box.h"
-#include "widgets/modal.h"
 #include "session/rights.h"
+#include "session/session.h"
 #include "session/today.h"
+#include "settings/app_settings.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
+#include "widgets/extra_columns.h"
 #include "widgets/grid_export.h"
+#include "widgets/message_box.h"
+#include "widgets/modal.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace reminders {
 
@@ -131,7 +131,8 @@ void ReminderTab::readNotices() {
     last_.clear();
     try {
         if (!log_)
-            log_ = NoticeLog::openExisting(TFrm_DataModule::instance()->Database.database(), session::account());
+            log_ =
+                NoticeLog::openExisting(TFrm_DataModule::instance()->Database.database(), session::account());
         if (log_)
             last_ = log_->last(kind_);
     } catch (const fb::DbError&) {
@@ -155,12 +156,15 @@ void ReminderTab::notifyOwners() {
     QSet<int> patients;
     for (const DueItem& item : items)
         patients.insert(item.patientId);
-    const QList<Notice> notices = groupByOwner(items, contacts(TFrm_DataModule::instance()->Tr_Liste, patients));
+    const QList<Notice> notices =
+        groupByOwner(items, contacts(TFrm_DataModule::instance()->Tr_Liste, patients));
     const mail::SmtpSettings smtp = mail::loadSmtpSettings(session::appSettings());
-    const bool anyMail = std::any_of(notices.begin(), notices.end(), [](const Notice& n) { return n.byMail(); });
+    const bool anyMail =
+        std::any_of(notices.begin(), notices.end(), [](const Notice& n) { return n.byMail(); });
     if (anyMail && !smtp.isSet())
-        msg::warning(this, mail::whereToSet() + QStringLiteral("\nE-posta adresi olan sahiplere şimdilik bildirim "
-                                                               "gönderilemez; mektuplar hazırlanabilir."));
+        msg::warning(this,
+                     mail::whereToSet() + QStringLiteral("\nE-posta adresi olan sahiplere şimdilik bildirim "
+                                                         "gönderilemez; mektuplar hazırlanabilir."));
     log_.reset();
     log_ = std::make_unique<NoticeLog>(TFrm_DataModule::instance()->Database.database(), session::account());
     NoticeList list(notices, log_->last(kind_), smtp.isSet(), this);

@@ -641,9 +641,10 @@ void TestMainWindow::toolbarAndMenus() {
             out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         return out;
     };
-    QCOMPARE(entries("TanimMenusu"),
-             QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel",
-                          "|", "Şirket Bilgisi", "Kullanıcı", "E-Posta Ayarları", "|", "Yedekle", "Geri Yükle"}));
+    QCOMPARE(
+        entries("TanimMenusu"),
+        QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel", "|",
+                     "Şirket Bilgisi", "Kullanıcı", "E-Posta Ayarları", "|", "Yedekle", "Geri Yükle"}));
     QCOMPARE(
         entries("RaporMenusu"),
         QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",

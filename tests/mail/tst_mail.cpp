@@ -133,9 +133,12 @@ void TestMail::previewSendsThePdf() {
 void TestMail::failureKeepsThePdf_data() {
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("refused account") << "refuses" << "hesabıyla girişi kabul etmedi";
-    QTest::newRow("silent server") << "silent" << "2 saniye içinde yanıt vermedi";
-    QTest::newRow("no server") << "none" << "E-posta sunucusuna ulaşılamadı";
+    QTest::newRow("refused account") << "refuses"
+                                     << "hesabıyla girişi kabul etmedi";
+    QTest::newRow("silent server") << "silent"
+                                   << "2 saniye içinde yanıt vermedi";
+    QTest::newRow("no server") << "none"
+                               << "E-posta sunucusuna ulaşılamadı";
 }
 
 void TestMail::failureKeepsThePdf() {
@@ -155,7 +158,8 @@ void TestMail::failureKeepsThePdf() {
     s.timeoutSeconds = 2;
     store(s);
     report::ReportPreview preview(document(), {kTitle, {}, {}, {}});
-    sendFromMessageWindow(*gui_, QStringLiteral("sahip@ornek.com"), QStringLiteral("Konu"), QStringLiteral("İleti"));
+    sendFromMessageWindow(*gui_, QStringLiteral("sahip@ornek.com"), QStringLiteral("Konu"),
+                          QStringLiteral("İleti"));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!preview.sendByMail());

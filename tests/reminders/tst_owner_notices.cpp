@@ -3,13 +3,13 @@
 // address reported while the others go, the record beside the company's database shown as "Son
 // bildirim", and a second sending the same day (from this workstation or another) sending nothing new.
 #include "data/clinic_module.h"
+#include "documents/documents.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
 #include "fixture/smtp_sink.h"
-#include "documents/documents.h"
 #include "mail/smtp_settings.h"
 #include "reminders/hatirlatma.h"
 #include "reminders/notice_log.h"
@@ -49,16 +49,24 @@ const QStringList kClinic{
     "'Ali@Ornek.com')",
     "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HS_ADI_UNVANI, HS_ADRES) VALUES (3, 'Tekir', 1, 'Ayşe Şahin', "
     "'Gül Sokak 5, Kadıköy')",
-    "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HS_ADI_UNVANI, HS_EMAIL) VALUES (4, 'Karabaş', 1, 'Veli Öztürk', "
+    "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HS_ADI_UNVANI, HS_EMAIL) VALUES (4, 'Karabaş', 1, 'Veli "
+    "Öztürk', "
     "'red@ornek.com')",
-    "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HS_ADI_UNVANI, HS_EMAIL) VALUES (5, 'Minnoş', 1, 'Zeynep Işık', "
+    "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID, HS_ADI_UNVANI, HS_EMAIL) VALUES (5, 'Minnoş', 1, 'Zeynep "
+    "Işık', "
     "'zeynep@ornek.com')",
-    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (1, 1, '2025-06-20', 'BEKLİYOR', 1)",
-    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (2, 2, '2025-06-18', 'BEKLİYOR', 2)",
-    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (3, 3, '2025-06-16', 'BEKLİYOR', 1)",
-    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (4, 4, '2025-06-15', 'BEKLİYOR', 1)",
-    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (5, 5, '2025-06-25', 'BEKLİYOR', 2)",
-    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (6, 5, '2025-06-10', 'YAPILDI', 2)",
+    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (1, 1, '2025-06-20', "
+    "'BEKLİYOR', 1)",
+    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (2, 2, '2025-06-18', "
+    "'BEKLİYOR', 2)",
+    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (3, 3, '2025-06-16', "
+    "'BEKLİYOR', 1)",
+    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (4, 4, '2025-06-15', "
+    "'BEKLİYOR', 1)",
+    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (5, 5, '2025-06-25', "
+    "'BEKLİYOR', 2)",
+    "INSERT INTO ASI_KARTI (ID, HASTA_ID, TARIH, SONUC, ASI_TANIM_ID) VALUES (6, 5, '2025-06-10', 'YAPILDI', "
+    "2)",
 };
 
 QString pdfText(const QString& path) {
@@ -75,7 +83,8 @@ struct ListRow {
 };
 
 QList<ListRow> listRows(QDialog* list) {
-    auto* model = qobject_cast<QStandardItemModel*>(GuiDriver::find<QTableView>(list, "lstBildirimler")->model());
+    auto* model =
+        qobject_cast<QStandardItemModel*>(GuiDriver::find<QTableView>(list, "lstBildirimler")->model());
     QList<ListRow> rows;
     for (int r = 0; r < model->rowCount(); ++r)
         rows.append({model->item(r, 0)->text(), model->item(r, 1)->text(),
@@ -85,7 +94,8 @@ QList<ListRow> listRows(QDialog* list) {
 }
 
 void tickAll(QDialog* list) {
-    auto* model = qobject_cast<QStandardItemModel*>(GuiDriver::find<QTableView>(list, "lstBildirimler")->model());
+    auto* model =
+        qobject_cast<QStandardItemModel*>(GuiDriver::find<QTableView>(list, "lstBildirimler")->model());
     for (int r = 0; r < model->rowCount(); ++r)
         model->item(r, 0)->setCheckState(Qt::Checked);
 }
@@ -106,7 +116,8 @@ class TestOwnerNotices : public QObject {
     void inVaccinations(const std::function<void(reminders::ReminderTab*)>& steps);
     // "Sahiplere Bildir" with `onList` on the list before it is sent (or not) and the letters'
     // preview written to `letters` when one comes.
-    void notify(reminders::ReminderTab* tab, const std::function<void(QDialog*)>& onList, const QString& letters);
+    void notify(reminders::ReminderTab* tab, const std::function<void(QDialog*)>& onList,
+                const QString& letters);
     QString companyDatabase() const { return session_->clinic().Database.database(); }
     // Rows of the record: record id -> result.
     QMap<int, QString> recorded() const;
@@ -185,7 +196,8 @@ QMap<int, QString> TestOwnerNotices::recorded() const {
     QMap<int, QString> out;
     {
         fb::Transaction tr(c);
-        fb::Statement s(tr, "SELECT KAYIT_ID, YOL, SONUC, GUN FROM BILDIRIM WHERE KAYIT_TURU = 'ASI' ORDER BY ID");
+        fb::Statement s(
+            tr, "SELECT KAYIT_ID, YOL, SONUC, GUN FROM BILDIRIM WHERE KAYIT_TURU = 'ASI' ORDER BY ID");
         s.execute();
         while (s.fetch())
             out[s.value(0).toInt()] += s.value(1).toString() + " " + s.value(2).toString() + " " +
@@ -239,11 +251,13 @@ void TestOwnerNotices::mailsLettersAndRecord() {
 
     const QStringList said = gui_->shownTexts();
     QCOMPARE(said.size(), 1);
-    QVERIFY2(said[0].startsWith(QStringLiteral("2 e-posta gönderildi, 1 e-posta gönderilemedi, 1 mektup hazırlandı.")),
+    QVERIFY2(said[0].startsWith(
+                 QStringLiteral("2 e-posta gönderildi, 1 e-posta gönderilemedi, 1 mektup hazırlandı.")),
              qPrintable(said[0]));
-    QVERIFY2(said[0].contains(QStringLiteral("Veli Öztürk <red@ornek.com>: E-posta sunucusu alıcı adresini kabul "
-                                             "etmedi. (550")),
-             qPrintable(said[0]));
+    QVERIFY2(
+        said[0].contains(QStringLiteral("Veli Öztürk <red@ornek.com>: E-posta sunucusu alıcı adresini kabul "
+                                        "etmedi. (550")),
+        qPrintable(said[0]));
 
     const QString text = pdfText(letters);
     QVERIFY2(text.contains(QStringLiteral("Sayın Ayşe Şahin,")), qPrintable(text));
@@ -268,23 +282,23 @@ void TestOwnerNotices::mailsLettersAndRecord() {
     gui_->clearMessages();
     QList<ListRow> second;
     inVaccinations([&](reminders::ReminderTab* tab) {
-        notify(
-            tab,
-            [&](QDialog* list) {
-                second = listRows(list);
-                tickAll(list);
-                GuiDriver::click(list, "btnGonder");
-            },
-            {});
+        notify(tab,
+               [&](QDialog* list) {
+                   second = listRows(list);
+                   tickAll(list);
+                   GuiDriver::click(list, "btnGonder");
+               },
+               {});
     });
     QCOMPARE(second.size(), 4);
     QVERIFY(!second[0].ticked && !second[1].ticked && second[2].ticked && !second[3].ticked);
     QCOMPARE(sink.messages().size(), 2);
     QCOMPARE(gui_->shownTexts().size(), 1);
-    QVERIFY2(gui_->shownTexts()[0].startsWith(QStringLiteral(
-                 "0 e-posta gönderildi, 1 e-posta gönderilemedi, 0 mektup hazırlandı.\n3 sahibin hatırlatmaları "
-                 "bugün zaten bildirilmişti")),
-             qPrintable(gui_->shownTexts()[0]));
+    QVERIFY2(
+        gui_->shownTexts()[0].startsWith(QStringLiteral(
+            "0 e-posta gönderildi, 1 e-posta gönderilemedi, 0 mektup hazırlandı.\n3 sahibin hatırlatmaları "
+            "bugün zaten bildirilmişti")),
+        qPrintable(gui_->shownTexts()[0]));
     reminders::NoticeLog other(companyDatabase(), session::account());
     reminders::DueItem first;
     first.kind = reminders::Kind::Asi;
@@ -297,13 +311,12 @@ void TestOwnerNotices::mailsLettersAndRecord() {
 void TestOwnerNotices::withoutServerOnlyLetters() {
     QList<ListRow> offered;
     inVaccinations([&](reminders::ReminderTab* tab) {
-        notify(
-            tab,
-            [&](QDialog* list) {
-                offered = listRows(list);
-                GuiDriver::click(list, "btnVazgec");
-            },
-            {});
+        notify(tab,
+               [&](QDialog* list) {
+                   offered = listRows(list);
+                   GuiDriver::click(list, "btnVazgec");
+               },
+               {});
     });
     QCOMPARE(gui_->shownTexts().size(), 1);
     QVERIFY(gui_->shownTexts()[0].startsWith(mail::whereToSet()));
