@@ -9,6 +9,7 @@
 #include "fb/statement.h"
 #include "fb/transaction.h"
 #include "reminders/hatirlatma.h"
+#include "reminders/owner_notices.h"
 #include "reminders/reminder_statements.h"
 #include "reminders/reminder_tab.h"
 #include "session/session.h"
@@ -200,6 +201,57 @@ void countRows(fb::Transaction& tr) {
                 qPrintable(pending.join(QStringLiteral("; "))));
 }
 
+// "Sahiplere Bildir" over every row of a kind's "Tüm Bekleyenler": the messages prepared (the rows
+// taken from the dataset, the owners' addresses read, one notice per owner with its text) against the
+// rows fetched through a dataset of their own. Goal: preparing within 1.3 x the fetch.
+bool noticeFigures(TFrm_DataModule& clinic) {
+    std::printf(
+        "owner notices over Tüm Bekleyenler (median of 3 rounds, seconds; goal: prepare <= 1.3 x fetch)\n");
+    std::printf("%-14s %7s %7s %8s %8s %5s\n", "table", "rows", "owners", "fetch", "prepare", "x");
+    const reminders::Practice practice{QStringLiteral("Klinik"), QStringLiteral("0216 555 00 00"), {}};
+    bool met = true;
+    for (const Button& b : kButtons) {
+        if (b.list != List::AllPending)
+            continue;
+        std::vector<double> fetch, prepare;
+        int rows = 0, owners = 0;
+        for (int round = 0; round < 3; ++round) {
+            data::Dataset ds(QStringLiteral("Bench"), clinic.Tr_Liste);
+            ds.setSelectSql(reminders::statement(b.kind, b.list));
+            QElapsedTimer t;
+            t.start();
+            ds.setParam(QStringLiteral("p2"), reminders::pendingStatus());
+            ds.open();
+            ds.fetchAll();
+            fetch.push_back(seconds(t));
+            rows = ds.fetchedCount();
+            t.restart();
+            QList<int> all(rows);
+            for (int r = 0; r < rows; ++r)
+                all[r] = r;
+            const QList<reminders::DueItem> items = reminders::dueItems(b.kind, ds, all);
+            QSet<int> patients;
+            for (const reminders::DueItem& item : items)
+                patients.insert(item.patientId);
+            const QList<reminders::Notice> notices =
+                reminders::groupByOwner(items, reminders::contacts(clinic.Tr_Liste, patients));
+            qsizetype length = 0;
+            for (const reminders::Notice& n : notices)
+                length += reminders::mailText(n, practice).size();
+            prepare.push_back(seconds(t));
+            owners = int(notices.size());
+            if (length == 0 && rows > 0)
+                std::printf("  NO TEXT\n");
+            ds.close();
+        }
+        const double f = bench::median(fetch), p = bench::median(prepare);
+        met = met && p <= 1.3 * f;
+        std::printf("%-14s %7d %7d %8.4f %8.4f %5.2f%s\n", b.table, rows, owners, f, p, p / f,
+                    p <= 1.3 * f ? "" : "  MISSED");
+    }
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -311,7 +363,8 @@ int main(int argc, char** argv) {
     std::printf("window opened, first tab's Bugün (%d rows) shown: %.4f s (goal 0.2 s; its statement "
                 "prepared and fetched raw: %.4f s)%s\n",
                 openRows, open, bench::median(openFloor), open <= 0.2 ? "" : "  MISSED");
-    std::printf("%s\n", allMet && open <= 0.2 ? "every goal met" : "GOALS MISSED");
+    const bool noticesMet = noticeFigures(clinic);
+    std::printf("%s\n", allMet && open <= 0.2 && noticesMet ? "every goal met" : "GOALS MISSED");
     datasets.clear();
     statements.clear(); // before the connection
     floorTr.reset();

@@ -13,6 +13,7 @@
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
+#include "mail/eposta_ayarlari.h"
 #include "fb/db_error.h"
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
@@ -148,6 +149,7 @@ void TFRMANAFORM::buildToolBar() {
         {QStringLiteral("Personel"), {}, true, [this] { openCatalogueList(this, CatalogueList::Personel); }},
         {QStringLiteral("Şirket Bilgisi"), admin, true, [this] { openCompanyWindow(); }},
         {QStringLiteral("Kullanıcı"), admin, false, [this] { openUserWindow(); }},
+        {QStringLiteral("E-Posta Ayarları"), admin, false, [this] { TFrm_Eposta_Ayarlari::open(this); }},
         {QStringLiteral("Yedekle"), admin, true, [this] { admin::backupSignedInCompany(this); }},
         {QStringLiteral("Geri Yükle"), admin, false,
          [this] { admin::openRestoreWindow(this, [this] { endProgram(); }); }},

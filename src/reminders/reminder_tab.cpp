@@ -3,18 +3,31 @@
 #include "data/clinic_module.h"
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "data/registry_module.h"
+#include "fb/db_error.h"
+#include "mail/smtp_settings.h"
 #include "patients/hasta_karti.h"
+#include "reminders/letters.h"
+#include "reminders/notice_list.h"
+#include "reminders/notice_run.h"
+#include "report/report_preview.h"
 #include "session/rights.h"
+#include "session/session.h"
 #include "session/today.h"
+#include "settings/app_settings.h"
 #include "widgets/buttons.h"
 #include "widgets/data_grid.h"
+#include "widgets/extra_columns.h"
 #include "widgets/grid_export.h"
+#include "widgets/message_box.h"
+#include "widgets/modal.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace reminders {
 
@@ -39,7 +52,8 @@ QList<GridColumn> columns(Kind kind) {
     middle << GridColumn{"ADI_SOYADI", kStaff, DataGrid::Middle, 150}
            << GridColumn{"HS_ADI_UNVANI", "Hasta Sahibi", DataGrid::Middle, 175}
            << GridColumn{"HS_TELEFON", "Telefon No", DataGrid::Middle, 85}
-           << GridColumn{"HS_GSM", "Gsm No", DataGrid::Middle, 85};
+           << GridColumn{"HS_GSM", "Gsm No", DataGrid::Middle, 85}
+           << GridColumn{"SON_BILDIRIM", "Son bildirim", DataGrid::Middle, 130};
     const QString status = kind == Kind::Muayene ? QStringLiteral("GERCEKLESME") : QStringLiteral("SONUC");
     return left + middle + QList<GridColumn>{{status, "Gerçekleşme", DataGrid::Right, 85}};
 }
@@ -63,7 +77,8 @@ ReminderTab::ReminderTab(Kind kind, const QString& datasetName, QWidget* parent)
         makeButtonRow(this, {{"Bugün", "btnBugun", [this] { load(List::Today); }},
                              {"Önceki", "btnOnceki", [this] { load(List::Overdue); }},
                              {"Tüm Bekleyenler", "btnTumBekleyenler", [this] { load(List::AllPending); }},
-                             {"Hasta Kartına Git", "btnHastaKartinaGit", [this] { goToCard(); }}});
+                             {"Hasta Kartına Git", "btnHastaKartinaGit", [this] { goToCard(); }},
+                             {"Sahiplere Bildir", "btnSahiplereBildir", [this] { notifyOwners(); }}});
     auto* toCard = findChild<QPushButton*>(QStringLiteral("btnHastaKartinaGit"));
     QFont bold = toCard->font();
     bold.setBold(true);
@@ -79,7 +94,14 @@ ReminderTab::ReminderTab(Kind kind, const QString& datasetName, QWidget* parent)
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grid"));
     grid_->setEditable(false);
-    grid_->setModel(source_.get());
+    withNotices_ = new ExtraColumns(this);
+    withNotices_->setSourceModel(source_.get());
+    withNotices_->addColumn(QStringLiteral("SON_BILDIRIM"), [this](int row) -> QVariant {
+        const int id = dataset_->fieldIndex(QStringLiteral("ID"));
+        const auto found = id < 0 ? last_.constEnd() : last_.constFind(dataset_->value(row, id).toInt());
+        return found == last_.constEnd() ? QVariant() : QVariant(lastNoticeText(*found));
+    });
+    grid_->setModel(withNotices_);
     grid_->setColumns(columns(kind));
     grid_->setSortColumn(QStringLiteral("ID"));
     grid_->setFilterRowVisible(true);
@@ -88,6 +110,7 @@ ReminderTab::ReminderTab(Kind kind, const QString& datasetName, QWidget* parent)
 
 ReminderTab::~ReminderTab() {
     grid_->setModel(nullptr);
+    withNotices_->setSourceModel(nullptr);
     dataset_->close();
 }
 
@@ -100,6 +123,66 @@ void ReminderTab::load(List list) {
     ds.setParam(QStringLiteral("p2"), pendingStatus());
     ds.prepare();
     ds.open();
+    readNotices();
+}
+
+// The record of notices is read when it is there; a list is shown without it rather than not at all.
+void ReminderTab::readNotices() {
+    last_.clear();
+    try {
+        if (!log_)
+            log_ =
+                NoticeLog::openExisting(TFrm_DataModule::instance()->Database.database(), session::account());
+        if (log_)
+            last_ = log_->last(kind_);
+    } catch (const fb::DbError&) {
+        log_.reset();
+    }
+    withNotices_->refresh();
+}
+
+void ReminderTab::notifyOwners() {
+    if (!session::checkRight(this, QStringLiteral("DEGISTIR")))
+        return;
+    gridexport::fetchAllRows(*grid_);
+    QList<int> rows;
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        rows << grid_->sourceRowOf(r);
+    const QList<DueItem> items = dueItems(kind_, *dataset_, rows);
+    if (items.isEmpty()) {
+        msg::info(this, QStringLiteral("Bildirilecek hatırlatma yok."));
+        return;
+    }
+    QSet<int> patients;
+    for (const DueItem& item : items)
+        patients.insert(item.patientId);
+    const QList<Notice> notices =
+        groupByOwner(items, contacts(TFrm_DataModule::instance()->Tr_Liste, patients));
+    const mail::SmtpSettings smtp = mail::loadSmtpSettings(session::appSettings());
+    const bool anyMail =
+        std::any_of(notices.begin(), notices.end(), [](const Notice& n) { return n.byMail(); });
+    if (anyMail && !smtp.isSet())
+        msg::warning(this,
+                     mail::whereToSet() + QStringLiteral("\nE-posta adresi olan sahiplere şimdilik bildirim "
+                                                         "gönderilemez; mektuplar hazırlanabilir."));
+    log_.reset();
+    log_ = std::make_unique<NoticeLog>(TFrm_DataModule::instance()->Database.database(), session::account());
+    NoticeList list(notices, log_->last(kind_), smtp.isSet(), this);
+    if (modal::run(list) != QDialog::Accepted)
+        return;
+    const QList<Notice> chosen = list.chosen();
+    if (chosen.isEmpty())
+        return;
+    const QDate today = session::today();
+    const NoticeOutcome outcome =
+        sendNotices(this, chosen, *log_, smtp, signedInPractice(), today, data::userFullName());
+    readNotices();
+    msg::info(this, outcome.summary());
+    if (!outcome.toPrint.isEmpty()) {
+        report::ReportPreview letters(letterDocument(outcome.toPrint, today),
+                                      {QStringLiteral("Hatırlatma Mektupları"), {}, {}, {}}, this);
+        modal::run(letters);
+    }
 }
 
 void ReminderTab::goToCard() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "reminders/notice_log.h"
 #include "reminders/reminder_statements.h"
 
 #include <QWidget>
 #include <memory>
 
 class DataGrid;
+class ExtraColumns;
 
 namespace data {
 class Dataset;
@@ -30,12 +32,21 @@ class ReminderTab : public QWidget {
     void load(List list); // "Bugün", "Önceki", "Tüm Bekleyenler"
     void goToCard();      // "Hasta Kartına Git"
     void exportToExcel(); // "Excel'e Aktar"
+    void notifyOwners();  // "Sahiplere Bildir": the rows shown
+
+    // The last notice of each reminder of this kind, as the "Son bildirim" column shows it.
+    const QHash<int, LastNotice>& lastNotices() const { return last_; }
 
   private:
+    void readNotices();
+
     Kind kind_;
     std::unique_ptr<data::Dataset> dataset_;
     std::unique_ptr<data::DataSource> source_;
+    ExtraColumns* withNotices_;
     DataGrid* grid_;
+    std::unique_ptr<NoticeLog> log_;
+    QHash<int, LastNotice> last_;
 };
 
 } // namespace reminders

@@ -1,4 +1,5 @@
 #include "report/report_preview.h"
+#include "mail/document_mail.h"
 #include "report/dot_matrix.h"
 #include "report/outline_panel.h"
 #include "report/page_view.h"
@@ -33,7 +34,6 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -88,16 +88,6 @@ std::unique_ptr<QPrinter> makePrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     setReportPage(*printer);
     return printer;
-}
-
-// A file name from the document's name: the letters kept, what a file system refuses left out.
-QString fileStem(const QString& title) {
-    QString stem = title.simplified();
-    static const QString refused = QStringLiteral("/\\\\:*?\"<>|");
-    for (QChar& c : stem)
-        if (refused.contains(c))
-            c = QLatin1Char('_');
-    return stem.isEmpty() ? QStringLiteral("Rapor") : stem;
 }
 
 // `iconOnly`: the text is the tool tip alone.
@@ -591,22 +581,9 @@ void ReportPreview::pageSetup() {
 }
 
 bool ReportPreview::sendByMail() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/Molvena-E-Posta");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + fileStem(source_.title) + QStringLiteral(".pdf");
-    if (!writeWithProgress(ExportFormat::Pdf, path)) {
-        msg::error(this, QStringLiteral("Dosya yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    const QString subject = source_.title.isEmpty() ? QStringLiteral("Rapor") : source_.title;
-    const QString body = QStringLiteral("Merhaba,\n\n%1 ekte gönderilmiştir.\n\nDosya: %2\n")
-                             .arg(subject, QDir::toNativeSeparators(path));
-    if (desktop::composeMail(source_.mailTo, subject, body, path))
-        return true;
-    msg::warning(this, QStringLiteral("E-posta programı açılamadı. Belge şuraya kaydedildi:\n%1")
-                           .arg(QDir::toNativeSeparators(path)));
-    return false;
+    return mail::sendDocument(this, source_.title, source_.mailTo, [this](const QString& path) {
+        return writeWithProgress(ExportFormat::Pdf, path);
+    });
 }
 
 void ReportPreview::editTemplate() {

@@ -34,7 +34,7 @@ struct PreviewSource {
 // The report preview: print (the default printer unless another is picked), page setup, zoom
 // (opens at 100 %), page navigation, find, the outline of the report's headings, export to every
 // format of report_export.h with a progress indication, quick export (the last format, to the last
-// folder), save and open of the prepared report, mail as a PDF, the template's editor, and the tools
+// folder), save and open of the prepared report, e-mail of a PDF by SMTP, the template's editor, and the tools
 // menu (the report's facts, the quick export's settings). Shown modally.
 class ReportPreview : public QDialog {
     Q_OBJECT
@@ -71,7 +71,7 @@ class ReportPreview : public QDialog {
     bool findNext(const QString& text);
     void print();
     void pageSetup();
-    // Writes the report as a PDF and opens a new mail naming it.
+    // The message window, then the report as a PDF sent by SMTP.
     bool sendByMail();
     void editTemplate();
     // The report's page count, paper, pictures and sections, and where the quick export writes.

@@ -41,10 +41,16 @@ constexpr Entry kEntries[] = {
     {Setting::DayEndTime, kDbFile, "YEDEK", "Gun Sonu Saati", "17:00"},
     {Setting::ExportFormat, kStartFile, "ONIZLEME", "Son Bicim", "pdf"},
     {Setting::ExportFolder, kStartFile, "ONIZLEME", "Son Klasor", ""},
+    {Setting::MailServer, kDbFile, "EPOSTA", "Sunucu", ""},
+    {Setting::MailPort, kDbFile, "EPOSTA", "Port", "25"},
+    {Setting::MailSender, kDbFile, "EPOSTA", "Gonderen", ""},
+    {Setting::MailAccount, kDbFile, "EPOSTA", "Hesap", ""},
+    {Setting::MailPassword, kDbFile, "EPOSTA", "Sifre", ""},
+    {Setting::MailTimeout, kDbFile, "EPOSTA", "Zaman Asimi", "60"},
 };
 
 const Entry& entryOf(Setting setting) {
-    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::ExportFolder) + 1);
+    static_assert(std::size(kEntries) == static_cast<size_t>(Setting::MailTimeout) + 1);
     const Entry& e = kEntries[static_cast<int>(setting)];
     Q_ASSERT(e.setting == setting);
     return e;

@@ -23,6 +23,12 @@ enum class Setting {
     DayEndTime,     // Db_Ayar.ini [YEDEK] "Gun Sonu Saati": HH:mm
     ExportFormat,   // Acilis.ini [ONIZLEME] "Son Bicim": the preview's last export, by its file suffix
     ExportFolder,   // Acilis.ini [ONIZLEME] "Son Klasor": the folder it went to
+    MailServer,     // Db_Ayar.ini [EPOSTA] "Sunucu": the SMTP server's name; empty: no e-mail
+    MailPort,       // Db_Ayar.ini [EPOSTA] "Port"
+    MailSender,     // Db_Ayar.ini [EPOSTA] "Gonderen": the From address
+    MailAccount,    // Db_Ayar.ini [EPOSTA] "Hesap": empty: the server is used without signing in
+    MailPassword,   // Db_Ayar.ini [EPOSTA] "Sifre", as written by rememberPassword()
+    MailTimeout,    // Db_Ayar.ini [EPOSTA] "Zaman Asimi": seconds a silent server is waited for
 };
 
 // The two settings files in one folder. Values are text, returned verbatim; each call reads the

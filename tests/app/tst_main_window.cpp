@@ -443,19 +443,22 @@ void TestMainWindow::refusedRightDoesNothingElse_data() {
     QTest::addColumn<QString>("action");
     for (const char* a : {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click",
                           "Hasta Raporları", "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi",
-                          "Kullanıcı", "Yedekle", "Geri Yükle"})
+                          "Kullanıcı", "E-Posta Ayarları", "Yedekle", "Geri Yükle"})
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 
 void TestMainWindow::administrationEntriesOpenTheirWindows() {
     Run r(*folder_);
-    const QList<QPair<QString, QString>> entries{{"Kullanıcı", "TFrm_Kullanici"},
-                                                 {"Şirket Bilgisi", "TFrm_Firma_Tanimlari"}};
-    for (const auto& [caption, window] : entries) {
+    const struct {
+        QString caption, window, close;
+    } entries[] = {{"Kullanıcı", "TFrm_Kullanici", "btnKapat"},
+                   {"Şirket Bilgisi", "TFrm_Firma_Tanimlari", "btnKapat"},
+                   {"E-Posta Ayarları", "TFrm_Eposta_Ayarlari", "btnVazgec"}};
+    for (const auto& [caption, window, close] : entries) {
         QString opened;
         gui_->onNextWindow([&](QDialog* w) {
             opened = w->objectName();
-            fixture::GuiDriver::click(w, "btnKapat");
+            fixture::GuiDriver::click(w, close);
         });
         QAction* entry = r.menuAction("TanimMenusu", caption);
         QVERIFY(entry);
@@ -638,9 +641,10 @@ void TestMainWindow::toolbarAndMenus() {
             out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         return out;
     };
-    QCOMPARE(entries("TanimMenusu"),
-             QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel",
-                          "|", "Şirket Bilgisi", "Kullanıcı", "|", "Yedekle", "Geri Yükle"}));
+    QCOMPARE(
+        entries("TanimMenusu"),
+        QStringList({"Aşı", "Parazit", "İlaç", "Tahlil", "Operasyon", "Sarf Malzeme", "|", "Personel", "|",
+                     "Şirket Bilgisi", "Kullanıcı", "E-Posta Ayarları", "|", "Yedekle", "Geri Yükle"}));
     QCOMPARE(
         entries("RaporMenusu"),
         QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",

@@ -11,6 +11,7 @@
 #include "fb/transaction.h"
 #include "fixture/data_folder_fixture.h"
 #include "fixture/gui_driver.h"
+#include "fixture/smtp_sink.h"
 #include "fixture/temp_db.h"
 #include "fixture/xls_reader.h"
 #include "patients/hasta_karti.h"
@@ -21,15 +22,20 @@
 #include "report/report_export.h"
 #include "report/report_preview.h"
 #include "documents/tarih.h"
+#include "mail/document_mail.h"
+#include "mail/smtp_settings.h"
 #include "session/session.h"
 #include "session/today.h"
+#include "settings/app_settings.h"
 #include "widgets/date_box.h"
 #include "widgets/desktop.h"
 #include "widgets/modal.h"
 #include <QBuffer>
 #include <QComboBox>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -92,7 +98,7 @@ class TestDocuments : public QObject {
     void previewNavigatesZoomsAndFinds();
     void everyExportFormatReadsBack();
     void exportShowsProgressAndStops();
-    void mailWritesPdfAndOpensANewMail();
+    void mailSendsThePdfBySmtp();
     void editorSavesTemplateWithLivePreview();
     void missingTemplateAndUnknownField();
     void monthlyStatistics_data();
@@ -531,20 +537,39 @@ void TestDocuments::exportShowsProgressAndStops() {
     }
 }
 
-void TestDocuments::mailWritesPdfAndOpensANewMail() {
-    fromCard(1, "asi_karti",
-             [&](ReportPreview* preview) { GuiDriver::find<QAction>(preview, "actEposta")->trigger(); });
-    QVERIFY2(previewMessages_.isEmpty(), qPrintable(previewMessages_.join(QLatin1Char('\n'))));
-    QCOMPARE(desktop::testing::opened().size(), 1);
-    const QUrl mail = desktop::testing::opened().first();
-    QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
-    QCOMPARE(mail.path(), QStringLiteral("ismail@ornek.com.tr"));
-    const QUrlQuery query(mail);
-    QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), QStringLiteral("Hasta Aşı Kartı"));
-    const QString file = desktop::testing::attached().value(0);
-    QVERIFY(file.endsWith(QStringLiteral("/Hasta Aşı Kartı.pdf")));
-    QVERIFY(query.queryItemValue("body", QUrl::FullyDecoded).contains(QDir::toNativeSeparators(file)));
-    QVERIFY(pdfPages(file).value(0).contains(kPatient));
+void TestDocuments::mailSendsThePdfBySmtp() {
+    fixture::SmtpSink sink;
+    QVERIFY2(sink.started(), qPrintable(sink.error()));
+    mail::SmtpSettings smtp;
+    smtp.server = QStringLiteral("127.0.0.1");
+    smtp.port = sink.port();
+    smtp.sender = QStringLiteral("klinik@ornek.com.tr");
+    const QString settingsBefore = session::settingsFolder();
+    QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("Ayarlar"))));
+    session::setSettingsFolder(dir_.filePath(QStringLiteral("Ayarlar")));
+    auto restore = qScopeGuard([&] { session::setSettingsFolder(settingsBefore); });
+    settings::AppSettings store = session::appSettings();
+    mail::saveSmtpSettings(store, smtp);
+    mail::setDocumentFolder(dir_.filePath(QStringLiteral("E-Posta")));
+    QString offeredTo, offeredSubject;
+    fromCard(1, "asi_karti", [&](ReportPreview* preview) {
+        gui_->onNextWindow([&](QDialog* message) {
+            offeredTo = GuiDriver::find<QLineEdit>(message, "edtKime")->text();
+            offeredSubject = GuiDriver::find<QLineEdit>(message, "edtKonu")->text();
+            GuiDriver::click(message, "btnGonder");
+        });
+        GuiDriver::find<QAction>(preview, "actEposta")->trigger();
+    });
+    QCOMPARE(previewMessages_, QStringList{QStringLiteral("E-posta gönderildi: ismail@ornek.com.tr")});
+    // The patient's own address and the document's name are offered.
+    QCOMPARE(offeredTo, QStringLiteral("ismail@ornek.com.tr"));
+    QCOMPARE(offeredSubject, QStringLiteral("Hasta Aşı Kartı"));
+    const QList<QJsonObject> got = sink.messages();
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.first()["subject"].toString(), QStringLiteral("Hasta Aşı Kartı"));
+    const QJsonObject pdf = got.first()["attachments"].toArray().first().toObject();
+    QCOMPARE(pdf["filename"].toString(), QStringLiteral("Hasta Aşı Kartı.pdf"));
+    QVERIFY(pdfPages(pdf["path"].toString()).value(0).contains(kPatient));
 }
 
 void TestDocuments::editorSavesTemplateWithLivePreview() {

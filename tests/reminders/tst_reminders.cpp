@@ -331,9 +331,9 @@ void TestReminders::exportWritesTheListAsShown() {
     for (const QJsonValue cell : rows[1].toArray())
         firstRow << cell.toArray()[1].toVariant().toString();
     QCOMPARE(captions, (QStringList{"Tarih", "Aşı Adı", "Hasta Adı", "Türü", "Irkı", "Veteriner Hekim",
-                                    "Hasta Sahibi", "Telefon No", "Gsm No", "Gerçekleşme"}));
+                                    "Hasta Sahibi", "Telefon No", "Gsm No", "Son bildirim", "Gerçekleşme"}));
     QCOMPARE(firstRow.mid(1), (QStringList{"Kuduz", "Boncuk", "Kedi", "", "Dr. Ayşe", "Ali Kaya", "", "0532",
-                                           "BEKLİYOR"})); // row 4, the first by id
+                                           "", "BEKLİYOR"})); // row 4, the first by id
 }
 
 // The three tabs, for a person to look at: MOLVENA_SCREENSHOTS=<folder>, best under Xvfb at 1366x768.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QSpinBox;
+
+// "E-Posta Ayarları": the SMTP server this workstation sends e-mail through.
+class TFrm_Eposta_Ayarlari : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TFrm_Eposta_Ayarlari(QWidget* parent = nullptr);
+
+    bool save(); // "Kaydet": false after telling the user why nothing was written
+
+    static void open(QWidget* parent);
+
+  private:
+    QLineEdit* server_;
+    QSpinBox* port_;
+    QLineEdit* sender_;
+    QLineEdit* account_;
+    QLineEdit* password_;
+    QSpinBox* timeout_;
+};
