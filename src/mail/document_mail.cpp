@@ -1,4 +1,5 @@
 #include "mail/document_mail.h"
+#include "widgets/file_dialog.h"
 
 #include "mail/mail_dialog.h"
 #include "mail/send_progress.h"
@@ -16,16 +17,6 @@ namespace mail {
 namespace {
 
 QString g_folder;
-
-// A file name from the document's name: the letters kept, what a file system refuses left out.
-QString fileStem(const QString& title) {
-    QString stem = title.simplified();
-    static const QString refused = QStringLiteral("/\\\\:*?\"<>|");
-    for (QChar& c : stem)
-        if (refused.contains(c))
-            c = QLatin1Char('_');
-    return stem.isEmpty() ? QStringLiteral("Rapor") : stem;
-}
 
 } // namespace
 
@@ -48,7 +39,7 @@ bool sendDocument(QWidget* parent, const QString& title, const QString& mailTo,
         return false;
     }
     const QString name = title.isEmpty() ? QStringLiteral("Rapor") : title;
-    const QString fileName = fileStem(name) + QStringLiteral(".pdf");
+    const QString fileName = filedlg::fileStem(name) + QStringLiteral(".pdf");
     MailDialog dialog(mailTo, name, QStringLiteral("Merhaba,\n\n%1 ekte gönderilmiştir.\n").arg(name),
                       fileName, parent);
     if (modal::run(dialog) != QDialog::Accepted)

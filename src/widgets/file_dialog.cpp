@@ -17,6 +17,16 @@
 #include <array>
 
 namespace filedlg {
+
+QString fileStem(const QString& title) {
+    QString stem = title.simplified();
+    static const QString refused = QStringLiteral("/\\\\:*?\"<>|");
+    for (QChar& c : stem)
+        if (refused.contains(c))
+            c = QLatin1Char('_');
+    return stem.isEmpty() ? QStringLiteral("Rapor") : stem;
+}
+
 namespace {
 
 using testing::Kind;

@@ -10,6 +10,10 @@ class QWidget;
 // ("Microsoft Excel Belgesi (*.xls)|*.xls"). Each returns "" when the user cancels.
 namespace filedlg {
 
+// A file name from a document's title: the letters kept, what a file system refuses made "_";
+// "Rapor" for an empty title.
+QString fileStem(const QString& title);
+
 // Starts in the folder of the last file saved in this run, at first in the user's documents.
 QString saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                      const QString& defaultSuffix);
