@@ -19,7 +19,10 @@ DataGrid* ListTab::grid() {
     if (!grid_) {
         grid_ = makeGrid();
         delete page_->takeAt(page_->count() - 1);
-        page_->addWidget(placeGrid(grid_), 1);
+        QWidget* placed = placeGrid(grid_);
+        page_->addWidget(placed, 1);
+        if (isVisible()) // a layout would show it only after the events pending now
+            placed->show();
         if (lastButton_) // made late, it would come last in the window's focus order
             QWidget::setTabOrder(lastButton_, grid_);
     }

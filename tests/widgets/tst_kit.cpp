@@ -498,11 +498,15 @@ void TestKit::saveDialogStartsInDocumentsThenLastFolder() {
             if (file.isEmpty()) {
                 dialog->reject();
             } else {
-                dialog->selectFile(file);
+                // Typed as a user types a whole path: selectFile() would move the dialog to that
+                // folder, and the folder's list, read in the background, then clears the name.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->setText(file);
                 d->accept(); // QFileDialog::accept() is protected
             }
-            // On a loaded machine the dialog has been seen to stay open after accept(): end it, so
-            // the comparisons below report what it chose instead of the test waiting forever.
+            // Should the dialog stay open all the same, end it: the comparisons below then say what
+            // it chose instead of the test waiting forever.
             if (d->isVisible())
                 d->done(file.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
         });
