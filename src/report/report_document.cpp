@@ -335,6 +335,14 @@ ReportDocument::LaidOutBody ReportDocument::laidOutBody() const {
     return {l.body.get(), l.bodyHeight, l.count};
 }
 
+std::unique_ptr<QTextDocument> ReportDocument::textDocument(const QString& html) const {
+    auto doc = std::make_unique<QTextDocument>();
+    for (const auto& [url, image] : images_)
+        doc->addResource(QTextDocument::ImageResource, url, QVariant(image));
+    doc->setHtml(html);
+    return doc;
+}
+
 bool ReportDocument::exportPdf(const QString& path, const Progress& progress) const {
     // Through a temporary file: a failed or stopped export leaves what was there before.
     QSaveFile file(path);

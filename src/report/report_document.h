@@ -43,6 +43,9 @@ class ReportDocument {
     const QString& footerHtml() const { return footer_; }
 
     const QList<QPair<QUrl, QImage>>& images() const { return images_; }
+    // `html` (the body, a header or a footer) as a plain document holding the report's pictures,
+    // for the exports that read its text and tables rather than its pages.
+    std::unique_ptr<QTextDocument> textDocument(const QString& html) const;
 
     // Lays the report out on the device's page (its layout set by the caller) and draws pages `first`
     // to `last` (from 1; 0 for the last page); false when stopped.

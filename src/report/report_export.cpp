@@ -27,14 +27,6 @@ QString flowingHtml(const ReportDocument& report) {
     return firstPage(report.headerHtml()) + report.bodyHtml() + firstPage(report.footerHtml());
 }
 
-std::unique_ptr<QTextDocument> textDocument(const ReportDocument& report, const QString& html) {
-    auto doc = std::make_unique<QTextDocument>();
-    for (const auto& [url, image] : report.images())
-        doc->addResource(QTextDocument::ImageResource, url, QVariant(image));
-    doc->setHtml(html);
-    return doc;
-}
-
 bool writeText(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -206,7 +198,7 @@ bool exportReport(const ReportDocument& report, ExportFormat format, const QStri
         return oneStep(writeText(path, csvBytes(report)));
     case ExportFormat::Odt: {
         // The writer closes its device when done, which a temporary file refuses: it writes to memory.
-        const auto doc = textDocument(report, flowingHtml(report));
+        const auto doc = report.textDocument(flowingHtml(report));
         QByteArray odt;
         QBuffer buffer(&odt);
         QTextDocumentWriter writer(&buffer, "odf");

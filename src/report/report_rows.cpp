@@ -106,11 +106,7 @@ QList<ReportRow> rowsOf(const QTextDocument& doc, int& tables) {
 QList<ReportRow> frameRows(const ReportDocument& report, const QString& html, int& tables) {
     if (html.isEmpty())
         return {};
-    QTextDocument doc;
-    for (const auto& [url, image] : report.images())
-        doc.addResource(QTextDocument::ImageResource, url, QVariant(image));
-    doc.setHtml(html);
-    return rowsOf(doc, tables);
+    return rowsOf(*report.textDocument(html), tables);
 }
 
 QList<ReportRow> numbered(QList<ReportRow> rows, int page, int pages) {

@@ -363,13 +363,10 @@ class RtfWriter {
 QByteArray frameRtf(RtfWriter& writer, const ReportDocument& report, const QString& html) {
     if (html.isEmpty())
         return {};
-    QTextDocument doc;
-    for (const auto& [url, image] : report.images())
-        doc.addResource(QTextDocument::ImageResource, url, QVariant(image));
-    doc.setHtml(html);
+    const auto doc = report.textDocument(html);
     QByteArray out;
     writer.fields = true;
-    writer.frameContents(doc.rootFrame(), out);
+    writer.frameContents(doc->rootFrame(), out);
     writer.fields = false;
     return out;
 }
