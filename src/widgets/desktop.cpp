@@ -2,10 +2,7 @@
 
 #include <QDesktopServices>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QUrlQuery>
 #include <csignal>
 #include <pthread.h>
 
@@ -15,7 +12,6 @@ namespace {
 struct TestState {
     bool enabled = false;
     QList<QUrl> opened;
-    QStringList attached;
 };
 
 TestState& state() {
@@ -72,33 +68,6 @@ bool open(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool composeMail(const QString& to, const QString& subject, const QString& body, const QString& attachment) {
-    QUrl url(QStringLiteral("mailto:") + to.trimmed());
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"),
-                       QString(subject).replace(QLatin1Char('&'), QLatin1String("%26")));
-    query.addQueryItem(QStringLiteral("body"), QString(body).replace(QLatin1Char('&'), QLatin1String("%26")));
-    url.setQuery(query);
-    TestState& s = state();
-    if (s.enabled) {
-        s.opened.append(url);
-        s.attached.append(attachment);
-        return true;
-    }
-    SignalsForChildren unblocked;
-    // The desktop's mail tool attaches the file in the mail programs that allow it; a link cannot.
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (!tool.isEmpty() && !attachment.isEmpty()) {
-        QStringList args{QStringLiteral("--subject"), subject,   QStringLiteral("--body"), body,
-                         QStringLiteral("--attach"),  attachment};
-        if (!to.trimmed().isEmpty())
-            args << to.trimmed();
-        if (QProcess::startDetached(tool, args))
-            return true;
-    }
-    return QDesktopServices::openUrl(url);
-}
-
 QString typeDescription(const QString& path) {
     if (path.isEmpty())
         return {};
@@ -113,10 +82,6 @@ void setEnabled(bool on) {
 
 QList<QUrl> opened() {
     return state().opened;
-}
-
-QStringList attached() {
-    return state().attached;
 }
 
 void reset() {
