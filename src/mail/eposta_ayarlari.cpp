@@ -69,9 +69,10 @@ TFrm_Eposta_Ayarlari::TFrm_Eposta_Ayarlari(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, sizeHint().height());
     modal::makeFixedDialog(this);
+    shown_ = typed(); // as the boxes hold it: a port out of range is already clamped
 }
 
-bool TFrm_Eposta_Ayarlari::save() {
+mail::SmtpSettings TFrm_Eposta_Ayarlari::typed() const {
     mail::SmtpSettings s;
     s.server = server_->text().trimmed();
     s.port = port_->value();
@@ -79,6 +80,11 @@ bool TFrm_Eposta_Ayarlari::save() {
     s.account = account_->text().trimmed();
     s.password = password_->text();
     s.timeoutSeconds = timeout_->value();
+    return s;
+}
+
+bool TFrm_Eposta_Ayarlari::save() {
+    const mail::SmtpSettings s = typed();
     if (!s.sender.isEmpty() && !mail::bareAddress(s.sender).contains(QLatin1Char('@'))) {
         msg::info(this, QStringLiteral("Gönderen adresi bir e-posta adresi olmalıdır."));
         return false;
@@ -90,7 +96,16 @@ bool TFrm_Eposta_Ayarlari::save() {
         msg::error(this, e.message());
         return false;
     }
+    shown_ = s;
     return true;
+}
+
+// "Vazgeç", Esc and the title bar's close all come here.
+void TFrm_Eposta_Ayarlari::reject() {
+    if (typed() != shown_ && !msg::askYesNo(this, QStringLiteral("Uyarı"),
+                                            QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?")))
+        return;
+    QDialog::reject();
 }
 
 void TFrm_Eposta_Ayarlari::open(QWidget* parent) {

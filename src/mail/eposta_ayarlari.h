@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/smtp_settings.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -15,7 +17,12 @@ class TFrm_Eposta_Ayarlari : public QDialog {
 
     static void open(QWidget* parent);
 
+    void reject() override; // asks before dropping what was typed
+
   private:
+    mail::SmtpSettings typed() const;
+
+    mail::SmtpSettings shown_;
     QLineEdit* server_;
     QSpinBox* port_;
     QLineEdit* sender_;

@@ -19,6 +19,7 @@ struct SmtpSettings {
     int timeoutSeconds = 60;
 
     bool isSet() const { return !server.trimmed().isEmpty() && !sender.trimmed().isEmpty(); }
+    bool operator==(const SmtpSettings&) const = default;
 };
 
 SmtpSettings loadSmtpSettings(const settings::AppSettings& store);

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,6 +72,7 @@ class TestMail : public QObject {
     void failureKeepsThePdf();
     void noServerSetSaysWhere();
     void settingsWindowKeepsPasswordEncrypted();
+    void settingsWindowAsksBeforeDroppingWhatWasTyped();
 
   private:
     QTemporaryDir dir_;
@@ -216,6 +218,25 @@ void TestMail::settingsWindowKeepsPasswordEncrypted() {
     // The window shows the password again for the next change.
     TFrm_Eposta_Ayarlari again;
     QCOMPARE(again.findChild<QLineEdit*>("edtSifre")->text(), QStringLiteral("Çok gizli şifre"));
+}
+
+void TestMail::settingsWindowAsksBeforeDroppingWhatWasTyped() {
+    const QString before = mail::loadSmtpSettings(session::appSettings()).server;
+    TFrm_Eposta_Ayarlari window;
+    QSignalSpy closed(&window, &QDialog::rejected);
+    window.reject(); // nothing typed: closes without a question
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(gui_->shownTexts().size(), 0);
+
+    window.findChild<QLineEdit*>("edtSunucu")->setText("baska.sunucu.com.tr");
+    gui_->answer(QMessageBox::No);
+    window.reject();
+    QCOMPARE(closed.count(), 1); // stays open with the text
+    QCOMPARE(gui_->shownTexts().value(0), QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?"));
+    gui_->answer(QMessageBox::Yes);
+    window.reject();
+    QCOMPARE(closed.count(), 2);
+    QCOMPARE(mail::loadSmtpSettings(session::appSettings()).server, before); // nothing written
 }
 
 QTEST_MAIN(TestMail)
