@@ -42,8 +42,9 @@ QValueAxis* valueAxis(double low, double high, int decimals) {
     const double pad = high > low ? (high - low) * 0.1 : qMax(1.0, qAbs(high) * 0.1);
     auto* axis = new QValueAxis;
     axis->setRange(low - pad, high + pad);
-    axis->setLabelFormat(QStringLiteral("%.") + QString::number(qMax(0, decimals)) + QStringLiteral("f"));
     axis->setTickCount(6);
+    axis->applyNiceNumbers(); // 6,6 · 6,8 · 7,0 rather than 6,70 · 6,87 · 7,03
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(qMax(0, decimals)) + QStringLiteral("f"));
     return axis;
 }
 
@@ -82,13 +83,12 @@ std::unique_ptr<QChart> lineChart(const QList<TrendPoint>& points, const QString
 
     auto* dates = new QDateTimeAxis;
     dates->setFormat(QString::fromLatin1(formats::kDateFormat));
-    QDate first = points.isEmpty() ? QDate::currentDate() : points.first().date;
-    QDate last = points.isEmpty() ? first : points.last().date;
-    if (first == last) { // one day: a week either side, so the point stands in the middle
-        first = first.addDays(-7);
-        last = last.addDays(7);
-    }
-    dates->setRange(first.startOfDay(), last.startOfDay());
+    const QDate first = points.isEmpty() ? QDate::currentDate() : points.first().date;
+    const QDate last = points.isEmpty() ? first : points.last().date;
+    // A little room at both ends, so the first and last points are drawn whole inside the frame; one day
+    // gets a week either side, so its point stands in the middle.
+    const qint64 room = first == last ? 7 : qMax<qint64>(1, first.daysTo(last) / 25);
+    dates->setRange(first.addDays(-room).startOfDay(), last.addDays(room).startOfDay());
     dates->setTickCount(qBound(3, int(points.size()), 6));
     chart->addAxis(dates, Qt::AlignBottom);
     line->attachAxis(dates);
