@@ -38,19 +38,19 @@ inline void startLikeTheProgram() {
     app::tuneAllocator();
 }
 
-// A benchmark's command line, "patients [rounds [extra]]", and the defaults of what it leaves out.
-// Rounds 0: the benchmark's rounds are its own, and it reads the patients only.
+// A benchmark's command line, "patients [rounds [extra]]", read over the benchmark's defaults. Rounds
+// 0: the benchmark's rounds are its own, and it reads the patients only.
 struct Arguments {
-    int patients = 100000;
-    int rounds = 0;
+    int patients;
+    int rounds;
     QString extra;
 };
 
-inline Arguments readArguments(int argc, char** argv, Arguments defaults) {
-    Arguments read = defaults;
+inline Arguments readArguments(int argc, char** argv, int patients, int rounds) {
+    Arguments read{patients, rounds, QString()};
     if (argc > 1)
         read.patients = std::atoi(argv[1]);
-    if (argc > 2 && defaults.rounds > 0)
+    if (argc > 2 && rounds > 0)
         read.rounds = qMax(1, std::atoi(argv[2]));
     if (argc > 3)
         read.extra = QString::fromLocal8Bit(argv[3]);
@@ -93,8 +93,8 @@ template <class App> struct StartedLikeTheProgram {
 // A benchmark's start: the application made as the program makes it (QCoreApplication for one without
 // windows), its command line read, and the header printed.
 template <class App = QApplication> struct Run : private StartedLikeTheProgram<App> {
-    Run(int& argc, char** argv, Arguments defaults)
-        : app(argc, argv), args(readArguments(argc, argv, defaults)) {
+    Run(int& argc, char** argv, int patients, int rounds = 0)
+        : app(argc, argv), args(readArguments(argc, argv, patients, rounds)) {
         printHeader(argv[0], args);
     }
     App app;
