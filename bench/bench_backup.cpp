@@ -1,7 +1,7 @@
-// Backup and verified restore of the benchmark practice (the size on the command line; 10,000 patients
-// by default), each next to the engine's own command-line tool doing the same work in the same run:
-// the program's backup (the engine's services backup, gzip level 1) against `gbak -b` to stdout piped
-// into `gzip -1` (the same work: the floor) and against `gbak -b` to a plain file (no compressing), and
+// Backup and verified restore of the benchmark practice (the size on the command line, 10,000 patients
+// by default, then the rounds, 3), each next to the engine's own command-line tool doing the same work in the
+// same run: the program's backup (the engine's services backup, gzip level 1) against `gbak -b` to stdout
+// piped into `gzip -1` (the same work: the floor) and against `gbak -b` to a plain file (no compressing), and
 // its restore with every table's rows checked against `gbak -c` from that file. Then the backup's size
 // against the database file's. Rounds alternate which goes first, so a busy machine weighs on both.
 #include "backup/database_backup.h"
@@ -95,37 +95,34 @@ Round round(const QString& database, const QString& scratch, int n) {
     return r;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 10000;
+// A practice generated before uses its own lock folder, as the program takes it. A new one is made
+// through the default one, which the tool inherits all the same. Returns what stops it, if anything.
+QString useLockFolderOfPractice(int patients) {
     const QString folder = QDir::tempPath() + QStringLiteral("/molvena-bench-%1-patients-%2-clinical")
                                                   .arg(patients)
                                                   .arg(bench::kClinicalPerPatient);
-    // A practice generated before: its own lock folder, as the program takes it. A new one is made
-    // through the default one, which the tool inherits all the same.
     if (QFileInfo::exists(folder + QStringLiteral("/company.txt")) &&
         qEnvironmentVariableIsEmpty("MOLVENA_BENCH_DATA"))
-        if (const QString problem = data::useLockFolderOf(folder); !problem.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(problem));
-            return 1;
-        }
-    const auto created = bench::practice(patients, bench::kClinicalPerPatient);
-    const QString database = created.companyDatabase;
-    const qint64 databaseSize = QFileInfo(database).size();
+        return data::useLockFolderOf(folder);
+    return {};
+}
+
+void printPractice(int patients, const QString& database) {
     const backup::TableCounts rows = backup::countRows(database, bench::account());
     qint64 total = 0;
     for (qint64 n : rows)
         total += n;
     std::printf("patients: %d, rows in all tables: %lld, database file: %.1f MB, lock folder: %s\n", patients,
-                static_cast<long long>(total), databaseSize / 1e6,
+                static_cast<long long>(total), QFileInfo(database).size() / 1e6,
                 qEnvironmentVariable("FIREBIRD_LOCK", QStringLiteral("(default)")).toUtf8().constData());
+}
 
+void backupRounds(const QString& database, int rounds) {
+    const qint64 databaseSize = QFileInfo(database).size();
     QTemporaryDir scratch;
     std::vector<double> ob, gb, gz, orr, gr, ratio;
     Round last;
-    for (int n = 0; n < kRounds; ++n) {
+    for (int n = 0; n < rounds; ++n) {
         last = round(database, scratch.path(), n);
         ob.push_back(last.ourBackup);
         gb.push_back(last.gbakBackup);
@@ -137,17 +134,30 @@ int main(int argc, char** argv) {
                     "%.2f s (gbak -c %.2f s)\n",
                     n + 1, last.ourBackup, last.gbakGzip, last.gbakBackup, last.ourRestore, last.gbakRestore);
     }
-    std::printf("median backup: %.2f s; gbak -b | gzip -1 %.2f s: %.2fx (goal <= 1.1x); gbak -b to a plain "
-                "file %.2f s: %.2fx\n",
-                bench::median(ob), bench::median(gz), bench::median(ob) / bench::median(gz),
-                bench::median(gb), bench::median(ob) / bench::median(gb));
+    std::printf(
+        "median backup: %.2f s  %s; gbak -b | gzip -1 %.2f s, gbak -b to a plain file %.2f s: %.2fx\n",
+        bench::median(ob),
+        bench::againstFloor(bench::median(ob) / bench::median(gz), 1.1, "gbak -b | gzip -1").constData(),
+        bench::median(gz), bench::median(gb), bench::median(ob) / bench::median(gb));
     std::printf("median verified restore: %.2f s, gbak -c %.2f s: %.2fx\n", bench::median(orr),
                 bench::median(gr), bench::median(orr) / bench::median(gr));
-    std::printf(
-        "median backup + verified restore against gbak -b | gzip -1 + gbak -c: %.2fx (goal <= 1.1x)\n",
-        bench::median(ratio));
+    std::printf("median backup + verified restore %s\n",
+                bench::againstFloor(bench::median(ratio), 1.1, "gbak -b | gzip -1 + gbak -c").constData());
     std::printf("backup size: %.1f MB = %.3f of the database file (gbak's uncompressed file: %.3f)\n",
                 last.ourSize / 1e6, double(last.ourSize) / databaseSize,
                 double(last.gbakSize) / databaseSize);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::Run<QCoreApplication> run(argc, argv, 10000, kRounds);
+    if (const QString problem = useLockFolderOfPractice(run.args.patients); !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return 1;
+    }
+    const QString database = bench::practice(run.args.patients, bench::kClinicalPerPatient).companyDatabase;
+    printPractice(run.args.patients, database);
+    backupRounds(database, run.args.rounds);
     return 0;
 }

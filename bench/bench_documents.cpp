@@ -237,12 +237,9 @@ bool monthly(const data::CreatedDataFolder& practice, int rounds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::startLikeTheProgram();
-    QApplication app(argc, argv);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    // A third argument ("history" or "monthly") runs that part alone.
-    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const bench::Run run(argc, argv, 100000, 5);
+    const int patients = run.args.patients, rounds = run.args.rounds;
+    const QString& only = run.args.extra; // "history" or "monthly": that part alone
     findTemplates();
     const bool historyMet = only == QLatin1String("monthly") ||
                             history(bench::practice(patients, 10, kLongHistoryRows), patients, rounds);

@@ -15,6 +15,8 @@
 #include "widgets/turkish_text.h"
 #include <QApplication>
 #include <QTemporaryDir>
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -61,132 +63,179 @@ double plainScan(DataGrid& grid, const QString& field, const QString& typed, int
     return seconds(t);
 }
 
-} // namespace
+constexpr int kSlice = 500;
 
-int main(int argc, char** argv) {
-    bench::startLikeTheProgram();
-    QApplication app(argc, argv);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 3;
-    const auto created = bench::practice(patients, bench::kClinicalPerPatient);
-    bench::SignedIn signedIn(created);
-    TFrm_DataModule& clinic = signedIn.clinic;
-    const int slice = 500;
-    rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice); // warm the page cache
-
-    // Creation to the first rows painted and to the last row arrived, each round next to a raw fetch.
-    std::vector<double> floorFirsts, floorAlls, firsts, alls, openRatios;
-    TFRMANAFORM* window = nullptr;
+// Creation to the first rows painted and to the last row arrived, each round next to a raw fetch.
+struct Opening {
+    std::vector<double> floorFirsts, floorAlls, firsts, alls, ratios;
     int firstRows = 0;
+};
+
+// Leaves the last round's window open.
+Opening openRounds(TFrm_DataModule& clinic, int rounds, std::unique_ptr<TFRMANAFORM>* window) {
+    Opening o;
     QElapsedTimer t;
     for (int round = 0; round < rounds; ++round) {
-        delete window;
+        window->reset();
         clinic.Tbl_Hasta_Liste.close();
         const auto [floorFirst, floorAll] =
-            rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, slice);
+            rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, kSlice);
         t.restart();
-        window = new TFRMANAFORM;
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-        window->grid()->repaint();
-        firsts.push_back(seconds(t));
-        firstRows = window->grid()->rowCount();
+        *window = std::make_unique<TFRMANAFORM>();
+        (*window)->setAttribute(Qt::WA_DeleteOnClose, false);
+        (*window)->show();
+        (*window)->grid()->repaint();
+        o.firsts.push_back(seconds(t));
+        o.firstRows = (*window)->grid()->rowCount();
         untilFetched(clinic.Tbl_Hasta_Liste);
-        alls.push_back(seconds(t));
-        floorFirsts.push_back(floorFirst);
-        floorAlls.push_back(floorAll);
-        openRatios.push_back(alls.back() / floorAll);
+        o.alls.push_back(seconds(t));
+        o.floorFirsts.push_back(floorFirst);
+        o.floorAlls.push_back(floorAll);
+        o.ratios.push_back(o.alls.back() / floorAll);
     }
+    return o;
+}
 
-    // "Sorgula" with a name, every patient's state.
-    const QString name = QStringLiteral("a");
-    window->Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), name);
-    window->Tbl_Sorgu().setValue(QStringLiteral("OLENLER"), QString());
-    t.restart();
-    window->search();
-    window->grid()->repaint();
-    const double searchFirst = seconds(t);
+// "Sorgula" with a name, every patient's state.
+struct Search {
+    QString name = QStringLiteral("a");
+    double first = 0, all = 0, floorFirst = 0, floorAll = 0;
+    int found = 0;
+};
+
+Search searchByName(TFRMANAFORM& window, TFrm_DataModule& clinic) {
+    Search r;
+    window.Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), r.name);
+    window.Tbl_Sorgu().setValue(QStringLiteral("OLENLER"), QString());
+    QElapsedTimer t;
+    t.start();
+    window.search();
+    window.grid()->repaint();
+    r.first = seconds(t);
     untilFetched(clinic.Tbl_Hasta_Liste);
-    const double searchAll = seconds(t);
-    const int found = clinic.Tbl_Hasta_Liste.fetchedCount();
+    r.all = seconds(t);
+    r.found = clinic.Tbl_Hasta_Liste.fetchedCount();
     const QString searchSql = clinic.Tbl_Hasta_Liste.selectSql();
-    const auto [searchFloorFirst, searchFloorAll] =
-        rawFetch(clinic.Tr_Liste, searchSql, QStringLiteral("%A%"), slice);
+    std::tie(r.floorFirst, r.floorAll) = rawFetch(clinic.Tr_Liste, searchSql, QStringLiteral("%A%"), kSlice);
+    return r;
+}
 
-    // Every patient again for the filter row and the export. The first condition on a column after
-    // the rows arrived is the one a user waits for; each round starts from fresh rows.
-    DataGrid& grid = *window->grid();
+// Every patient again for the filter row. The first condition on a column after the rows arrived is
+// the one a user waits for; each round starts from fresh rows.
+struct Filtering {
+    QString typed = QStringLiteral("yıl");
+    std::vector<double> firsts, nexts;
+    int filtered = 0, scanned = 0;
+    double scan = 0;
+};
+
+Filtering filterRounds(TFRMANAFORM& window, TFrm_DataModule& clinic, int rounds) {
+    Filtering r;
+    DataGrid& grid = *window.grid();
     const QString filterField = QStringLiteral("HS_ADI_UNVANI");
-    const QString typed = QStringLiteral("yıl");
-    std::vector<double> filterRows, nextConditions;
-    int filtered = 0;
-    window->Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), QString());
+    window.Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), QString());
+    QElapsedTimer t;
     for (int round = 0; round < rounds; ++round) {
-        window->search();
+        window.search();
         untilFetched(clinic.Tbl_Hasta_Liste);
         t.restart();
-        grid.setFilterText(filterField, typed);
-        filterRows.push_back(seconds(t));
-        filtered = grid.rowCount();
+        grid.setFilterText(filterField, r.typed);
+        r.firsts.push_back(seconds(t));
+        r.filtered = grid.rowCount();
         t.restart();
-        grid.setFilterText(filterField, typed + QStringLiteral("d"));
-        nextConditions.push_back(seconds(t));
+        grid.setFilterText(filterField, r.typed + QStringLiteral("d"));
+        r.nexts.push_back(seconds(t));
         grid.clearFilters();
     }
-    int scanned = 0;
-    const double scan = plainScan(grid, filterField, typed, &scanned);
+    r.scan = plainScan(grid, filterField, r.typed, &r.scanned);
+    return r;
+}
 
-    const QTemporaryDir work;
-    const QString csvPath = work.filePath(QStringLiteral("liste.csv"));
-    const QString xlsPath = work.filePath(QStringLiteral("liste.xls"));
+// The export of every row with the memory it takes, each round next to CSV of the same cells.
+struct Export {
     std::vector<double> csvs, xlss, ratios;
-    qint64 extraMemory = 0;
+    qint64 extraMemory = 0, fileBytes = 0;
+    int rows = 0, columns = 0;
+};
+
+Export exportRounds(DataGrid& grid, const QString& xlsPath, const QString& csvPath, int rounds) {
+    Export r;
+    QElapsedTimer t;
     for (int round = 0; round < rounds; ++round) {
-        csvs.push_back(bench::csvOfGrid(grid, csvPath));
+        r.csvs.push_back(bench::csvOfGrid(grid, csvPath));
         QFile::remove(csvPath);
         QFile::remove(xlsPath);
         bench::resetPeakMemory();
         const qint64 before = bench::residentBytes();
         t.restart();
         gridexport::writeWorkbook(grid, xlsPath);
-        xlss.push_back(seconds(t));
-        ratios.push_back(xlss.back() / csvs.back());
-        extraMemory = qMax(extraMemory, bench::peakBytes() - before);
+        r.xlss.push_back(seconds(t));
+        r.ratios.push_back(r.xlss.back() / r.csvs.back());
+        r.extraMemory = qMax(r.extraMemory, bench::peakBytes() - before);
     }
-    const qint64 fileBytes = QFileInfo(xlsPath).size();
-    const int exported = grid.rowCount();
-    const int columns = int(grid.visibleColumns().size());
+    r.fileBytes = QFileInfo(xlsPath).size();
+    r.rows = grid.rowCount();
+    r.columns = int(grid.visibleColumns().size());
+    return r;
+}
 
+void print(const Opening& o, const Search& s, const Filtering& f, const Export& e, int rounds) {
     const auto med = bench::median;
-    std::printf("patients: %d (first slice %d rows), median of %d rounds\n", exported, firstRows, rounds);
-    std::printf("raw fetch, first %d rows / all (floor):   %.4f s / %.3f s\n", slice, med(floorFirsts),
-                med(floorAlls));
-    std::printf("window created to first rows on screen:   %.4f s  (goal 0.2 s)\n", med(firsts));
-    std::printf("  ... every row arrived (window usable):   %.3f s  = %.2f x floor  (goal 1.25 x)\n",
-                med(alls), med(openRatios));
+    std::printf("patients: %d (first slice %d rows), median of %d rounds\n", e.rows, o.firstRows, rounds);
+    std::printf("raw fetch, first %d rows / all (floor):   %.4f s / %.3f s\n", kSlice, med(o.floorFirsts),
+                med(o.floorAlls));
+    std::printf("window created to first rows on screen:   %.4f s  (goal 0.2 s)\n", med(o.firsts));
+    std::printf("  ... every row arrived (window usable):   %.3f s  %s\n", med(o.alls),
+                bench::againstFloor(med(o.ratios), 1.25).constData());
     std::printf("Sorgula name '%s', first rows on screen:   %.4f s  (floor %.4f s for %d rows)\n",
-                qPrintable(name), searchFirst, searchFloorFirst, slice);
-    std::printf("  ... every row of %d arrived:          %.3f s  (floor %.3f s)\n", found, searchAll,
-                searchFloorAll);
+                qPrintable(s.name), s.first, s.floorFirst, kSlice);
+    std::printf("  ... every row of %d arrived:          %.3f s  (floor %.3f s)\n", s.found, s.all,
+                s.floorAll);
     std::printf("filter-row condition over all rows:       %.4f s  -> %d rows  (goal 0.1 s; floor, a scan of "
                 "texts folded beforehand: %.4f s -> %d rows)\n",
-                med(filterRows), filtered, scan, scanned);
-    std::printf("  ... a second condition on that column:  %.4f s\n", med(nextConditions));
-    std::printf("export .xls of %d rows:                %.3f s\n", exported, med(xlss));
-    std::printf("CSV of the same cells (floor):            %.3f s  -> xls = %.2f x CSV  (goal 2.0 x)\n",
-                med(csvs), med(ratios));
+                med(f.firsts), f.filtered, f.scan, f.scanned);
+    std::printf("  ... a second condition on that column:  %.4f s\n", med(f.nexts));
+    std::printf("export .xls of %d rows:                %.3f s  %s\n", e.rows, med(e.xlss),
+                bench::againstFloor(med(e.ratios), 2.0, "CSV").constData());
+    std::printf("CSV of the same cells (floor):            %.3f s\n", med(e.csvs));
+    const QString file = QStringLiteral("the file of %1 MB").arg(e.fileBytes / 1e6, 0, 'f', 1);
     std::printf(
-        "extra memory during the .xls export:      %.1f MB  = %.2f x the file of %.1f MB  (goal 0.5 x)\n",
-        extraMemory / 1e6, double(extraMemory) / double(fileBytes), fileBytes / 1e6);
+        "extra memory during the .xls export:      %.1f MB  %s\n", e.extraMemory / 1e6,
+        bench::againstFloor(double(e.extraMemory) / double(e.fileBytes), 0.5, qPrintable(file)).constData());
     std::fflush(stdout);
-    delete window;
-    clinic.disconnect();
+}
 
+// The workbook read by an independent reader: every row must be there.
+bool readBack(const QString& xlsPath, const Export& e) {
     QString complaint;
-    t.restart();
-    const qint64 readRows = bench::readBack(xlsPath, columns, &complaint);
+    QElapsedTimer t;
+    t.start();
+    const qint64 readRows = bench::readBack(xlsPath, e.columns, &complaint);
     std::printf("read back by python3-xlrd:                %lld rows, %s (%.1f s)  -> %s\n",
                 static_cast<long long>(readRows), qPrintable(complaint), seconds(t),
-                readRows == exported ? "every row" : "MISMATCH");
-    return readRows == exported ? 0 : 1;
+                readRows == e.rows ? "every row" : "MISMATCH");
+    return readRows == e.rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::Run run(argc, argv, 100000, 3);
+    const int rounds = run.args.rounds;
+    bench::SignedIn signedIn(bench::practice(run.args.patients, bench::kClinicalPerPatient));
+    TFrm_DataModule& clinic = signedIn.clinic;
+    rawFetch(clinic.Tr_Liste, TFrm_DataModule::patientSelect(), {}, kSlice); // warm the page cache
+
+    std::unique_ptr<TFRMANAFORM> window;
+    const Opening opening = openRounds(clinic, rounds, &window);
+    const Search search = searchByName(*window, clinic);
+    const Filtering filtering = filterRounds(*window, clinic, rounds);
+    const QTemporaryDir work;
+    const QString xlsPath = work.filePath(QStringLiteral("liste.xls"));
+    const Export exported =
+        exportRounds(*window->grid(), xlsPath, work.filePath(QStringLiteral("liste.csv")), rounds);
+    print(opening, search, filtering, exported, rounds);
+    window.reset();
+    clinic.disconnect();
+    return readBack(xlsPath, exported) ? 0 : 1;
 }

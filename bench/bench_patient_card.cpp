@@ -521,9 +521,8 @@ void printEditors(const char* who, const EditorFigures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::startLikeTheProgram();
-    QApplication app(argc, argv);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const bench::Run run(argc, argv, 100000);
+    const int patients = run.args.patients;
     const auto created = bench::practice(patients, 10, kLongHistoryRows);
     bench::SignedIn signedIn(created);
     TFrm_DataModule& clinic = signedIn.clinic;

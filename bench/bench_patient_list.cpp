@@ -127,17 +127,9 @@ GroupRun groupAndExport(TFrm_DataModule& m, const QString& folder) {
     return r;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    bench::startLikeTheProgram();
-    QApplication app(argc, argv);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int rounds = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;
-    const auto created = bench::practice(patients, bench::kClinicalPerPatient);
-    TFrm_DataModule m;
-    m.connect(created.companyDatabase, bench::account());
-
+// The list opened in the dataset and in grids, each round next to a raw fetch. Returns whether every
+// way held the same rows.
+bool listRounds(TFrm_DataModule& m, int rounds) {
     std::vector<double> floor, first, all, allRatio, plainRatio, sortedRatio;
     DatasetRun last{};
     int rows = 0, plainRows = 0, sortedRows = 0;
@@ -157,16 +149,20 @@ int main(int argc, char** argv) {
                 m.Tbl_Hasta_Liste.fieldCount(), rounds);
     std::printf("raw fetch through src/fb (floor):   %.3f s\n", f);
     std::printf("first slice readable:               %.4f s  (goal 0.05 s)\n", bench::median(first));
-    std::printf("all rows in the dataset:            %.3f s  = %.2f x floor  (goal 1.3 x)\n", a,
-                bench::median(allRatio));
-    std::printf("all rows in a grid, source order:   %.2f x floor  (goal 1.25 x)\n",
-                bench::median(plainRatio));
-    std::printf("all rows in a grid sorted by name:  %.2f x floor  (goal 1.25 x)\n",
-                bench::median(sortedRatio));
+    std::printf("all rows in the dataset:            %.3f s  %s\n", a,
+                bench::againstFloor(bench::median(allRatio), 1.3).constData());
+    std::printf("all rows in a grid, source order:   %s\n",
+                bench::againstFloor(bench::median(plainRatio), 1.25).constData());
+    std::printf("all rows in a grid sorted by name:  %s\n",
+                bench::againstFloor(bench::median(sortedRatio), 1.25).constData());
     std::printf("data fetched:                       %.1f MB\n", last.dataBytes / 1e6);
-    std::printf("memory held by the dataset:         %.1f MB  = %.2f x data  (goal 2.0 x)\n",
-                last.memoryBytes / 1e6, double(last.memoryBytes) / double(last.dataBytes));
+    std::printf(
+        "memory held by the dataset:         %.1f MB  %s\n", last.memoryBytes / 1e6,
+        bench::againstFloor(double(last.memoryBytes) / double(last.dataBytes), 2.0, "data").constData());
+    return rows == last.rows && plainRows == rows && sortedRows == rows;
+}
 
+void groupRounds(TFrm_DataModule& m, int rounds) {
     QTemporaryDir out;
     std::vector<double> group, nested, exportRatio, exportTimes;
     int groupedRows = 0;
@@ -181,8 +177,19 @@ int main(int argc, char** argv) {
     std::printf("clinical rows in a grid:            %d\n", groupedRows);
     std::printf("grouping them by species:           %.3f s  (goal 0.3 s)\n", bench::median(group));
     std::printf("and then by breed inside:           %.3f s  (goal 0.3 s)\n", bench::median(nested));
-    std::printf("export of the grouped grid:         %.3f s  = %.2f x CSV of the same cells  (goal 3 x)\n",
-                bench::median(exportTimes), bench::median(exportRatio));
+    std::printf("export of the grouped grid:         %.3f s  %s\n", bench::median(exportTimes),
+                bench::againstFloor(bench::median(exportRatio), 3.0, "CSV of the same cells").constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::Run run(argc, argv, 100000, 5);
+    const auto created = bench::practice(run.args.patients, bench::kClinicalPerPatient);
+    TFrm_DataModule m;
+    m.connect(created.companyDatabase, bench::account());
+    const bool sameRows = listRounds(m, run.args.rounds);
+    groupRounds(m, run.args.rounds);
     m.disconnect();
-    return rows == last.rows && plainRows == rows && sortedRows == rows ? 0 : 1;
+    return sameRows ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // The reminder window on 100,000 patients and a million clinical rows: each tab's "Bugün", "Önceki"
 // and "Tüm Bekleyenler" to its first rows on screen and to every row fetched, next to the raw fetch
 // of the same statement through src/fb with the plan the server chose; and the window opened with
-// its first tab's rows shown.
+// its first tab's rows shown. Arguments: patients (100,000) and rounds (7).
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
@@ -252,39 +252,34 @@ bool noticeFigures(TFrm_DataModule& clinic) {
     return met;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    bench::startLikeTheProgram();
-    QApplication app(argc, argv);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const auto created = bench::practice(patients, kClinicalPerPatient, 0, demo::PendingDates::Calendar);
-    // Due dates count from the day the practice was generated.
-    const QDate today = bench::generatedOn(created);
-    session::testing::setToday(today);
-    bench::SignedIn signedIn(created);
-    TFrm_DataModule& clinic = signedIn.clinic;
-    auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
-    std::printf("patients: %d, today: %s\n", patients, qPrintable(today.toString(Qt::ISODate)));
-    countRows(*floorTr);
-
+// Each button's statement prepared once for the floor, and a dataset of its own for the data layer's
+// share; both in the order of kButtons.
+struct Floors {
     std::vector<std::unique_ptr<fb::Statement>> statements;
     std::vector<std::unique_ptr<data::Dataset>> datasets;
-    std::vector<Figures> figures(kButtonCount);
+};
+
+Floors prepareFloors(fb::Transaction& floorTr, TFrm_DataModule& clinic, std::vector<Figures>* figures) {
+    Floors floors;
     for (int i = 0; i < kButtonCount; ++i) {
         const Button& b = kButtons[i];
-        statements.push_back(std::make_unique<fb::Statement>(*floorTr, reminders::statement(b.kind, b.list)));
-        statements.back()->prepare();
-        figures[size_t(i)].plan = statements.back()->plan();
-        rawFetch(*statements.back(), b.list, 500); // warms the page cache
-        datasets.push_back(std::make_unique<data::Dataset>(QStringLiteral("Bench"), clinic.Tr_Liste));
-        datasets.back()->setSelectSql(reminders::statement(b.kind, b.list));
+        floors.statements.push_back(
+            std::make_unique<fb::Statement>(floorTr, reminders::statement(b.kind, b.list)));
+        floors.statements.back()->prepare();
+        (*figures)[size_t(i)].plan = floors.statements.back()->plan();
+        rawFetch(*floors.statements.back(), b.list, 500); // warms the page cache
+        floors.datasets.push_back(std::make_unique<data::Dataset>(QStringLiteral("Bench"), clinic.Tr_Liste));
+        floors.datasets.back()->setSelectSql(reminders::statement(b.kind, b.list));
     }
+    return floors;
+}
 
+// Every button of every tab pressed, each round, next to its floor and its dataset alone.
+void buttonRounds(Floors& floors, int rounds, std::vector<Figures>* figures) {
     auto* window = new TFrm_Hatirlatma;
     window->show();
     untilFetched(window->tab(0)->dataset());
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < kButtonCount; ++i) {
             const Button& b = kButtons[i];
             reminders::ReminderTab& tab = *window->tab(b.tab);
@@ -292,10 +287,10 @@ int main(int argc, char** argv) {
                 window->pages()->setCurrentIndex(b.tab);
                 untilFetched(tab.dataset());
             }
-            Figures& f = figures[size_t(i)];
+            Figures& f = (*figures)[size_t(i)];
             const int slice = 500;
-            const Fetch floor = rawFetch(*statements[size_t(i)], b.list, slice);
-            const Fetch alone = throughDataset(*datasets[size_t(i)], b.list);
+            const Fetch floor = rawFetch(*floors.statements[size_t(i)], b.list, slice);
+            const Fetch alone = throughDataset(*floors.datasets[size_t(i)], b.list);
             const Fetch shown = press(tab, b.name);
             f.datasetFirst.push_back(alone.first);
             f.datasetAll.push_back(alone.all);
@@ -310,22 +305,16 @@ int main(int argc, char** argv) {
         }
     }
     delete window;
+}
 
-    std::vector<double> opened, openFloor;
-    int openRows = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        const Opening o = openWindow(*floorTr);
-        opened.push_back(o.shown);
-        openFloor.push_back(o.floor);
-        openRows = o.rows;
-    }
-
+// The buttons' table with each one's goals; returns whether every goal was met.
+bool printButtons(const std::vector<Figures>& figures, int rounds) {
     std::printf(
         "median of %d rounds, seconds; floor: the same statement prepared once, executed and fetched "
         "through src/fb;\n  click: the button handled, first slice in the grid's model; first: its rows "
         "painted (first 500 rows for the floor); all: every row pulled between events;\n  ds: the "
         "statement through a dataset without a grid\n",
-        kRounds);
+        rounds);
     std::printf("%-14s %-16s %6s %8s %8s %8s %5s %8s %8s %5s %8s %8s  %s\n", "table", "button", "rows",
                 "click", "first", "floor", "x", "all", "floor", "x", "ds 1st", "ds all", "goal");
     bool allMet = true;
@@ -359,14 +348,49 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kButtonCount; ++i)
         std::printf("  %s %s: %s\n", kButtons[i].table, kButtons[i].caption,
                     qPrintable(figures[size_t(i)].plan));
+    return allMet;
+}
+
+// The window opened, each round; returns whether its goal was met.
+bool openingRounds(fb::Transaction& floorTr, int rounds) {
+    std::vector<double> opened, openFloor;
+    int openRows = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const Opening o = openWindow(floorTr);
+        opened.push_back(o.shown);
+        openFloor.push_back(o.floor);
+        openRows = o.rows;
+    }
     const double open = bench::median(opened);
     std::printf("window opened, first tab's Bugün (%d rows) shown: %.4f s (goal 0.2 s; its statement "
                 "prepared and fetched raw: %.4f s)%s\n",
                 openRows, open, bench::median(openFloor), open <= 0.2 ? "" : "  MISSED");
+    return open <= 0.2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::Run run(argc, argv, 100000, kRounds);
+    const int patients = run.args.patients, rounds = run.args.rounds;
+    const auto created = bench::practice(patients, kClinicalPerPatient, 0, demo::PendingDates::Calendar);
+    // Due dates count from the day the practice was generated.
+    const QDate today = bench::generatedOn(created);
+    session::testing::setToday(today);
+    bench::SignedIn signedIn(created);
+    TFrm_DataModule& clinic = signedIn.clinic;
+    auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
+    std::printf("patients: %d, today: %s\n", patients, qPrintable(today.toString(Qt::ISODate)));
+    countRows(*floorTr);
+
+    std::vector<Figures> figures(kButtonCount);
+    Floors floors = prepareFloors(*floorTr, clinic, &figures);
+    buttonRounds(floors, rounds, &figures);
+    const bool buttonsMet = printButtons(figures, rounds);
+    const bool openMet = openingRounds(*floorTr, rounds);
     const bool noticesMet = noticeFigures(clinic);
-    std::printf("%s\n", allMet && open <= 0.2 && noticesMet ? "every goal met" : "GOALS MISSED");
-    datasets.clear();
-    statements.clear(); // before the connection
+    std::printf("%s\n", buttonsMet && openMet && noticesMet ? "every goal met" : "GOALS MISSED");
+    floors = {}; // its statements and datasets before the connection
     floorTr.reset();
     clinic.disconnect();
     return 0;

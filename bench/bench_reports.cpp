@@ -4,7 +4,8 @@
 // chose. On the largest page that groups, its first grouping button pressed and the export of the
 // grouped grid next to writing the same cells as CSV, the workbook read back by python3-xlrd. Last,
 // pages 2 to 8 with the statement as written (joined from the records, sorted by name) in place of
-// the one the server runs, which is the floor "written" of the first table.
+// the one the server runs, which is the floor "written" of the first table. Arguments: patients
+// (100,000) and rounds (3).
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
@@ -160,197 +161,228 @@ GroupRun groupAndExport(reports::ReportPage& page, const QString& csvPath, const
     return r;
 }
 
-} // namespace
+struct Figures {
+    std::vector<double> first, all, floorFirst, floorAll;
+    int rows = 0, floorRows = 0, shownFirst = 0;
+    QString plan;
+    // One round: the floor's fetch and the screen's.
+    void add(const Fetch& floor, const Fetch& shown) {
+        floorFirst.push_back(floor.first);
+        floorAll.push_back(floor.all);
+        first.push_back(shown.first);
+        all.push_back(shown.all);
+        rows = shown.rows;
+        floorRows = floor.rows;
+        shownFirst = shown.shownFirst;
+    }
+};
 
-int main(int argc, char** argv) {
-    bench::startLikeTheProgram();
-    QApplication app(argc, argv);
-    const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const auto created = bench::practice(patients, bench::kClinicalPerPatient);
-    const QDate until = bench::generatedOn(created), from = until.addDays(-30);
-    bench::SignedIn signedIn(created);
-    TFrm_DataModule& clinic = signedIn.clinic;
-    auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
-    std::printf("patients: %d, month: %s to %s\n", patients, qPrintable(from.toString(Qt::ISODate)),
-                qPrintable(until.toString(Qt::ISODate)));
-
+// Every page with no filter, and pages 2 to 8 with the month too; each case's statement as the screen
+// runs it prepared once for the floor and, where the server runs another, the one as written beside it.
+struct Cases {
     std::vector<Case> cases;
+    std::vector<Figures> figures, byIdFigures;
+    std::vector<std::unique_ptr<fb::Statement>> statements, byIdStatements;
+    std::vector<reports::Statement> built, byId;
+    int largest = -1; // the case of the page that groups with the most rows and no filter
+    QDate from, until;
+};
+
+void prepareCases(fb::Transaction& floorTr, Cases* all) {
+    std::vector<Case>& cases = all->cases;
     for (int page = 1; page <= reports::kPageCount; ++page) {
         cases.push_back({page, false});
         if (page >= 2 && page <= 8)
             cases.push_back({page, true});
     }
-    struct Figures {
-        std::vector<double> first, all, floorFirst, floorAll;
-        int rows = 0, floorRows = 0, shownFirst = 0;
-        QString plan;
-        // One round: the floor's fetch and the screen's.
-        void add(const Fetch& floor, const Fetch& shown) {
-            floorFirst.push_back(floor.first);
-            floorAll.push_back(floor.all);
-            first.push_back(shown.first);
-            all.push_back(shown.all);
-            rows = shown.rows;
-            floorRows = floor.rows;
-            shownFirst = shown.shownFirst;
-        }
-    };
-    std::vector<Figures> figures(cases.size()), byIdFigures(cases.size());
-    std::vector<std::unique_ptr<fb::Statement>> statements, byIdStatements(cases.size());
-    std::vector<reports::Statement> built, byId(cases.size());
-    int largest = -1; // the case of the page that groups with the most rows and no filter
+    all->figures.resize(cases.size());
+    all->byIdFigures.resize(cases.size());
+    all->byIdStatements.resize(cases.size());
+    all->byId.resize(cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         auto filters = reports::makeFilterRecord();
         filters->open();
         if (c.month) {
-            filters->setValue(QStringLiteral("ftarih"), from);
-            filters->setValue(QStringLiteral("etarih"), until);
+            filters->setValue(QStringLiteral("ftarih"), all->from);
+            filters->setValue(QStringLiteral("etarih"), all->until);
         }
         const auto query = c.page == 9 ? reports::Query::ForSale : reports::Query::Page;
         const reports::Statement written = reports::build(c.page, *filters, query);
-        built.push_back(reports::steers(c.page, *filters)
-                            ? reports::steered(c.page, written, fieldNamesOf(*floorTr, written.sql))
-                            : written);
-        statements.push_back(std::make_unique<fb::Statement>(*floorTr, built.back().sql));
-        statements.back()->prepare();
-        figures[i].plan = statements.back()->plan();
-        const Fetch warm = rawFetch(*statements.back(), built.back()); // warms the page cache
+        all->built.push_back(reports::steers(c.page, *filters)
+                                 ? reports::steered(c.page, written, fieldNamesOf(floorTr, written.sql))
+                                 : written);
+        all->statements.push_back(std::make_unique<fb::Statement>(floorTr, all->built.back().sql));
+        all->statements.back()->prepare();
+        all->figures[i].plan = all->statements.back()->plan();
+        const Fetch warm = rawFetch(*all->statements.back(), all->built.back()); // warms the page cache
         if (!c.month && !reports::pageDef(c.page).grouping.isEmpty() &&
-            (largest < 0 || warm.rows > figures[size_t(largest)].floorRows))
-            largest = int(i);
-        figures[i].floorRows = warm.rows;
-        if (built.back().sql != written.sql) {
-            byId[i] = written;
-            byIdStatements[i] = std::make_unique<fb::Statement>(*floorTr, byId[i].sql);
-            byIdStatements[i]->prepare();
-            byIdFigures[i].plan = byIdStatements[i]->plan();
-            rawFetch(*byIdStatements[i], byId[i]);
+            (all->largest < 0 || warm.rows > all->figures[size_t(all->largest)].floorRows))
+            all->largest = int(i);
+        all->figures[i].floorRows = warm.rows;
+        if (all->built.back().sql != written.sql) {
+            all->byId[i] = written;
+            all->byIdStatements[i] = std::make_unique<fb::Statement>(floorTr, all->byId[i].sql);
+            all->byIdStatements[i]->prepare();
+            all->byIdFigures[i].plan = all->byIdStatements[i]->plan();
+            rawFetch(*all->byIdStatements[i], all->byId[i]);
         }
     }
+}
 
-    const QTemporaryDir work;
-    const QString csvPath = work.filePath(QStringLiteral("gruplu.csv"));
-    const QString xlsPath = work.filePath(QStringLiteral("gruplu.xls"));
+// The grouping and export on the largest page that groups, each round.
+struct Grouping {
+    GroupRun last;
     std::vector<double> groupTimes, csvTimes, xlsTimes, xlsRatios;
-    GroupRun grouping;
-    for (int round = 0; round < kRounds; ++round)
-        for (size_t i = 0; i < cases.size(); ++i) {
-            const Case& c = cases[i];
-            Figures& f = figures[i];
-            const Fetch floor = rawFetch(*statements[i], built[i]);
+    QString csvPath, xlsPath;
+};
+
+// Each round, every case on a report screen of its own next to its floor.
+void caseRounds(Cases& all, int rounds, Grouping* grouping) {
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < all.cases.size(); ++i) {
+            const Case& c = all.cases[i];
+            Figures& f = all.figures[i];
+            const Fetch floor = rawFetch(*all.statements[i], all.built[i]);
             session::ReportSelector.set(c.page);
             auto window = std::make_unique<TFrm_Raporlar>();
             window->show();
             reports::ReportPage& page = *window->currentPage();
             if (c.month) {
-                window->filters().setValue(QStringLiteral("ftarih"), from);
-                window->filters().setValue(QStringLiteral("etarih"), until);
+                window->filters().setValue(QStringLiteral("ftarih"), all.from);
+                window->filters().setValue(QStringLiteral("etarih"), all.until);
             }
             const Fetch shown = press(page, c.page == 9 ? QStringLiteral("btnSatilacakSorgula")
                                                         : QStringLiteral("btnSorgula"));
-            if (int(i) == largest) {
-                grouping = groupAndExport(page, csvPath, xlsPath);
-                groupTimes.push_back(grouping.group);
-                csvTimes.push_back(grouping.csv);
-                xlsTimes.push_back(grouping.xls);
-                xlsRatios.push_back(grouping.xls / grouping.csv);
+            if (int(i) == all.largest) {
+                grouping->last = groupAndExport(page, grouping->csvPath, grouping->xlsPath);
+                grouping->groupTimes.push_back(grouping->last.group);
+                grouping->csvTimes.push_back(grouping->last.csv);
+                grouping->xlsTimes.push_back(grouping->last.xls);
+                grouping->xlsRatios.push_back(grouping->last.xls / grouping->last.csv);
             }
-            if (byIdStatements[i]) {
-                Figures& g = byIdFigures[i];
-                const Fetch idFloor = rawFetch(*byIdStatements[i], byId[i]);
+            if (all.byIdStatements[i]) {
+                Figures& g = all.byIdFigures[i];
+                const Fetch idFloor = rawFetch(*all.byIdStatements[i], all.byId[i]);
                 window.reset(); // one report screen at a time, as the program opens it
                 session::ReportSelector.set(c.page);
                 window = std::make_unique<TFrm_Raporlar>();
                 window->show();
-                g.add(idFloor, pressWith(*window->currentPage(), byId[i]));
+                g.add(idFloor, pressWith(*window->currentPage(), all.byId[i]));
             }
             window.reset();
             f.add(floor, shown);
         }
+}
+
+// The cases' table and their plans; `program`: the figures of the statements the screen runs, set
+// against the lesser of their own floor and the written statement's. Returns whether every goal was met.
+bool printTable(const Cases& all, const std::vector<Figures>& rows, bool program) {
+    bool met = true;
+    std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "filter", "rows", "first", "floor",
+                "all", "floor", "written", "x", "goals");
+    for (size_t i = 0; i < all.cases.size(); ++i) {
+        const Case& c = all.cases[i];
+        const Figures& f = rows[i];
+        if (f.first.empty())
+            continue;
+        const double first = bench::median(f.first), allRows = bench::median(f.all);
+        const double floorFirst = bench::median(f.floorFirst), ownFloor = bench::median(f.floorAll);
+        const double written = program && !all.byIdFigures[i].floorAll.empty()
+                                   ? bench::median(all.byIdFigures[i].floorAll)
+                                   : ownFloor;
+        const double floorAll = std::min(ownFloor, written);
+        QStringList missed;
+        if (first > 0.2)
+            missed << QStringLiteral("first 0.2 s");
+        if (allRows > 1.3 * floorAll)
+            missed << QStringLiteral("all 1.3 x");
+        if (c.month && (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
+            missed << QStringLiteral("date index");
+        met = met && missed.isEmpty();
+        std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
+                    c.month ? "month" : "none", f.rows, first, floorFirst, allRows, ownFloor, written,
+                    allRows / floorAll,
+                    missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
+        if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
+            std::printf("  ROWS DIFFER: the floor fetched %d, the grid holds %d, %d at first\n", f.floorRows,
+                        f.rows, f.shownFirst);
+    }
+    std::printf("plans:\n");
+    for (size_t i = 0; i < all.cases.size(); ++i)
+        if (!rows[i].plan.isEmpty())
+            std::printf("  page %d %s: %s\n", all.cases[i].page, all.cases[i].month ? "month" : "none",
+                        qPrintable(rows[i].plan));
+    return met;
+}
+
+// The grouping's figures and the workbook read back; returns whether every goal was met.
+bool printGrouping(const Cases& all, const Grouping& g) {
+    if (all.largest < 0) {
+        std::printf("grouping: no page that groups has rows\n");
+        return false;
+    }
+    const Case& c = all.cases[size_t(all.largest)];
+    const reports::GroupButton& button = reports::pageDef(c.page).grouping.first();
+    const double group = bench::median(g.groupTimes), ratio = bench::median(g.xlsRatios);
+    const bool grouped = g.last.grouped && g.last.rows == all.figures[size_t(all.largest)].rows;
+    std::printf("grouping, page %d with no filter, %d rows: \"%s\" pressed\n", c.page, g.last.rows,
+                qPrintable(button.caption));
+    std::printf("  grouped by %s into %d groups:        %.3f s  (goal 0.3 s)%s\n", qPrintable(button.field),
+                g.last.groups, group, grouped ? "" : "  NOT GROUPED AS PRESSED");
+    const QString csv =
+        QStringLiteral("CSV of the same cells (%1 s)").arg(bench::median(g.csvTimes), 0, 'f', 3);
+    std::printf("  export of the grouped grid:           %.3f s  %s%s\n", bench::median(g.xlsTimes),
+                bench::againstFloor(ratio, 3.0, qPrintable(csv)).constData(),
+                g.last.written ? "" : "  NOT WRITTEN");
+    std::fflush(stdout);
+    QString complaint;
+    QElapsedTimer t;
+    t.start();
+    const qint64 readRows = bench::readBack(g.xlsPath, g.last.columns, &complaint);
+    std::printf("  read back by python3-xlrd:            %lld rows, %s (%.1f s)  -> %s\n",
+                static_cast<long long>(readRows), qPrintable(complaint), seconds(t),
+                readRows == g.last.rows ? "every row" : "MISMATCH");
+    return grouped && g.last.written && group <= 0.3 && ratio <= 3.0 && readRows == g.last.rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::Run run(argc, argv, 100000, kRounds);
+    const int rounds = run.args.rounds;
+    const auto created = bench::practice(run.args.patients, bench::kClinicalPerPatient);
+    Cases all;
+    all.until = bench::generatedOn(created);
+    all.from = all.until.addDays(-30);
+    bench::SignedIn signedIn(created);
+    TFrm_DataModule& clinic = signedIn.clinic;
+    auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
+    std::printf("patients: %d, month: %s to %s\n", run.args.patients,
+                qPrintable(all.from.toString(Qt::ISODate)), qPrintable(all.until.toString(Qt::ISODate)));
+
+    prepareCases(*floorTr, &all);
+    const QTemporaryDir work;
+    Grouping grouping;
+    grouping.csvPath = work.filePath(QStringLiteral("gruplu.csv"));
+    grouping.xlsPath = work.filePath(QStringLiteral("gruplu.xls"));
+    caseRounds(all, rounds, &grouping);
 
     std::printf(
         "median of %d rounds, seconds; floor: the same statement prepared once, executed and fetched "
         "through src/fb (first: %d rows);\n  first: the query button clicked and its rows painted; all: "
         "every row in the grid; written: the raw fetch of the statement as written, where the server runs\n"
         "  another; x: all over the lesser of the two floors\n",
-        kRounds, kSlice);
-    const auto table = [&](const std::vector<Figures>& rows, bool program) {
-        bool met = true;
-        std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "filter", "rows", "first", "floor",
-                    "all", "floor", "written", "x", "goals");
-        for (size_t i = 0; i < cases.size(); ++i) {
-            const Case& c = cases[i];
-            const Figures& f = rows[i];
-            if (f.first.empty())
-                continue;
-            const double first = bench::median(f.first), all = bench::median(f.all);
-            const double floorFirst = bench::median(f.floorFirst), ownFloor = bench::median(f.floorAll);
-            const double written = program && !byIdFigures[i].floorAll.empty()
-                                       ? bench::median(byIdFigures[i].floorAll)
-                                       : ownFloor;
-            const double floorAll = std::min(ownFloor, written);
-            QStringList missed;
-            if (first > 0.2)
-                missed << QStringLiteral("first 0.2 s");
-            if (all > 1.3 * floorAll)
-                missed << QStringLiteral("all 1.3 x");
-            if (c.month &&
-                (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
-                missed << QStringLiteral("date index");
-            met = met && missed.isEmpty();
-            std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
-                        c.month ? "month" : "none", f.rows, first, floorFirst, all, ownFloor, written,
-                        all / floorAll,
-                        missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
-            if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
-                std::printf("  ROWS DIFFER: the floor fetched %d, the grid holds %d, %d at first\n",
-                            f.floorRows, f.rows, f.shownFirst);
-        }
-        std::printf("plans:\n");
-        for (size_t i = 0; i < cases.size(); ++i)
-            if (!rows[i].plan.isEmpty())
-                std::printf("  page %d %s: %s\n", cases[i].page, cases[i].month ? "month" : "none",
-                            qPrintable(rows[i].plan));
-        return met;
-    };
-    bool allMet = table(figures, true);
-
-    if (largest >= 0) {
-        const Case& c = cases[size_t(largest)];
-        const reports::GroupButton& button = reports::pageDef(c.page).grouping.first();
-        const double group = bench::median(groupTimes), ratio = bench::median(xlsRatios);
-        const bool grouped = grouping.grouped && grouping.rows == figures[size_t(largest)].rows;
-        std::printf("grouping, page %d with no filter, %d rows: \"%s\" pressed\n", c.page, grouping.rows,
-                    qPrintable(button.caption));
-        std::printf("  grouped by %s into %d groups:        %.3f s  (goal 0.3 s)%s\n",
-                    qPrintable(button.field), grouping.groups, group,
-                    grouped ? "" : "  NOT GROUPED AS PRESSED");
-        std::printf(
-            "  export of the grouped grid:           %.3f s  = %.2f x CSV of the same cells (%.3f s)  "
-            "(goal 3 x)%s\n",
-            bench::median(xlsTimes), ratio, bench::median(csvTimes), grouping.written ? "" : "  NOT WRITTEN");
-        std::fflush(stdout);
-        QString complaint;
-        QElapsedTimer t;
-        t.start();
-        const qint64 readRows = bench::readBack(xlsPath, grouping.columns, &complaint);
-        std::printf("  read back by python3-xlrd:            %lld rows, %s (%.1f s)  -> %s\n",
-                    static_cast<long long>(readRows), qPrintable(complaint), seconds(t),
-                    readRows == grouping.rows ? "every row" : "MISMATCH");
-        allMet = allMet && grouped && grouping.written && group <= 0.3 && ratio <= 3.0 &&
-                 readRows == grouping.rows;
-    } else {
-        std::printf("grouping: no page that groups has rows\n");
-        allMet = false;
-    }
-    std::printf("%s\n", allMet ? "every goal met" : "GOALS MISSED");
+        rounds, kSlice);
+    const bool tableMet = printTable(all, all.figures, true);
+    const bool groupingMet = printGrouping(all, grouping);
+    std::printf("%s\n", tableMet && groupingMet ? "every goal met" : "GOALS MISSED");
 
     std::printf("\nthe same with pages 2 to 8 running the statement as written (measured only):\n");
-    table(byIdFigures, false);
+    printTable(all, all.byIdFigures, false);
 
-    statements.clear(); // before the connection
-    byIdStatements.clear();
+    all.statements.clear(); // before the connection
+    all.byIdStatements.clear();
     floorTr.reset();
     clinic.disconnect();
     return 0;

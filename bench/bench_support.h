@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the benchmarks: a cached data folder with a practice of the requested size, and the
-// floor and the independent reader of a grid's export.
+// Shared by the benchmarks: their start (command line, application, header), a cached data folder with
+// a practice of the requested size, a figure's ratio to its floor, and the floor and the independent
+// reader of a grid's export.
 #include "app/allocator.h"
 #include "data/clinic_module.h"
 #include "data/data_folder.h"
@@ -10,6 +11,8 @@
 #include "settings/app_settings.h"
 #include "widgets/data_grid.h"
 #include "xls/csv_writer.h"
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,8 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace bench {
@@ -30,6 +36,80 @@ inline void startLikeTheProgram() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     app::tuneAllocator();
+}
+
+// A benchmark's command line, "patients [rounds [extra]]", read over the benchmark's defaults. Rounds
+// 0: the benchmark's rounds are its own, and it reads the patients only.
+struct Arguments {
+    int patients;
+    int rounds;
+    QString extra;
+};
+
+inline Arguments readArguments(int argc, char** argv, int patients, int rounds) {
+    Arguments read{patients, rounds, QString()};
+    if (argc > 1)
+        read.patients = std::atoi(argv[1]);
+    if (argc > 2 && rounds > 0)
+        read.rounds = qMax(1, std::atoi(argv[2]));
+    if (argc > 3)
+        read.extra = QString::fromLocal8Bit(argv[3]);
+    return read;
+}
+
+// The load averages over 1, 5 and 15 minutes, as uptime prints them, and the cores that share them:
+// figures of a busy machine are read beside it.
+inline QString machineLoad() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    const QList<QByteArray> load = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ') : QList<QByteArray>();
+    return QStringLiteral("load %1 %2 %3 on %4 cores")
+        .arg(QString::fromLatin1(load.value(0, "?")), QString::fromLatin1(load.value(1, "?")),
+             QString::fromLatin1(load.value(2, "?")))
+        .arg(QThread::idealThreadCount());
+}
+
+// The first line of every benchmark's output: what ran, when, and how busy the machine was.
+inline void printHeader(const char* program, const Arguments& args) {
+    QString asked = QStringLiteral("%1 patients").arg(args.patients);
+    if (args.rounds > 0)
+        asked += QStringLiteral(", %1 rounds").arg(args.rounds);
+    if (!args.extra.isEmpty())
+        asked += QStringLiteral(", ") + args.extra;
+    std::printf("%s: %s; %s, %s\n", qPrintable(QFileInfo(QString::fromLocal8Bit(program)).fileName()),
+                qPrintable(asked), qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                qPrintable(machineLoad()));
+    std::fflush(stdout);
+}
+
+// Made before the application, so the tuning comes first.
+template <class App> struct StartedLikeTheProgram {
+    StartedLikeTheProgram() {
+        // A benchmark without windows starts as the command-line tools do, untuned.
+        if constexpr (std::is_base_of_v<QGuiApplication, App>)
+            startLikeTheProgram();
+    }
+};
+
+// A benchmark's start: the application made as the program makes it (QCoreApplication for one without
+// windows), its command line read, and the header printed.
+template <class App = QApplication> struct Run : private StartedLikeTheProgram<App> {
+    Run(int& argc, char** argv, int patients, int rounds = 0)
+        : app(argc, argv), args(readArguments(argc, argv, patients, rounds)) {
+        printHeader(argv[0], args);
+    }
+    App app;
+    const Arguments args;
+};
+
+// A figure's ratio to its floor beside the goal for that ratio, as every benchmark prints it:
+// "= 1.05 x floor  (goal 1.3 x)", and MISSED after a ratio above its goal.
+inline QByteArray againstFloor(double ratio, double goal, const char* floor = "floor") {
+    return QStringLiteral("= %1 x %2  (goal %3 x)%4")
+        .arg(ratio, 0, 'f', 2)
+        .arg(QString::fromUtf8(floor))
+        .arg(goal)
+        .arg(ratio <= goal ? QString() : QStringLiteral("  MISSED"))
+        .toUtf8();
 }
 
 // The program's default database account (the embedded engine does not check it).
