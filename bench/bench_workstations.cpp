@@ -634,8 +634,10 @@ Outcome runDesks(const QString& folder, int desks, const Options& o, const QStri
     const double cpuBefore = serverCpu();
     QElapsedTimer wall;
     wall.start();
-    for (auto& p : children)
+    for (auto& p : children) { // written now: this process runs no event loop that would write it later
         p->write("go\n");
+        p->waitForBytesWritten(5000);
+    }
     for (auto& p : children) {
         p->closeWriteChannel();
         if (!p->waitForFinished((o.seconds + 120) * 1000)) {
