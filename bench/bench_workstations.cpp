@@ -385,7 +385,8 @@ bool Desk::addVaccination(TFrm_Hasta_Karti& card, const QString& mark, int patie
 }
 
 // The card's "Kaydet". Refused because another desk saved or holds the patient: the message is read;
-// every other refusal the desk presses "Kaydet" once more, as the message invites, else leaves.
+// at the desk's first refusal, its third, ... it presses "Kaydet" once more, as the message invites,
+// at the others it leaves the card with "İptal".
 void Desk::saveCard(TFrm_Hasta_Karti& card, const QString& mark, int patient) {
     auto* save = card.findChild<QPushButton*>(QStringLiteral("btnKaydet"));
     for (int attempt = 0;; ++attempt) {
@@ -405,7 +406,7 @@ void Desk::saveCard(TFrm_Hasta_Karti& card, const QString& mark, int patient) {
             line({isConflictText(m.text) ? QStringLiteral("refusal") : QStringLiteral("error"),
                   QStringLiteral("card save"), oneLine(m.text)});
         ++refusals_;
-        if (attempt > 0 || refusals_ % 2 == 1) {
+        if (attempt > 0 || refusals_ % 2 == 0) {
             leaveCard(card);
             line({QStringLiteral("refused"), mark});
             return;
