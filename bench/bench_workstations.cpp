@@ -1,5 +1,5 @@
-// Many desks on one server: for each count of desks (1, 5, 10, 20 by default; the short default 1 and
-// 5), that many processes of this program sign in through the login window to one practice on the
+// Many desks on one server: for each count of desks given (1 and 5 by default, a short run; the full
+// run is 1,5,10,20), that many processes of this program sign in through the login window to one practice on the
 // loopback server and each does a practice's day for a fixed time, paced as a person works: a patient
 // found with the quick search, the card opened with "Değiştir", a vaccination added and the card
 // saved (or left with "İptal"), the reminder window's "Bugün", a report page of this month's
@@ -183,7 +183,9 @@ void Desk::guarded(const char* what, const std::function<void()>& work) {
     errorsSince(what);
 }
 
-// The person reads, types, looks: the time between two clicks.
+// The person reads, types, looks: the time between two clicks. Desks clicking as fast as they could
+// would measure how many client processes the machine runs, not what a desk waits for under a
+// practice's load.
 void Desk::think() {
     std::uniform_int_distribution<int> ms(a_.thinkMin, qMax(a_.thinkMin, a_.thinkMax));
     QEventLoop loop;
@@ -267,15 +269,23 @@ int Desk::run() {
     const std::clock_t cpu = std::clock();
     QElapsedTimer running;
     running.start();
-    std::uniform_int_distribution<int> pick(0, 99);
+    // A round of the day, each desk starting at another step of it, so that even a short run of one
+    // desk times every operation.
+    enum Step { Visit, Reminders, Reports };
+    const Step round[] = {Visit, Visit, Reminders, Visit, Visit, Reports};
+    int step = std::uniform_int_distribution<int>(0, int(std::size(round)) - 1)(rng_);
     while (running.elapsed() < qint64(a_.seconds) * 1000) {
-        const int p = pick(rng_);
-        if (p < 70)
+        switch (round[step++ % std::size(round)]) {
+        case Visit:
             guarded("visit", [this] { visit(); });
-        else if (p < 85)
+            break;
+        case Reminders:
             guarded("today", [this] { today(); });
-        else
+            break;
+        case Reports:
             guarded("report", [this] { report(); });
+            break;
+        }
         think();
     }
     line({QStringLiteral("cpu"), QString::number(double(std::clock() - cpu) / CLOCKS_PER_SEC, 'f', 3),
@@ -798,9 +808,9 @@ int runParent(const QStringList& args) {
     addDeskUsers(folder, *std::max_element(o.desks.begin(), o.desks.end()));
     std::printf("practice of %d patients on the server (%s), ready in %.1f s\n", o.patients, qPrintable(folder),
                 t.elapsed() / 1000.0);
-    std::printf("each desk: a patient found by name and owner and its card opened (70%%; then 70%% of them a "
-                "vaccination added and the card saved, else İptal), a reminder tab's Bugün (15%%), report page "
-                "2 for this month (15%%); think time between clicks. Times: click to rows painted / card painted "
+    std::printf("each desk, round after round: four patients, each found by name and owner and its card opened "
+                "(then 70%% of them a vaccination added and the card saved, else İptal), a reminder tab's Bugün, "
+                "report page 2 for this month; think time between clicks. Times: click to rows painted / card painted "
                 "/ window closed\n");
     std::fflush(stdout);
     const QString run = QString::number(QDateTime::currentSecsSinceEpoch(), 36).toUpper();
