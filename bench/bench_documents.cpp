@@ -17,6 +17,8 @@
 #include "widgets/date_box.h"
 #include "widgets/modal.h"
 #include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPushButton>
 #include <cstdlib>
 #include <map>
@@ -79,6 +81,41 @@ bool savedReport(const report::ReportDocument& prepared, const QString& file, in
     std::printf("  from memory     %8.3f s  (the floor: laid out and painted)\n", m);
     std::printf("  opened          %8.3f s  (%.2f x the floor; goal 0.3 s: %s)\n", o, o / m, verdict(o, 0.3));
     return o <= 0.3;
+}
+
+// Where a page-picture export spends its time: the pages drawn alone, then drawn and encoded into
+// memory in each format (the export adds writing the files), once each.
+void picturePhases(const report::ReportDocument& prepared) {
+    prepared.pageCount(); // laid out before, as in the preview
+    QElapsedTimer t;
+    t.start();
+    prepared.renderPages(150, [](int, int, const QImage&) { return true; });
+    const double drawn = seconds(t);
+    std::printf("  page pictures: the pages drawn alone %.3f s; drawn and encoded in memory:\n", drawn);
+    // The PNG also at zlib's fastest level (the handler's quality 85), and as grey levels.
+    struct Way {
+        const char* name;
+        const char* format;
+        int quality;
+        bool grey;
+    };
+    for (const Way& way : {Way{"png", "png", -1, false}, Way{"png 85", "png", 85, false},
+                           Way{"png grey 85", "png", 85, true}, Way{"bmp", "bmp", -1, false},
+                           Way{"bmp grey", "bmp", -1, true}, Way{"jpeg", "jpeg", 92, false},
+                           Way{"tiff", "tiff", -1, false}, Way{"tiff grey", "tiff", -1, true}}) {
+        qint64 bytes = 0;
+        t.restart();
+        prepared.renderPages(150, [&](int, int, const QImage& image) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, way.format);
+            writer.setQuality(way.quality);
+            writer.write(way.grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
+            bytes += buffer.size();
+            return true;
+        });
+        std::printf("    %-12s %8.3f s  %6lld KB\n", way.name, seconds(t), static_cast<long long>(bytes / 1024));
+    }
 }
 
 bool history(const data::CreatedDataFolder& practice, int patients, int rounds) {
@@ -170,6 +207,7 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     }
     report::Report last;
     last.loadFromFile(path);
+    picturePhases(last.prepare(module));
     const bool savedMet =
         savedReport(last.prepare(module), out.filePath(QStringLiteral("ozgecmis.mrp")), rounds);
     return r <= 1.0 && p <= 1.5 && a <= 1.5 && exportsMet && savedMet;
