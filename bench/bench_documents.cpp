@@ -10,6 +10,7 @@
 #include "fb/transaction.h"
 #include "patients/patient_records.h"
 #include "report/dot_matrix.h"
+#include "report/page_pictures.h"
 #include "report/report_engine.h"
 #include "report/report_export.h"
 #include "report/report_file.h"
@@ -92,29 +93,32 @@ void picturePhases(const report::ReportDocument& prepared) {
     prepared.renderPages(150, [](int, int, const QImage&) { return true; });
     const double drawn = seconds(t);
     std::printf("  page pictures: the pages drawn alone %.3f s; drawn and encoded in memory:\n", drawn);
-    // The PNG also at zlib's fastest level (the handler's quality 85), and as grey levels.
+    // PNG as Qt writes it (its usual settings, and zlib's fastest level: quality 85), then as the
+    // export writes it.
     struct Way {
         const char* name;
         const char* format;
         int quality;
-        bool grey;
     };
-    for (const Way& way : {Way{"png", "png", -1, false}, Way{"png 85", "png", 85, false},
-                           Way{"png grey 85", "png", 85, true}, Way{"bmp", "bmp", -1, false},
-                           Way{"bmp grey", "bmp", -1, true}, Way{"jpeg", "jpeg", 92, false},
-                           Way{"tiff", "tiff", -1, false}, Way{"tiff grey", "tiff", -1, true}}) {
+    for (const Way& way : {Way{"png qt", "png", -1}, Way{"png qt 85", "png", 85}, Way{"png export", "", -1},
+                           Way{"bmp", "bmp", -1}, Way{"jpeg", "jpeg", 92}, Way{"tiff", "tiff", -1}}) {
         qint64 bytes = 0;
         t.restart();
         prepared.renderPages(150, [&](int, int, const QImage& image) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, way.format);
-            writer.setQuality(way.quality);
-            writer.write(way.grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
+            if (*way.format == 0) {
+                report::writePagePng(buffer, image);
+            } else {
+                QImageWriter writer(&buffer, way.format);
+                writer.setQuality(way.quality);
+                writer.write(image);
+            }
             bytes += buffer.size();
             return true;
         });
-        std::printf("    %-12s %8.3f s  %6lld KB\n", way.name, seconds(t), static_cast<long long>(bytes / 1024));
+        std::printf("    %-12s %8.3f s  %6lld KB\n", way.name, seconds(t),
+                    static_cast<long long>(bytes / 1024));
     }
 }
 
