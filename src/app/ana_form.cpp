@@ -131,7 +131,8 @@ void TFRMANAFORM::buildToolBar() {
     reports.append({QStringLiteral("Klinik Muayene, Tedavi ve Aşılama Cetveli"), admin, false,
                     [this] { openMonthlyReport(); }});
     // A report saved from a preview, shown again without the data it was made from.
-    reports.append({QStringLiteral("Kaydedilmiş Raporu Aç"), admin, true, [this] { report::openSavedReport(this); }});
+    reports.append(
+        {QStringLiteral("Kaydedilmiş Raporu Aç"), admin, true, [this] { report::openSavedReport(this); }});
 
     const QList<Entry> definitions{
         {QStringLiteral("Aşı"), {}, false, [this] { openCatalogueList(this, CatalogueList::Asi); }},

@@ -2,12 +2,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QRawFont>
-#include <QSaveFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -262,8 +262,8 @@ ReportDocument::Layout& ReportDocument::layout(const QPageLayout& page) const {
     auto& slot = layouts_->bySize[key];
     if (!slot) {
         const auto known = layouts_->known.find(key);
-        slot = std::make_unique<Layout>(*this, size,
-                                        known == layouts_->known.end() ? nullptr : &known->second);
+        slot =
+            std::make_unique<Layout>(*this, size, known == layouts_->known.end() ? nullptr : &known->second);
     }
     return *slot;
 }

@@ -444,9 +444,10 @@ void TestMainWindow::footerFollowsFilterRow() {
 
 void TestMainWindow::refusedRightDoesNothingElse_data() {
     QTest::addColumn<QString>("action");
-    for (const char* a : {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click",
-                          "Hasta Raporları", "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Kaydedilmiş Raporu Aç", "Şirket Bilgisi",
-                          "Kullanıcı", "E-Posta Ayarları", "Yedekle", "Geri Yükle"})
+    for (const char* a :
+         {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
+          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Kaydedilmiş Raporu Aç", "Şirket Bilgisi", "Kullanıcı",
+          "E-Posta Ayarları", "Yedekle", "Geri Yükle"})
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 

@@ -115,7 +115,8 @@ QList<QPair<QByteArray, QByteArray>> chunksOf(const QByteArray& file) {
 }
 
 // The chunks without those tagged `tag`.
-QList<QPair<QByteArray, QByteArray>> without(QList<QPair<QByteArray, QByteArray>> chunks, const QByteArray& tag) {
+QList<QPair<QByteArray, QByteArray>> without(QList<QPair<QByteArray, QByteArray>> chunks,
+                                             const QByteArray& tag) {
     chunks.removeIf([&tag](const QPair<QByteArray, QByteArray>& c) { return c.first == tag; });
     return chunks;
 }
@@ -383,7 +384,8 @@ void TestPreview::refusedFilesLeaveTheReportShown() {
     else if (damage == "no body")
         bytes = reportFile(1, chunks.mid(0, 1) + chunks.mid(2));
     else if (damage == "no pages")
-        bytes = reportFile(1, without(chunks, "pages") + QList<QPair<QByteArray, QByteArray>>{{"pages", pagesChunk(fontsIn(chunks), 0)}});
+        bytes = reportFile(1, without(chunks, "pages") + QList<QPair<QByteArray, QByteArray>>{
+                                                             {"pages", pagesChunk(fontsIn(chunks), 0)}});
     else if (damage == "pdf")
         bytes = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
     else if (damage == "empty")
@@ -431,8 +433,10 @@ void TestPreview::savedPageCountHoldsOnlyForTheFontsItWasMadeWith() {
     const QByteArray fonts = fontsIn(chunks);
     QCOMPARE(fonts.size(), 32);
     QCOMPARE(chunks.last().second, pagesChunk(fonts, 1)); // as this version writes it
-    writeAll(path, reportFile(1, without(chunks, "pages") + QList<QPair<QByteArray, QByteArray>>{
-                                     {"pages", pagesChunk(sameFonts ? fonts : QByteArray(32, 'x'), pages)}}));
+    writeAll(path,
+             reportFile(1, without(chunks, "pages") +
+                               QList<QPair<QByteArray, QByteArray>>{
+                                   {"pages", pagesChunk(sameFonts ? fonts : QByteArray(32, 'x'), pages)}}));
     auto later = preview(report::ReportDocument());
     gui_->openFile(path);
     GuiDriver::find<QAction>(later.get(), "actAc")->trigger();
