@@ -308,27 +308,31 @@ bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress, 
 }
 
 bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& sink) const {
-    const QPageLayout a4 = reportPageLayout();
-    Layout& l = layout(a4);
-    const QRect sheet = a4.fullRectPixels(dpi);
-    const QRect paper = a4.paintRectPixels(dpi);
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    for (int page = 0; page < l.count; ++page) {
-        QImage image(sheet.size(), QImage::Format_RGB32);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            painter.translate(paper.topLeft());
-            l.draw(painter, dpi, page);
-        }
-        if (!sink(page + 1, l.count, image))
+    const int pages = pageCount();
+    QImage sheet;
+    for (int page = 1; page <= pages; ++page) {
+        renderPage(dpi, page, sheet);
+        if (!sink(page, pages, sheet))
             return false;
     }
     return true;
+}
+
+void ReportDocument::renderPage(int dpi, int number, QImage& sheet) const {
+    const QPageLayout a4 = reportPageLayout();
+    const QRect paper = a4.paintRectPixels(dpi);
+    const QSize size = a4.fullRectPixels(dpi).size();
+    if (sheet.size() != size || sheet.format() != QImage::Format_RGB32 || !sheet.isDetached())
+        sheet = QImage(size, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    sheet.setDotsPerMeterX(dotsPerMeter);
+    sheet.setDotsPerMeterY(dotsPerMeter);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(paper.topLeft());
+    drawPage(painter, a4, number, dpi);
 }
 
 int ReportDocument::pageCount() const {

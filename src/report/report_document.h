@@ -81,6 +81,9 @@ class ReportDocument {
     // Each A4 page as a picture of `dpi` dots an inch, margins included, handed to `page` in turn
     // (its number from 1 and the count); false when `page` stops the work.
     bool renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& page) const;
+    // Page `number` (from 1) as renderPages() draws it, into `sheet`: drawn over when it is a picture of
+    // the page's size not shared with another, else made anew.
+    void renderPage(int dpi, int number, QImage& sheet) const;
 
     // The body as laid out on A4 pages (`pageHeight` tall each, in the document's units): exports
     // that keep the pages walk it, so they neither parse nor lay the report out again.

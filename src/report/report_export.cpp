@@ -83,39 +83,42 @@ bool writePicture(QSaveFile* file, const QImage& page, const char* format) {
 
 // The pages are drawn here, one after the other: the laid-out report is not shared between threads.
 // Each page is encoded and written by a worker while the next ones are drawn, into a file of its own,
-// so the files are the same as when written one by one. Every page is kept in a temporary file until
-// the last one is written: a stopped or failed export leaves the files under the chosen names as they
-// were.
+// so the files are the same as when written one by one. A page is drawn over the picture of one whose
+// file is written. Every page is kept in a temporary file until the last one is written: a stopped or
+// failed export leaves the files under the chosen names as they were.
 bool writePictures(const ReportDocument& report, const QString& path, const char* format,
                    const Progress& progress) {
     // Twice the cores: a worker spends part of its time waiting for the disk.
     const int workers = 2 * qMax(1, QThread::idealThreadCount());
+    const int pages = report.pageCount();
+    const QStringList names = pagePictureFiles(path, pages);
+    std::vector<QImage> sheets(static_cast<size_t>(workers));
     std::vector<std::unique_ptr<QSaveFile>> files;
-    std::deque<std::future<bool>> writing; // after the files: gone (so waited for) before them
-    int total = 0, written = 0;
+    std::deque<std::future<bool>> writing; // after the files and sheets: gone (so waited for) first
+    int written = 0;
     bool failed = false;
     const auto waitForOne = [&] {
         failed = !writing.front().get() || failed;
-        writing.pop_front();
+        writing.pop_front(); // lets go of its sheet
         ++written;
-        return !failed && (!progress || progress(written, total));
+        return !failed && (!progress || progress(written, pages));
     };
-    const bool drawn = report.renderPages(150, [&](int page, int pages, const QImage& image) {
-        total = pages;
-        auto file = std::make_unique<QSaveFile>(pagePictureFiles(path, pages).value(page - 1));
+    for (int page = 1; page <= pages; ++page) {
+        // The page `workers` before this one, whose sheet this one takes, is written first.
+        while (int(writing.size()) >= workers)
+            if (!waitForOne())
+                return false;
+        QImage& sheet = sheets[size_t((page - 1) % workers)];
+        report.renderPage(150, page, sheet);
+        auto file = std::make_unique<QSaveFile>(names[page - 1]);
         if (!file->open(QIODevice::WriteOnly))
             return false;
         QSaveFile* device = file.get();
         files.push_back(std::move(file));
-        writing.push_back(std::async(
-            std::launch::async, [device, image, format] { return writePicture(device, image, format); }));
-        while (int(writing.size()) >= workers)
-            if (!waitForOne())
-                return false;
-        return true;
-    });
-    if (!drawn)
-        return false;
+        writing.push_back(std::async(std::launch::async, [device, image = sheet, format] {
+            return writePicture(device, image, format);
+        }));
+    }
     while (!writing.empty())
         if (!waitForOne())
             return false;
