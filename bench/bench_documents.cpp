@@ -10,6 +10,7 @@
 #include "fb/transaction.h"
 #include "patients/patient_records.h"
 #include "report/dot_matrix.h"
+#include "report/page_pictures.h"
 #include "report/report_engine.h"
 #include "report/report_export.h"
 #include "report/report_file.h"
@@ -17,6 +18,8 @@
 #include "widgets/date_box.h"
 #include "widgets/modal.h"
 #include <QApplication>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPushButton>
 #include <cstdlib>
 #include <map>
@@ -79,6 +82,44 @@ bool savedReport(const report::ReportDocument& prepared, const QString& file, in
     std::printf("  from memory     %8.3f s  (the floor: laid out and painted)\n", m);
     std::printf("  opened          %8.3f s  (%.2f x the floor; goal 0.3 s: %s)\n", o, o / m, verdict(o, 0.3));
     return o <= 0.3;
+}
+
+// Where a page-picture export spends its time: the pages drawn alone, then drawn and encoded into
+// memory in each format (the export adds writing the files), once each.
+void picturePhases(const report::ReportDocument& prepared) {
+    prepared.pageCount(); // laid out before, as in the preview
+    QElapsedTimer t;
+    t.start();
+    prepared.renderPages(150, [](int, int, const QImage&) { return true; });
+    const double drawn = seconds(t);
+    std::printf("  page pictures: the pages drawn alone %.3f s; drawn and encoded in memory:\n", drawn);
+    // PNG as Qt writes it (its usual settings, and zlib's fastest level: quality 85), then as the
+    // export writes it.
+    struct Way {
+        const char* name;
+        const char* format;
+        int quality;
+    };
+    for (const Way& way : {Way{"png qt", "png", -1}, Way{"png qt 85", "png", 85}, Way{"png export", "", -1},
+                           Way{"bmp", "bmp", -1}, Way{"jpeg", "jpeg", 92}, Way{"tiff", "tiff", -1}}) {
+        qint64 bytes = 0;
+        t.restart();
+        prepared.renderPages(150, [&](int, int, const QImage& image) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            if (*way.format == 0) {
+                report::writePagePng(buffer, image);
+            } else {
+                QImageWriter writer(&buffer, way.format);
+                writer.setQuality(way.quality);
+                writer.write(image);
+            }
+            bytes += buffer.size();
+            return true;
+        });
+        std::printf("    %-12s %8.3f s  %6lld KB\n", way.name, seconds(t),
+                    static_cast<long long>(bytes / 1024));
+    }
 }
 
 bool history(const data::CreatedDataFolder& practice, int patients, int rounds) {
@@ -170,6 +211,7 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
     }
     report::Report last;
     last.loadFromFile(path);
+    picturePhases(last.prepare(module));
     const bool savedMet =
         savedReport(last.prepare(module), out.filePath(QStringLiteral("ozgecmis.mrp")), rounds);
     return r <= 1.0 && p <= 1.5 && a <= 1.5 && exportsMet && savedMet;

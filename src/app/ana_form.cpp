@@ -18,6 +18,7 @@
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "reminders/hatirlatma.h"
+#include "documents/documents.h"
 #include "documents/tarih.h"
 #include "reports/raporlar.h"
 #include "session/rights.h"
@@ -129,6 +130,9 @@ void TFRMANAFORM::buildToolBar() {
             {QString::fromUtf8(reportCaptions[i]), admin, i == 8, [this, i] { openReports(i + 1); }});
     reports.append({QStringLiteral("Klinik Muayene, Tedavi ve Aşılama Cetveli"), admin, false,
                     [this] { openMonthlyReport(); }});
+    // A report saved from a preview, shown again without the data it was made from.
+    reports.append(
+        {QStringLiteral("Kaydedilmiş Raporu Aç"), admin, true, [this] { report::openSavedReport(this); }});
 
     const QList<Entry> definitions{
         {QStringLiteral("Aşı"), {}, false, [this] { openCatalogueList(this, CatalogueList::Asi); }},

@@ -3,8 +3,10 @@
 #include "data/registry_module.h"
 #include "data/report_module.h"
 #include "report/report_engine.h"
+#include "report/report_file.h"
 #include "report/report_preview.h"
 #include "session/rights.h"
+#include "widgets/file_dialog.h"
 #include "widgets/modal.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +85,18 @@ void printPatientDocument(QWidget* parent, const QString& fileName, const QStrin
             mailTo = patient.value(patient.currentRow(), col).toString().trimmed();
     }
     showDocument(parent, *module, fileName, title, mailTo);
+}
+
+void openSavedReport(QWidget* parent) {
+    const QString path = filedlg::openFileName(parent, QStringLiteral("Rapor Aç"), reportFileFilter());
+    if (path.isEmpty())
+        return;
+    SavedReport saved;
+    if (!readSavedReport(parent, path, saved))
+        return;
+    ReportPreview preview(ReportDocument(), {}, parent);
+    preview.showSavedReport(std::move(saved));
+    modal::run(preview);
 }
 
 } // namespace report

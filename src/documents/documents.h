@@ -25,4 +25,8 @@ void showDocument(QWidget* parent, TFrm_DataModule_Rapor& module, const QString&
 // the administrator right, otherwise the report datasets assigned as the template expects them.
 void printPatientDocument(QWidget* parent, const QString& fileName, const QString& title);
 
+// Asks for a report saved from a preview and shows it in the modal preview, as the preview's "Aç"
+// does; a file that cannot be read is refused with the same message and nothing opens.
+void openSavedReport(QWidget* parent);
+
 } // namespace report

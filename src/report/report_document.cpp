@@ -1,11 +1,13 @@
 #include "report/report_document.h"
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QSaveFile>
+#include <QCryptographicHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace report {
 namespace {
@@ -147,11 +151,39 @@ struct LayoutMetrics {
     }
 };
 
+// The font files the text is set in and the text engine's version: the same of both lay the same
+// text out on the same pages.
+QByteArray fontsOf(const QTextDocument& doc) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray(qVersion()));
+    std::set<QString> seen;
+    for (const QTextFormat& format : doc.allFormats()) {
+        if (!format.isCharFormat())
+            continue;
+        const QFont font = format.toCharFormat().font().resolve(doc.defaultFont());
+        const QString key = QStringLiteral("%1|%2|%3|%4")
+                                .arg(font.families().join(QLatin1Char(',')))
+                                .arg(font.weight())
+                                .arg(int(font.style()))
+                                .arg(font.stretch());
+        if (!seen.insert(key).second)
+            continue;
+        const QRawFont raw = QRawFont::fromFont(font);
+        hash.addData(key.toUtf8());
+        hash.addData(raw.familyName().toUtf8());
+        hash.addData(raw.styleName().toUtf8());
+        hash.addData(raw.fontTable("head"));
+    }
+    return hash.result();
+}
+
 } // namespace
 
 // The report laid out on one size of page, at the layout's resolution.
 struct ReportDocument::Layout {
-    Layout(const ReportDocument& report, QSize page)
+    // `known` (read with a saved report) spares laying the body out whole for its page count; the
+    // text is then laid out as far as the pages drawn reach.
+    Layout(const ReportDocument& report, QSize page, const PageFacts* known)
         : header(report.headerHtml(), report.images(), metrics.writer, page.width()),
           footer(report.footerHtml(), report.images(), metrics.writer, page.width()) {
         width = page.width();
@@ -162,7 +194,12 @@ struct ReportDocument::Layout {
         // A header or footer that leaves less than a quarter of the page is cut, not the body.
         bodyHeight = qMax(pageHeight - bodyTop - bottom, pageHeight / 4.0);
         body = makeDocument(report.bodyHtml(), report.images(), metrics.writer, width, bodyHeight);
-        count = qMax(1, body->pageCount());
+        if (known && known->pages >= 1 && known->fonts == fontsOf(*body)) {
+            count = known->pages;
+            headings = known->headings;
+        } else {
+            count = qMax(1, body->pageCount());
+        }
     }
 
     // The page (from 1) that shows the body's text at `position`, inside `block`.
@@ -202,10 +239,12 @@ struct ReportDocument::Layout {
     double bodyTop = 0;
     double bodyHeight = 0;
     int count = 1;
+    std::optional<QList<Heading>> headings; // found once
 };
 
 struct ReportDocument::Layouts {
     std::map<std::pair<int, int>, std::unique_ptr<Layout>> bySize;
+    std::map<std::pair<int, int>, PageFacts> known;
 };
 
 ReportDocument::ReportDocument() : layouts_(std::make_shared<Layouts>()) {}
@@ -219,10 +258,24 @@ ReportDocument::Layout& ReportDocument::layout(const QPageLayout& page) const {
     // In the layout's dots, from the paper and margins rather than a device's dots, so that a printer,
     // a PDF and the screen share one layout of the same page.
     const QSize size = page.paintRectPixels(kLayoutDpi).size();
-    auto& slot = layouts_->bySize[{size.width(), size.height()}];
-    if (!slot)
-        slot = std::make_unique<Layout>(*this, size);
+    const std::pair<int, int> key{size.width(), size.height()};
+    auto& slot = layouts_->bySize[key];
+    if (!slot) {
+        const auto known = layouts_->known.find(key);
+        slot =
+            std::make_unique<Layout>(*this, size, known == layouts_->known.end() ? nullptr : &known->second);
+    }
     return *slot;
+}
+
+PageFacts ReportDocument::pageFacts(const QPageLayout& page) const {
+    Layout& l = layout(page);
+    return {fontsOf(*l.body), l.count, headings(page)};
+}
+
+void ReportDocument::setPageFacts(const QPageLayout& page, const PageFacts& facts) {
+    const QSize size = page.paintRectPixels(kLayoutDpi).size();
+    layouts_->known[{size.width(), size.height()}] = facts;
 }
 
 QPageLayout reportPageLayout() {
@@ -255,27 +308,31 @@ bool ReportDocument::print(QPagedPaintDevice& device, const Progress& progress, 
 }
 
 bool ReportDocument::renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& sink) const {
-    const QPageLayout a4 = reportPageLayout();
-    Layout& l = layout(a4);
-    const QRect sheet = a4.fullRectPixels(dpi);
-    const QRect paper = a4.paintRectPixels(dpi);
-    const int dotsPerMeter = qRound(dpi / 0.0254);
-    for (int page = 0; page < l.count; ++page) {
-        QImage image(sheet.size(), QImage::Format_RGB32);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            painter.translate(paper.topLeft());
-            l.draw(painter, dpi, page);
-        }
-        if (!sink(page + 1, l.count, image))
+    const int pages = pageCount();
+    QImage sheet;
+    for (int page = 1; page <= pages; ++page) {
+        renderPage(dpi, page, sheet);
+        if (!sink(page, pages, sheet))
             return false;
     }
     return true;
+}
+
+void ReportDocument::renderPage(int dpi, int number, QImage& sheet) const {
+    const QPageLayout a4 = reportPageLayout();
+    const QRect paper = a4.paintRectPixels(dpi);
+    const QSize size = a4.fullRectPixels(dpi).size();
+    if (sheet.size() != size || sheet.format() != QImage::Format_RGB32 || !sheet.isDetached())
+        sheet = QImage(size, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    sheet.setDotsPerMeterX(dotsPerMeter);
+    sheet.setDotsPerMeterY(dotsPerMeter);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(paper.topLeft());
+    drawPage(painter, a4, number, dpi);
 }
 
 int ReportDocument::pageCount() const {
@@ -319,14 +376,17 @@ QList<int> ReportDocument::pagesContaining(const QString& text, const QPageLayou
 }
 
 QList<Heading> ReportDocument::headings(const QPageLayout& page) const {
-    QList<Heading> found;
     Layout& l = layout(page);
+    if (l.headings)
+        return *l.headings;
+    QList<Heading> found;
     for (QTextBlock block = l.body->begin(); block.isValid(); block = block.next())
         if (const int level = headingLevel(block); level > 0) {
             const QString title = block.text().remove(QChar::ObjectReplacementCharacter).simplified();
             if (!title.isEmpty())
                 found.append({title, level, l.pageOf(block, block.position())});
         }
+    l.headings = found;
     return found;
 }
 

@@ -22,6 +22,15 @@ struct Heading {
     int page;
 };
 
+// What a report laid out on one paper shows of its pages: kept with a saved report so that opening
+// it shows the first page without laying out the others first. `fonts` names the fonts and the text
+// engine that gave these pages; on another set of them the report is laid out again.
+struct PageFacts {
+    QByteArray fonts;
+    int pages = 0;
+    QList<Heading> headings;
+};
+
 // Told after each part of a long piece of work (pages, rows); false stops it.
 using Progress = std::function<bool(int done, int total)>;
 
@@ -62,11 +71,19 @@ class ReportDocument {
     QList<int> pagesContaining(const QString& text, const QPageLayout& page) const;
     // The body's headings in their order, laid out on `page`.
     QList<Heading> headings(const QPageLayout& page) const;
+    // The pages and headings on `page` (the report is laid out whole for them)…
+    PageFacts pageFacts(const QPageLayout& page) const;
+    // …and given back, as read from a file: while they hold for this program's fonts, the page count
+    // and the headings come from them, and a page is laid out only as far as it is drawn.
+    void setPageFacts(const QPageLayout& page, const PageFacts& facts);
     // A4 portrait; false when the file cannot be written or the work was stopped.
     bool exportPdf(const QString& path, const Progress& progress = {}) const;
     // Each A4 page as a picture of `dpi` dots an inch, margins included, handed to `page` in turn
     // (its number from 1 and the count); false when `page` stops the work.
     bool renderPages(int dpi, const std::function<bool(int, int, const QImage&)>& page) const;
+    // Page `number` (from 1) as renderPages() draws it, into `sheet`: drawn over when it is a picture of
+    // the page's size not shared with another, else made anew.
+    void renderPage(int dpi, int number, QImage& sheet) const;
 
     // The body as laid out on A4 pages (`pageHeight` tall each, in the document's units): exports
     // that keep the pages walk it, so they neither parse nor lay the report out again.

@@ -1,5 +1,6 @@
 #include "report/report_export.h"
 #include "fb/win1254.h"
+#include "report/page_pictures.h"
 #include "report/report_rows.h"
 #include "report/rtf_export.h"
 #include "report/sheet_export.h"
@@ -10,9 +11,13 @@
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QThread>
+#include <deque>
 #include <functional>
-#include <vector>
+#include <future>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace report {
 namespace {
@@ -61,25 +66,62 @@ QString standaloneHtml(const ReportDocument& report) {
         .arg(html);
 }
 
-// Every page is kept in a temporary file until the last one is drawn: a stopped or failed export
-// leaves the files under the chosen names as they were.
-bool writePictures(const ReportDocument& report, const QString& path, const char* format,
-                   const Progress& progress) {
-    std::vector<std::unique_ptr<QSaveFile>> files;
-    const bool done = report.renderPages(150, [&](int page, int pages, const QImage& image) {
-        auto file = std::make_unique<QSaveFile>(pagePictureFiles(path, pages).value(page - 1));
-        if (!file->open(QIODevice::WriteOnly))
-            return false;
-        QImageWriter writer(file.get(), format);
+// Synced here, on a worker, so that the files reach the disk side by side rather than one after
+// another when they are committed.
+bool writePicture(QSaveFile* file, const QImage& page, const char* format) {
+    bool written = false;
+    if (qstrcmp(format, "png") == 0) {
+        written = writePagePng(*file, page);
+    } else {
+        QImageWriter writer(file, format);
         if (qstrcmp(format, "jpeg") == 0)
             writer.setQuality(92);
-        if (!writer.write(image))
+        written = writer.write(page);
+    }
+    return written && file->flush() && ::fdatasync(file->handle()) == 0;
+}
+
+// The pages are drawn here, one after the other: the laid-out report is not shared between threads.
+// Each page is encoded and written by a worker while the next ones are drawn, into a file of its own,
+// so the files are the same as when written one by one. A page is drawn over the picture of one whose
+// file is written. Every page is kept in a temporary file until the last one is written: a stopped or
+// failed export leaves the files under the chosen names as they were.
+bool writePictures(const ReportDocument& report, const QString& path, const char* format,
+                   const Progress& progress) {
+    // Twice the cores: a worker spends part of its time waiting for the disk.
+    const int workers = 2 * qMax(1, QThread::idealThreadCount());
+    const int pages = report.pageCount();
+    const QStringList names = pagePictureFiles(path, pages);
+    std::vector<QImage> sheets(static_cast<size_t>(workers));
+    std::vector<std::unique_ptr<QSaveFile>> files;
+    std::deque<std::future<bool>> writing; // after the files and sheets: gone (so waited for) first
+    int written = 0;
+    bool failed = false;
+    const auto waitForOne = [&] {
+        failed = !writing.front().get() || failed;
+        writing.pop_front(); // lets go of its sheet
+        ++written;
+        return !failed && (!progress || progress(written, pages));
+    };
+    for (int page = 1; page <= pages; ++page) {
+        // The page `workers` before this one, whose sheet this one takes, is written first.
+        while (int(writing.size()) >= workers)
+            if (!waitForOne())
+                return false;
+        QImage& sheet = sheets[size_t((page - 1) % workers)];
+        report.renderPage(150, page, sheet);
+        auto file = std::make_unique<QSaveFile>(names[page - 1]);
+        if (!file->open(QIODevice::WriteOnly))
             return false;
+        QSaveFile* device = file.get();
         files.push_back(std::move(file));
-        return !progress || progress(page, pages);
-    });
-    if (!done)
-        return false;
+        writing.push_back(std::async(std::launch::async, [device, image = sheet, format] {
+            return writePicture(device, image, format);
+        }));
+    }
+    while (!writing.empty())
+        if (!waitForOne())
+            return false;
     for (auto& file : files)
         if (!file->commit())
             return false;

@@ -15,13 +15,15 @@
 //   …         the body: qCompress'd chunks, each a tag and its bytes (QDataStream, Qt 6.0 form)
 // A later minor version may add chunks: a reader passes over tags it does not know. Only a new major
 // version changes what the known chunks hold, and this reader refuses it.
+// Minor 1 added "pages": the page count and the headings as laid out when saved, so that opening shows
+// the first page without laying out the whole report (a file without it is laid out whole).
 namespace report {
 namespace {
 
 constexpr char kMark[] = "\x89MRP\r\n\x1a\n";
 constexpr int kMarkSize = 8;
 constexpr quint16 kMajor = 1;
-constexpr quint16 kMinor = 0;
+constexpr quint16 kMinor = 1;
 constexpr int kHashSize = 32;
 constexpr int kHeadSize = kMarkSize + 2 + 2 + 4 + kHashSize;
 // Far above any report, below what would exhaust the memory of a workstation.
@@ -34,6 +36,7 @@ const QByteArray kHeader = QByteArrayLiteral("header");
 const QByteArray kFooter = QByteArrayLiteral("footer");
 const QByteArray kPage = QByteArrayLiteral("page");
 const QByteArray kPicture = QByteArrayLiteral("picture");
+const QByteArray kPages = QByteArrayLiteral("pages");
 
 QByteArray head(quint16 major, quint16 minor, quint32 length) {
     QByteArray bytes(8, Qt::Uninitialized);
@@ -108,6 +111,33 @@ bool readPicture(const QByteArray& bytes, QList<QPair<QUrl, QImage>>& pictures) 
     return true;
 }
 
+QByteArray factsBytes(const PageFacts& facts) {
+    return chunkBytes([&facts](QDataStream& out) {
+        out << facts.fonts << qint32(facts.pages) << qint32(facts.headings.size());
+        for (const Heading& h : facts.headings)
+            out << h.title << qint32(h.level) << qint32(h.page);
+    });
+}
+
+bool readFacts(const QByteArray& bytes, PageFacts& facts) {
+    QDataStream in(bytes);
+    in.setVersion(kStreamVersion);
+    qint32 pages = 0, headings = 0;
+    in >> facts.fonts >> pages >> headings;
+    if (in.status() != QDataStream::Ok || pages < 1 || headings < 0)
+        return false;
+    facts.pages = pages;
+    for (qint32 i = 0; i < headings && in.status() == QDataStream::Ok; ++i) {
+        QString title;
+        qint32 level = 0, page = 0;
+        in >> title >> level >> page;
+        if (page < 1 || page > pages)
+            return false;
+        facts.headings.append({title, level, page});
+    }
+    return in.status() == QDataStream::Ok;
+}
+
 QByteArray body(const SavedReport& report) {
     return chunkBytes([&report](QDataStream& out) {
         const ReportDocument& d = report.document;
@@ -116,6 +146,7 @@ QByteArray body(const SavedReport& report) {
             << pageBytes(report.page);
         for (const auto& [url, image] : d.images())
             out << kPicture << pictureBytes(url, image);
+        out << kPages << factsBytes(d.pageFacts(report.page));
     });
 }
 
@@ -125,8 +156,9 @@ bool readChunks(const QByteArray& chunks, SavedReport& into) {
     in.setVersion(kStreamVersion);
     QString title, bodyHtml, header, footer;
     QList<QPair<QUrl, QImage>> pictures;
-    bool hasBody = false, hasPage = false;
+    bool hasBody = false, hasPage = false, hasFacts = false;
     QPageLayout page;
+    PageFacts facts;
     while (!in.atEnd()) {
         QByteArray tag, value;
         in >> tag >> value;
@@ -148,6 +180,10 @@ bool readChunks(const QByteArray& chunks, SavedReport& into) {
         } else if (tag == kPicture) {
             if (!readPicture(value, pictures))
                 return false;
+        } else if (tag == kPages) {
+            hasFacts = readFacts(value, facts);
+            if (!hasFacts)
+                return false;
         }
     }
     if (!hasBody || !hasPage)
@@ -155,6 +191,8 @@ bool readChunks(const QByteArray& chunks, SavedReport& into) {
     into.title = title;
     into.document = ReportDocument(bodyHtml, header, footer, pictures);
     into.page = page;
+    if (hasFacts)
+        into.document.setPageFacts(page, facts);
     return true;
 }
 

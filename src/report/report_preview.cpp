@@ -494,12 +494,23 @@ bool ReportPreview::openReport() {
     return !path.isEmpty() && openReportFile(path);
 }
 
-bool ReportPreview::openReportFile(const QString& path) {
-    SavedReport saved;
-    if (const ReadFailure failure = readReportFile(path, saved); failure != ReadFailure::None) {
-        msg::warning(this, failureText(failure, path));
+bool readSavedReport(QWidget* parent, const QString& path, SavedReport& into) {
+    if (const ReadFailure failure = readReportFile(path, into); failure != ReadFailure::None) {
+        msg::warning(parent, failureText(failure, path));
         return false;
     }
+    return true;
+}
+
+bool ReportPreview::openReportFile(const QString& path) {
+    SavedReport saved;
+    if (!readSavedReport(this, path, saved))
+        return false;
+    showSavedReport(std::move(saved));
+    return true;
+}
+
+void ReportPreview::showSavedReport(SavedReport saved) {
     // A saved report has no template and no data behind it: what it shows is all there is.
     source_ = PreviewSource{saved.title, {}, {}, {}};
     editAction_->setEnabled(false);
@@ -507,7 +518,6 @@ bool ReportPreview::openReportFile(const QString& path) {
     document_ = std::move(saved.document);
     setPageLayout(saved.page);
     goToPage(1);
-    return true;
 }
 
 void ReportPreview::showReportFacts() {

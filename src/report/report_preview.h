@@ -1,6 +1,7 @@
 #pragma once
 #include "report/report_document.h"
 #include "report/report_export.h"
+#include "report/report_file.h"
 #include <QDialog>
 #include <QPageLayout>
 #include <functional>
@@ -64,6 +65,8 @@ class ReportPreview : public QDialog {
     // refused with a message and the report stays.
     bool openReport();
     bool openReportFile(const QString& path);
+    // A report read from such a file, in place of the report.
+    void showSavedReport(SavedReport saved);
     // The headings the outline lists, with their pages on the paper in use.
     QList<Heading> headings() const;
     // The next page from the current one (round to the first) where the text is; false after telling
@@ -110,6 +113,10 @@ class ReportPreview : public QDialog {
     QComboBox* zoomBox_ = nullptr;
     QLineEdit* findBox_ = nullptr;
 };
+
+// Reads a report file for a preview; a file that cannot be read is refused with a message over
+// `parent` and false.
+bool readSavedReport(QWidget* parent, const QString& path, SavedReport& into);
 
 // The template editor of the preview's edit button: the template's text on the left and the report
 // it gives on the right, prepared again shortly after each change; "Kaydet" writes the file.

@@ -13,6 +13,8 @@
 #include "fixture/gui_driver.h"
 #include "fixture/temp_db.h"
 #include "fixture/xls_reader.h"
+#include "report/report_file.h"
+#include "report/report_preview.h"
 #include "session/session.h"
 #include "settings/ini_file.h"
 #include "widgets/data_grid.h"
@@ -131,6 +133,7 @@ class TestMainWindow : public QObject {
     void exportEqualsGrid();
     void toolbarAndMenus();
     void reportMenuOpensItsPage();
+    void savedReportOpensFromTheReportMenu();
     void aboutClosesWithButtonAndEscape();
     void startSettingAndExit();
     void titleBarCloseAsksAsExit();
@@ -441,9 +444,10 @@ void TestMainWindow::footerFollowsFilterRow() {
 
 void TestMainWindow::refusedRightDoesNothingElse_data() {
     QTest::addColumn<QString>("action");
-    for (const char* a : {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click",
-                          "Hasta Raporları", "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Şirket Bilgisi",
-                          "Kullanıcı", "E-Posta Ayarları", "Yedekle", "Geri Yükle"})
+    for (const char* a :
+         {"Kayit_Ekle", "Degistir", "Incele", "Kayit_Sil", "Excel_Aktar", "double click", "Hasta Raporları",
+          "Klinik Muayene, Tedavi ve Aşılama Cetveli", "Kaydedilmiş Raporu Aç", "Şirket Bilgisi", "Kullanıcı",
+          "E-Posta Ayarları", "Yedekle", "Geri Yükle"})
         QTest::newRow(a) << QString::fromUtf8(a);
 }
 
@@ -650,7 +654,7 @@ void TestMainWindow::toolbarAndMenus() {
         QStringList({"Hasta Raporları", "Hasta Aşı Raporu", "Hasta Muayne Raporu", "Hasta Parazit Raporu",
                      "Hasta Tahlil Raporu", "Hasta Reçete Raporu", "Hasta Operasyon Raporu",
                      "Hasta Sarf Malzeme Raporu", "|", "Satılacak/Verilecek - Çiftleşme Talebi Raporu",
-                     "Klinik Muayene, Tedavi ve Aşılama Cetveli"}));
+                     "Klinik Muayene, Tedavi ve Aşılama Cetveli", "|", "Kaydedilmiş Raporu Aç"}));
     QCOMPARE(r.find<QToolButton>("Raporlar")->menu(), r.find<QMenu>("RaporMenusu"));
     QCOMPARE(r.find<QToolButton>("Tanimlar")->menu(), r.find<QMenu>("TanimMenusu"));
     // The catalogue entries need no right and open their list windows.
@@ -709,6 +713,52 @@ void TestMainWindow::reportMenuOpensItsPage() {
     QCOMPARE(opened, QStringLiteral("Frm_Tarih")); // the date range of the monthly statistics
     QCOMPARE(session::ReportSelector.get(), 0);    // untouched
     QVERIFY(gui_->shown().isEmpty());
+}
+
+void TestMainWindow::savedReportOpensFromTheReportMenu() {
+    Run r(*folder_);
+    const QString good = settings_.filePath("kayitli.mrp");
+    const report::ReportDocument saved(QStringLiteral("<p>Kayıtlı rapor ŞĞÜ</p>"), {}, {}, {});
+    QVERIFY(report::writeReportFile(good, {QStringLiteral("Aşı Kartı"), saved, report::reportPageLayout()}));
+    QString title, body;
+    gui_->openFile(good);
+    gui_->onNextWindow([&](QDialog* d) {
+        auto* preview = qobject_cast<report::ReportPreview*>(d);
+        QVERIFY(preview);
+        title = preview->windowTitle();
+        body = preview->document().bodyHtml();
+        d->reject();
+    });
+    r.menuAction("RaporMenusu", "Kaydedilmiş Raporu Aç")->trigger();
+    QCOMPARE(gui_->fileQuestions().last().filter, QStringLiteral("Molvena Raporu (*.mrp)"));
+    QCOMPARE(title, QStringLiteral("Önizleme - Aşı Kartı"));
+    QCOMPARE(body, saved.bodyHtml());
+    QVERIFY(gui_->shown().isEmpty());
+    // A damaged file: the preview's refusal, and no preview.
+    const QString bad = settings_.filePath("bozuk.mrp");
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QFile original(good);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    file.write(original.readAll().left(100));
+    file.close();
+    bool opened = false;
+    gui_->onNextWindow([&](QDialog* d) {
+        opened = true;
+        d->reject();
+    });
+    gui_->openFile(bad);
+    r.menuAction("RaporMenusu", "Kaydedilmiş Raporu Aç")->trigger();
+    QCOMPARE(gui_->shownTexts(), QStringList{QStringLiteral("Rapor dosyası bozuk ya da eksik; açılamadı:\n") +
+                                             QDir::toNativeSeparators(bad)});
+    QCOMPARE(gui_->shown().first().title, QStringLiteral("Uyarı"));
+    // Cancelled: nothing.
+    gui_->clearMessages();
+    gui_->openFile(QString());
+    r.menuAction("RaporMenusu", "Kaydedilmiş Raporu Aç")->trigger();
+    QVERIFY(gui_->shown().isEmpty());
+    QVERIFY(!opened);
+    QCOMPARE(gui_->pendingWindows(), 1);
 }
 
 void TestMainWindow::aboutClosesWithButtonAndEscape() {

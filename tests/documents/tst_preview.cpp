@@ -83,7 +83,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 // A report file as another version of the program would write it: the head of the file's form over
 // `chunks` (tag, bytes) and `body` in place of the packed chunks when one is given.
 QByteArray reportFile(quint16 major, const QList<QPair<QByteArray, QByteArray>>& chunks,
-                      const QByteArray& body = {}) {
+                      const QByteArray& body = {}, quint16 minor = 7) {
     QByteArray unpacked;
     QDataStream out(&unpacked, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
@@ -92,7 +92,7 @@ QByteArray reportFile(quint16 major, const QList<QPair<QByteArray, QByteArray>>&
     const QByteArray packed = body.isEmpty() ? qCompress(unpacked) : body;
     QByteArray versions(8, Qt::Uninitialized);
     qToBigEndian<quint16>(major, versions.data());
-    qToBigEndian<quint16>(7, versions.data() + 2);
+    qToBigEndian<quint16>(minor, versions.data() + 2);
     qToBigEndian<quint32>(quint32(packed.size()), versions.data() + 4);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(versions);
@@ -112,6 +112,33 @@ QList<QPair<QByteArray, QByteArray>> chunksOf(const QByteArray& file) {
         chunks.append({tag, bytes});
     }
     return chunks;
+}
+
+// The chunks without those tagged `tag`.
+QList<QPair<QByteArray, QByteArray>> without(QList<QPair<QByteArray, QByteArray>> chunks,
+                                             const QByteArray& tag) {
+    chunks.removeIf([&tag](const QPair<QByteArray, QByteArray>& c) { return c.first == tag; });
+    return chunks;
+}
+
+// A "pages" chunk: the mark of the fonts the pages were laid out with, the page count, no headings.
+QByteArray pagesChunk(const QByteArray& fonts, qint32 pages) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << fonts << pages << qint32(0);
+    return bytes;
+}
+
+QByteArray fontsIn(const QList<QPair<QByteArray, QByteArray>>& chunks) {
+    QByteArray fonts;
+    for (const auto& [tag, bytes] : chunks)
+        if (tag == "pages") {
+            QDataStream in(bytes);
+            in.setVersion(QDataStream::Qt_6_0);
+            in >> fonts;
+        }
+    return fonts;
 }
 
 // The page where each line of the PDF's text starts with a section's name.
@@ -139,6 +166,8 @@ class TestPreview : public QObject {
     void savedReportOpensWithTheSamePagesWithoutTheDatabase();
     void refusedFilesLeaveTheReportShown_data();
     void refusedFilesLeaveTheReportShown();
+    void savedPageCountHoldsOnlyForTheFontsItWasMadeWith_data();
+    void savedPageCountHoldsOnlyForTheFontsItWasMadeWith();
     void outlineListsTheSectionsWithTheirPages();
     void quickExportWritesTheLastFormatToTheLastFolder();
     void toolsTellTheFactsAndSetTheQuickExport();
@@ -272,10 +301,26 @@ void TestPreview::savedReportOpensWithTheSamePagesWithoutTheDatabase() {
     QCOMPARE(later->document().images().size(), 1); // the patient's photograph
     // A saved report has no template to edit.
     QVERIFY(!GuiDriver::find<QAction>(later.get(), "actDuzenle")->isEnabled());
+    // Drawn from the page count and headings kept in the file, each page laid out only as far as
+    // it is drawn: the same pages.
     const QList<QImage> after = pageImages(later->document(), later->pageLayout());
     for (int i = 0; i < before.size(); ++i) {
         QVERIFY2(ink(before[i]) > 500, qPrintable(QString::number(i + 1)));
         QVERIFY2(after[i] == before[i], qPrintable(QStringLiteral("page %1 differs").arg(i + 1)));
+    }
+    // A file of the first form has no page count: it is laid out whole, to the same pages.
+    const QString older = dir_.filePath("eski.mrp");
+    writeAll(older, reportFile(1, without(chunksOf(readAll(path)), "pages"), {}, 0));
+    auto first = preview(report::ReportDocument());
+    gui_->openFile(older);
+    GuiDriver::find<QAction>(first.get(), "actAc")->trigger();
+    QVERIFY2(gui_->shown().isEmpty(), qPrintable(gui_->shownTexts().join('\n')));
+    QCOMPARE(first->pageCount(), before.size());
+    QCOMPARE(pageImages(first->document(), first->pageLayout()), before);
+    QCOMPARE(later->headings().size(), kSections.size());
+    for (int i = 0; i < kSections.size(); ++i) {
+        QCOMPARE(later->headings()[i].title, first->headings()[i].title);
+        QCOMPARE(later->headings()[i].page, first->headings()[i].page);
     }
     // What it shows can be found and exported as any report.
     QVERIFY(later->findNext(QStringLiteral("Rutin kontrol 160")));
@@ -294,6 +339,7 @@ void TestPreview::refusedFilesLeaveTheReportShown_data() {
     QTest::newRow("a byte more") << "longer" << damaged;
     QTest::newRow("hash right, body no packed report") << "garbage" << damaged;
     QTest::newRow("hash right, no body chunk") << "no body" << damaged;
+    QTest::newRow("hash right, a page count of none") << "no pages" << damaged;
     QTest::newRow("a PDF") << "pdf"
                            << "Bu dosya bir Molvena rapor dosyası değil:";
     QTest::newRow("empty") << "empty"
@@ -318,7 +364,7 @@ void TestPreview::refusedFilesLeaveTheReportShown() {
     QVERIFY(report::writeReportFile(good, {QStringLiteral("Kayıtlı"), saved, report::reportPageLayout()}));
     QByteArray bytes = readAll(good);
     const QList<QPair<QByteArray, QByteArray>> chunks = chunksOf(bytes);
-    QCOMPARE(chunks.size(), 6);
+    QCOMPARE(chunks.size(), 7);
     const QString path = dir_.filePath("deneme.mrp");
     QFile::remove(path);
     if (damage == "half")
@@ -337,6 +383,9 @@ void TestPreview::refusedFilesLeaveTheReportShown() {
         bytes = reportFile(1, {}, QByteArray(200, 'x'));
     else if (damage == "no body")
         bytes = reportFile(1, chunks.mid(0, 1) + chunks.mid(2));
+    else if (damage == "no pages")
+        bytes = reportFile(1, without(chunks, "pages") + QList<QPair<QByteArray, QByteArray>>{
+                                                             {"pages", pagesChunk(fontsIn(chunks), 0)}});
     else if (damage == "pdf")
         bytes = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
     else if (damage == "empty")
@@ -361,6 +410,38 @@ void TestPreview::refusedFilesLeaveTheReportShown() {
     QCOMPARE(gui_->shown().first().title, QStringLiteral("Uyarı"));
     QVERIFY(shown->document().bodyHtml().contains(QStringLiteral("Gösterilen rapor")));
     QCOMPARE(shown->windowTitle(), QStringLiteral("Önizleme - ") + kTitle);
+}
+
+void TestPreview::savedPageCountHoldsOnlyForTheFontsItWasMadeWith_data() {
+    QTest::addColumn<bool>("sameFonts");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("as saved") << true << 1 << 1;
+    // Taken as the file gives it: opening does not lay the whole report out to count again.
+    QTest::newRow("the same fonts") << true << 3 << 3;
+    QTest::newRow("other fonts") << false << 3 << 1;
+}
+
+void TestPreview::savedPageCountHoldsOnlyForTheFontsItWasMadeWith() {
+    QFETCH(bool, sameFonts);
+    QFETCH(int, pages);
+    QFETCH(int, shown);
+    const QString path = dir_.filePath("sayfa.mrp");
+    const report::ReportDocument saved(QStringLiteral("<p>Kayıtlı rapor ŞĞÜ</p>"), {}, {}, {});
+    QVERIFY(report::writeReportFile(path, {QStringLiteral("Kayıtlı"), saved, report::reportPageLayout()}));
+    const QList<QPair<QByteArray, QByteArray>> chunks = chunksOf(readAll(path));
+    const QByteArray fonts = fontsIn(chunks);
+    QCOMPARE(fonts.size(), 32);
+    QCOMPARE(chunks.last().second, pagesChunk(fonts, 1)); // as this version writes it
+    writeAll(path,
+             reportFile(1, without(chunks, "pages") +
+                               QList<QPair<QByteArray, QByteArray>>{
+                                   {"pages", pagesChunk(sameFonts ? fonts : QByteArray(32, 'x'), pages)}}));
+    auto later = preview(report::ReportDocument());
+    gui_->openFile(path);
+    GuiDriver::find<QAction>(later.get(), "actAc")->trigger();
+    QVERIFY2(gui_->shown().isEmpty(), qPrintable(gui_->shownTexts().join('\n')));
+    QCOMPARE(later->pageCount(), shown);
 }
 
 void TestPreview::outlineListsTheSectionsWithTheirPages() {

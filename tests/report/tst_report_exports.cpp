@@ -119,6 +119,8 @@ class TestReportExports : public QObject {
     void xmlSpreadsheetKeepsKindsRowsAndPages();
     void rtfKeepsTextTablesPictureAndFrames();
     void bmpPagesReadBack();
+    void pagePicturesAreThePagesInOrder_data();
+    void pagePicturesAreThePagesInOrder();
     void csvIsInTheTurkishCodePage();
     void dotMatrixGoesRawToTheChosenPrinter();
     void failedExportLeavesTheOldFile_data();
@@ -312,6 +314,31 @@ void TestReportExports::bmpPagesReadBack() {
     QVERIFY(!QFile::exists(report::pagePictureFiles(path, pages + 1).last()));
 }
 
+void TestReportExports::pagePicturesAreThePagesInOrder_data() {
+    QTest::addColumn<ExportFormat>("format");
+    for (ExportFormat f : {ExportFormat::Png, ExportFormat::Bmp, ExportFormat::Tiff})
+        QTest::newRow(qPrintable(report::exportKind(f).suffix)) << f;
+}
+
+// The pages are written side by side on workers: each file holds its own page, as drawn alone.
+void TestReportExports::pagePicturesAreThePagesInOrder() {
+    QFETCH(ExportFormat, format);
+    const ReportDocument doc = historyLike(150);
+    QList<QImage> drawn;
+    QVERIFY(doc.renderPages(150, [&drawn](int, int, const QImage& image) {
+        drawn << image;
+        return true;
+    }));
+    QVERIFY(drawn.size() >= 3);
+    const QString path = exported(format, doc, QStringLiteral("sira.") + report::exportKind(format).suffix);
+    QVERIFY(!path.isEmpty());
+    const QStringList files = report::pagePictureFiles(path, int(drawn.size()));
+    for (int i = 0; i < drawn.size(); ++i) {
+        const QImage read(files[i]);
+        QVERIFY2(read.convertToFormat(QImage::Format_RGB32) == drawn[i], qPrintable(files[i]));
+    }
+}
+
 void TestReportExports::csvIsInTheTurkishCodePage() {
     const QString path = exported(ExportFormat::Csv, long_, QStringLiteral("rapor.csv"));
     QVERIFY(!path.isEmpty());
@@ -395,7 +422,7 @@ void TestReportExports::dotMatrixGoesRawToTheChosenPrinter() {
 void TestReportExports::failedExportLeavesTheOldFile_data() {
     QTest::addColumn<ExportFormat>("format");
     for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Xls, ExportFormat::XmlSheet, ExportFormat::Rtf,
-                           ExportFormat::Bmp})
+                           ExportFormat::Bmp, ExportFormat::Png})
         QTest::newRow(qPrintable(report::exportKind(f).suffix)) << f;
 }
 
