@@ -14,6 +14,7 @@
 #include "widgets/buttons.h"
 #include "widgets/enter_as_tab.h"
 #include "widgets/form_builder.h"
+#include "widgets/lazy_page.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
 
@@ -298,6 +299,7 @@ QWidget* TFrm_Hasta_Karti::buildTopFields() {
     return top;
 }
 
+// Only the first page is made with the card; the others when they are first shown.
 QTabWidget* TFrm_Hasta_Karti::buildDetailPages() {
     data::Dataset& card = m_.Tbl_Hasta_Karti;
     details_ = new QTabWidget(this);
@@ -305,20 +307,35 @@ QTabWidget* TFrm_Hasta_Karti::buildDetailPages() {
     details_->addTab(sideBySide(details_, {fieldGrid(card, generalLeft(m_), details_),
                                            fieldGrid(card, generalRight(), details_)}),
                      QStringLiteral("Genel Bilgiler"));
-    details_->addTab(sideBySide(details_, {fieldGrid(card, ownerLeft(), details_),
-                                           fieldGrid(card, ownerRight(), details_)}),
-                     QStringLiteral("Hasta Sahibi Bilgileri"));
-    auto* deathGroup = new QGroupBox(QStringLiteral(" Ölüm Bilgileri "), details_);
-    (new QVBoxLayout(deathGroup))->addWidget(fieldGrid(card, death(), deathGroup));
-    auto* vetGroup = new QGroupBox(QStringLiteral(" Önceki Veteriner Hekim Bilgileri "), details_);
-    (new QVBoxLayout(vetGroup))->addWidget(fieldGrid(card, previousVet(), vetGroup));
-    details_->addTab(sideBySide(details_, {deathGroup, vetGroup}), QStringLiteral("Diğer Bilgiler"));
+    const auto later = [this](std::function<QWidget*(QWidget*)> make, const QString& caption) {
+        details_->addTab(new LazyPage(std::move(make), details_), caption);
+    };
+    later(
+        [this](QWidget* page) {
+            data::Dataset& card = m_.Tbl_Hasta_Karti;
+            return sideBySide(page, {fieldGrid(card, ownerLeft(), page), fieldGrid(card, ownerRight(), page)});
+        },
+        QStringLiteral("Hasta Sahibi Bilgileri"));
+    later(
+        [this](QWidget* page) {
+            data::Dataset& card = m_.Tbl_Hasta_Karti;
+            auto* deathGroup = new QGroupBox(QStringLiteral(" Ölüm Bilgileri "), page);
+            (new QVBoxLayout(deathGroup))->addWidget(fieldGrid(card, death(), deathGroup));
+            auto* vetGroup = new QGroupBox(QStringLiteral(" Önceki Veteriner Hekim Bilgileri "), page);
+            (new QVBoxLayout(vetGroup))->addWidget(fieldGrid(card, previousVet(), vetGroup));
+            return sideBySide(page, {deathGroup, vetGroup});
+        },
+        QStringLiteral("Diğer Bilgiler"));
     for (const auto& history : kHistories) {
-        QWidget* memo = form::makeEditor(
-            card, {.caption = history.caption, .field = history.field, .editor = Editor::Memo}, details_);
-        memo->setMinimumHeight(0);
-        memo->setMaximumHeight(QWIDGETSIZE_MAX);
-        details_->addTab(memo, QString::fromUtf8(history.caption));
+        later(
+            [this, history](QWidget* page) {
+                QWidget* memo = form::makeEditor(
+                    m_.Tbl_Hasta_Karti, {.caption = history.caption, .field = history.field, .editor = Editor::Memo}, page);
+                memo->setMinimumHeight(0);
+                memo->setMaximumHeight(QWIDGETSIZE_MAX);
+                return memo;
+            },
+            QString::fromUtf8(history.caption));
     }
     return details_;
 }

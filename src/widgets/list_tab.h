@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class DataGrid;
-class QVBoxLayout;
+class LazyPage;
 
 // A tab of buttons over a list whose grid is made when the tab is first shown (or first asked
 // for): a window with many such tabs opens without building the lists nobody looks at.
@@ -22,10 +22,8 @@ class ListTab : public QWidget {
     virtual QWidget* placeGrid(DataGrid* grid);
     // The grid when it has been made, else null.
     DataGrid* madeGrid() const { return grid_; }
-    void showEvent(QShowEvent* event) override;
 
   private:
-    QVBoxLayout* page_;
-    QWidget* lastButton_ = nullptr;
+    LazyPage* place_;
     DataGrid* grid_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "widgets/enter_as_tab.h"
 #include "widgets/file_dialog.h"
 #include "widgets/formats.h"
+#include "widgets/lazy_page.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
 #include "widgets/turkish_text.h"
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +62,7 @@ class TestKit : public QObject {
 
     void enterMovesFocus();
     void enterLeftAloneWithoutFilter();
+    void lazyPageMadeOnFirstShowInItsFocusPlace();
 };
 
 void TestKit::cleanup() {
@@ -592,6 +595,64 @@ void TestKit::enterLeftAloneWithoutFilter() {
     QTRY_VERIFY(plain.first->hasFocus());
     QTest::keyClick(plain.first, Qt::Key_Return);
     QVERIFY(plain.first->hasFocus());
+}
+
+// A tab's page made when the tab is first shown, once; Tab goes through its fields between the
+// window's fields before it and after it, as if it had been made with the window, even when the
+// content's parts were made before the widget holding them.
+void TestKit::lazyPageMadeOnFirstShowInItsFocusPlace() {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* tabs = new QTabWidget(&window);
+    tabs->addTab(new QLineEdit(tabs), QStringLiteral("first"));
+    int made = 0;
+    QLineEdit *one = nullptr, *two = nullptr;
+    auto* page = new LazyPage(
+        [&](QWidget* parent) {
+            ++made;
+            auto* left = new QWidget(parent); // made before the holder it goes in
+            one = new QLineEdit(left);
+            (new QVBoxLayout(left))->addWidget(one);
+            auto* spin = new QSpinBox(parent);
+            two = new QLineEdit(parent);
+            auto* holder = new QWidget(parent);
+            auto* line = new QHBoxLayout(holder);
+            line->addWidget(left);
+            line->addWidget(spin);
+            line->addWidget(two);
+            return holder;
+        },
+        tabs);
+    tabs->addTab(page, QStringLiteral("later"));
+    auto* after = new QLineEdit(&window);
+    column->addWidget(before);
+    column->addWidget(tabs);
+    column->addWidget(after);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(made, 0);
+    QVERIFY(!page->madeContent());
+    tabs->setCurrentWidget(page);
+    QCOMPARE(made, 1);
+    QVERIFY(one->isVisible() && two->isVisible()); // at once, not after the pending events
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentWidget(page);
+    QCOMPARE(page->content(), page->madeContent());
+    QCOMPARE(made, 1);
+
+    QStringList order; // the focusable widgets from `before` on, by what they are
+    QWidget* w = before;
+    do {
+        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && w->isVisibleTo(&window))
+            order << (w == before ? "before" : w == one ? "one" : w == two ? "two" : w == after ? "after"
+                      : qobject_cast<QSpinBox*>(w->parentWidget()) || qobject_cast<QSpinBox*>(w) ? "spin"
+                                                                                               : "");
+        w = w->nextInFocusChain();
+    } while (w != before);
+    order.removeAll(QString());
+    order.removeDuplicates();
+    QCOMPARE(order, (QStringList{"before", "one", "spin", "two", "after"}));
 }
 
 QTEST_MAIN(TestKit)
