@@ -36,6 +36,19 @@ double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
 
+// Rounds from the second argument: a million patients takes minutes a round.
+int roundsAsked(int argc, char** argv) {
+    return argc > 2 ? qMax(1, std::atoi(argv[2])) : kRounds;
+}
+
+// Where a long run is, on the error stream, so a slow step shows while it runs.
+void progress(const char* step, const QString& detail = {}) {
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    std::fprintf(stderr, "[%8.1f s] %s %s\n", seconds(since), step, qPrintable(detail));
+}
+
 struct Button {
     Kind kind;
     List list;
@@ -204,9 +217,10 @@ void countRows(fb::Transaction& tr) {
 // "Sahiplere Bildir" over every row of a kind's "Tüm Bekleyenler": the messages prepared (the rows
 // taken from the dataset, the owners' addresses read, one notice per owner with its text) against the
 // rows fetched through a dataset of their own. Goal: preparing within 1.3 x the fetch.
-bool noticeFigures(TFrm_DataModule& clinic) {
-    std::printf(
-        "owner notices over Tüm Bekleyenler (median of 3 rounds, seconds; goal: prepare <= 1.3 x fetch)\n");
+bool noticeFigures(TFrm_DataModule& clinic, int rounds) {
+    std::printf("owner notices over Tüm Bekleyenler (median of %d rounds, seconds; goal: prepare <= 1.3 x "
+                "fetch)\n",
+                rounds);
     std::printf("%-14s %7s %7s %8s %8s %5s\n", "table", "rows", "owners", "fetch", "prepare", "x");
     const reminders::Practice practice{QStringLiteral("Klinik"), QStringLiteral("0216 555 00 00"), {}};
     bool met = true;
@@ -215,7 +229,7 @@ bool noticeFigures(TFrm_DataModule& clinic) {
             continue;
         std::vector<double> fetch, prepare;
         int rows = 0, owners = 0;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             data::Dataset ds(QStringLiteral("Bench"), clinic.Tr_Liste);
             ds.setSelectSql(reminders::statement(b.kind, b.list));
             QElapsedTimer t;
@@ -240,6 +254,7 @@ bool noticeFigures(TFrm_DataModule& clinic) {
                 length += reminders::mailText(n, practice).size();
             prepare.push_back(seconds(t));
             owners = int(notices.size());
+            progress("notices", QLatin1String(b.table));
             if (length == 0 && rows > 0)
                 std::printf("  NO TEXT\n");
             ds.close();
@@ -258,6 +273,8 @@ int main(int argc, char** argv) {
     bench::startLikeTheProgram();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = roundsAsked(argc, argv);
+    progress("start");
     const auto created = bench::practice(patients, kClinicalPerPatient, 0, demo::PendingDates::Calendar);
     // Due dates count from the day the practice was generated.
     const QDate today = bench::generatedOn(created);
@@ -267,6 +284,7 @@ int main(int argc, char** argv) {
     auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
     std::printf("patients: %d, today: %s\n", patients, qPrintable(today.toString(Qt::ISODate)));
     countRows(*floorTr);
+    progress("rows counted");
 
     std::vector<std::unique_ptr<fb::Statement>> statements;
     std::vector<std::unique_ptr<data::Dataset>> datasets;
@@ -277,6 +295,7 @@ int main(int argc, char** argv) {
         statements.back()->prepare();
         figures[size_t(i)].plan = statements.back()->plan();
         rawFetch(*statements.back(), b.list, 500); // warms the page cache
+        progress("warmed", QLatin1String(b.table) + u' ' + QString::fromUtf8(b.caption));
         datasets.push_back(std::make_unique<data::Dataset>(QStringLiteral("Bench"), clinic.Tr_Liste));
         datasets.back()->setSelectSql(reminders::statement(b.kind, b.list));
     }
@@ -284,7 +303,7 @@ int main(int argc, char** argv) {
     auto* window = new TFrm_Hatirlatma;
     window->show();
     untilFetched(window->tab(0)->dataset());
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (int i = 0; i < kButtonCount; ++i) {
             const Button& b = kButtons[i];
             reminders::ReminderTab& tab = *window->tab(b.tab);
@@ -295,8 +314,11 @@ int main(int argc, char** argv) {
             Figures& f = figures[size_t(i)];
             const int slice = 500;
             const Fetch floor = rawFetch(*statements[size_t(i)], b.list, slice);
+            progress("floor", QLatin1String(b.table) + u' ' + QString::fromUtf8(b.caption));
             const Fetch alone = throughDataset(*datasets[size_t(i)], b.list);
+            progress("dataset");
             const Fetch shown = press(tab, b.name);
+            progress("pressed");
             f.datasetFirst.push_back(alone.first);
             f.datasetAll.push_back(alone.all);
             f.loaded.push_back(shown.loaded);
@@ -313,19 +335,20 @@ int main(int argc, char** argv) {
 
     std::vector<double> opened, openFloor;
     int openRows = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const Opening o = openWindow(*floorTr);
         opened.push_back(o.shown);
         openFloor.push_back(o.floor);
         openRows = o.rows;
     }
+    progress("window opened");
 
     std::printf(
         "median of %d rounds, seconds; floor: the same statement prepared once, executed and fetched "
         "through src/fb;\n  click: the button handled, first slice in the grid's model; first: its rows "
         "painted (first 500 rows for the floor); all: every row pulled between events;\n  ds: the "
         "statement through a dataset without a grid\n",
-        kRounds);
+        rounds);
     std::printf("%-14s %-16s %6s %8s %8s %8s %5s %8s %8s %5s %8s %8s  %s\n", "table", "button", "rows",
                 "click", "first", "floor", "x", "all", "floor", "x", "ds 1st", "ds all", "goal");
     bool allMet = true;
@@ -363,7 +386,7 @@ int main(int argc, char** argv) {
     std::printf("window opened, first tab's Bugün (%d rows) shown: %.4f s (goal 0.2 s; its statement "
                 "prepared and fetched raw: %.4f s)%s\n",
                 openRows, open, bench::median(openFloor), open <= 0.2 ? "" : "  MISSED");
-    const bool noticesMet = noticeFigures(clinic);
+    const bool noticesMet = noticeFigures(clinic, qMin(rounds, 3));
     std::printf("%s\n", allMet && open <= 0.2 && noticesMet ? "every goal met" : "GOALS MISSED");
     datasets.clear();
     statements.clear(); // before the connection
