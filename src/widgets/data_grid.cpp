@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -239,10 +240,13 @@ void DataGrid::setModel(QAbstractItemModel* model) {
 }
 
 // Each pass of the event loop repaints all three bands, rows below the screen or not; once the screen
-// is full, a pass takes several slices, still short enough for scrolling and typing to keep up.
+// is full, a pass takes several slices, still short enough for scrolling and typing to keep up. The
+// views learn of a pass's rows once: each notice costs them (and a sorted merge) the whole list.
 void DataGrid::pullRows() {
     QElapsedTimer t;
     t.start();
+    proxy_->holdArrivals();
+    const auto release = qScopeGuard([this] { proxy_->releaseArrivals(); });
     do {
         if (!source_ || !source_->canFetchMore({}))
             return;
