@@ -70,14 +70,12 @@ void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int de
 bool ColumnTextCache::foldedStored(const data::DataSource& source, int column, int first, int last,
                                    std::vector<char16_t>& text, std::vector<quint32>& ends) {
     std::vector<QByteArrayView> cells(size_t(last - first + 1));
+    if (!source.storedTexts(first, last, column, cells.data()))
+        return false;
     const size_t start = text.size();
     size_t total = start;
-    for (int row = first; row <= last; ++row) {
-        QByteArrayView& bytes = cells[size_t(row - first)];
-        if (!source.storedText(row, column, &bytes))
-            return false;
+    for (const QByteArrayView& bytes : cells)
         total += size_t(bytes.size());
-    }
     const auto& table = foldedCodePage();
     text.resize(total);
     char16_t* out = text.data() + start;
@@ -226,11 +224,13 @@ void SortKeys::extend(const QAbstractItemModel* model, int column, xls::CellKind
 bool SortKeys::appendStored(const QAbstractItemModel* model, int column, int rowCount) {
     const auto* source = qobject_cast<const data::DataSource*>(model);
     const int first = size();
-    std::vector<QByteArrayView> cells(size_t(qMax(0, rowCount - first)));
-    for (int row = first; row < rowCount; ++row) {
-        if (!source || !source->storedText(row, column, &cells[size_t(row - first)]))
-            return false;
-    }
+    if (!source)
+        return false;
+    if (rowCount <= first)
+        return true; // nothing to add
+    std::vector<QByteArrayView> cells(size_t(rowCount - first));
+    if (!source->storedTexts(first, rowCount - 1, column, cells.data()))
+        return false;
     const auto& table = sortUnitOfCodePage();
     for (const QByteArrayView& bytes : cells) {
         null_.push_back(bytes.data() == nullptr); // a null cell has no bytes, an empty text has
