@@ -36,6 +36,14 @@ double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
 
+// Where a long run is, on the error stream, so a slow step shows while it runs.
+void progress(const char* step, const QString& detail = {}) {
+    static QElapsedTimer since;
+    if (!since.isValid())
+        since.start();
+    std::fprintf(stderr, "[%8.1f s] %s %s\n", seconds(since), step, qPrintable(detail));
+}
+
 struct Button {
     Kind kind;
     List list;
@@ -204,9 +212,10 @@ void countRows(fb::Transaction& tr) {
 // "Sahiplere Bildir" over every row of a kind's "Tüm Bekleyenler": the messages prepared (the rows
 // taken from the dataset, the owners' addresses read, one notice per owner with its text) against the
 // rows fetched through a dataset of their own. Goal: preparing within 1.3 x the fetch.
-bool noticeFigures(TFrm_DataModule& clinic) {
-    std::printf(
-        "owner notices over Tüm Bekleyenler (median of 3 rounds, seconds; goal: prepare <= 1.3 x fetch)\n");
+bool noticeFigures(TFrm_DataModule& clinic, int rounds) {
+    std::printf("owner notices over Tüm Bekleyenler (median of %d rounds, seconds; goal: prepare <= 1.3 x "
+                "fetch)\n",
+                rounds);
     std::printf("%-14s %7s %7s %8s %8s %5s\n", "table", "rows", "owners", "fetch", "prepare", "x");
     const reminders::Practice practice{QStringLiteral("Klinik"), QStringLiteral("0216 555 00 00"), {}};
     bool met = true;
@@ -215,7 +224,7 @@ bool noticeFigures(TFrm_DataModule& clinic) {
             continue;
         std::vector<double> fetch, prepare;
         int rows = 0, owners = 0;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             data::Dataset ds(QStringLiteral("Bench"), clinic.Tr_Liste);
             ds.setSelectSql(reminders::statement(b.kind, b.list));
             QElapsedTimer t;
@@ -240,6 +249,7 @@ bool noticeFigures(TFrm_DataModule& clinic) {
                 length += reminders::mailText(n, practice).size();
             prepare.push_back(seconds(t));
             owners = int(notices.size());
+            progress("notices", QLatin1String(b.table));
             if (length == 0 && rows > 0)
                 std::printf("  NO TEXT\n");
             ds.close();
@@ -268,6 +278,7 @@ Floors prepareFloors(fb::Transaction& floorTr, TFrm_DataModule& clinic, std::vec
         floors.statements.back()->prepare();
         (*figures)[size_t(i)].plan = floors.statements.back()->plan();
         rawFetch(*floors.statements.back(), b.list, 500); // warms the page cache
+        progress("warmed", QLatin1String(b.table) + u' ' + QString::fromUtf8(b.caption));
         floors.datasets.push_back(std::make_unique<data::Dataset>(QStringLiteral("Bench"), clinic.Tr_Liste));
         floors.datasets.back()->setSelectSql(reminders::statement(b.kind, b.list));
     }
@@ -290,8 +301,11 @@ void buttonRounds(Floors& floors, int rounds, std::vector<Figures>* figures) {
             Figures& f = (*figures)[size_t(i)];
             const int slice = 500;
             const Fetch floor = rawFetch(*floors.statements[size_t(i)], b.list, slice);
+            progress("floor", QLatin1String(b.table) + u' ' + QString::fromUtf8(b.caption));
             const Fetch alone = throughDataset(*floors.datasets[size_t(i)], b.list);
+            progress("dataset");
             const Fetch shown = press(tab, b.name);
+            progress("pressed");
             f.datasetFirst.push_back(alone.first);
             f.datasetAll.push_back(alone.all);
             f.loaded.push_back(shown.loaded);
@@ -361,6 +375,7 @@ bool openingRounds(fb::Transaction& floorTr, int rounds) {
         openFloor.push_back(o.floor);
         openRows = o.rows;
     }
+    progress("window opened");
     const double open = bench::median(opened);
     std::printf("window opened, first tab's Bugün (%d rows) shown: %.4f s (goal 0.2 s; its statement "
                 "prepared and fetched raw: %.4f s)%s\n",
@@ -373,6 +388,7 @@ bool openingRounds(fb::Transaction& floorTr, int rounds) {
 int main(int argc, char** argv) {
     const bench::Run run(argc, argv, 100000, kRounds);
     const int patients = run.args.patients, rounds = run.args.rounds;
+    progress("start");
     const auto created = bench::practice(patients, kClinicalPerPatient, 0, demo::PendingDates::Calendar);
     // Due dates count from the day the practice was generated.
     const QDate today = bench::generatedOn(created);
@@ -382,13 +398,14 @@ int main(int argc, char** argv) {
     auto floorTr = std::make_unique<fb::Transaction>(clinic.Database);
     std::printf("patients: %d, today: %s\n", patients, qPrintable(today.toString(Qt::ISODate)));
     countRows(*floorTr);
+    progress("rows counted");
 
     std::vector<Figures> figures(kButtonCount);
     Floors floors = prepareFloors(*floorTr, clinic, &figures);
     buttonRounds(floors, rounds, &figures);
     const bool buttonsMet = printButtons(figures, rounds);
     const bool openMet = openingRounds(*floorTr, rounds);
-    const bool noticesMet = noticeFigures(clinic);
+    const bool noticesMet = noticeFigures(clinic, qMin(rounds, 3));
     std::printf("%s\n", buttonsMet && openMet && noticesMet ? "every goal met" : "GOALS MISSED");
     floors = {}; // its statements and datasets before the connection
     floorTr.reset();

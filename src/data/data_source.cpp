@@ -145,6 +145,10 @@ bool DataSource::storedText(int row, int column, QByteArrayView* bytes) const {
     return row < rows_ && dataset_.storedText(row, column, bytes);
 }
 
+bool DataSource::storedTexts(int first, int last, int column, QByteArrayView* bytes) const {
+    return last < rows_ && dataset_.storedTexts(first, last, column, bytes);
+}
+
 int DataSource::fieldColumn(const QString& field) const {
     return dataset_.fieldIndex(field);
 }

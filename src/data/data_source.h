@@ -33,6 +33,8 @@ class DataSource : public QAbstractTableModel {
     // A text cell's stored bytes (WIN1254), for readers of many cells that would rather not build a
     // string each: see Dataset::storedText.
     bool storedText(int row, int column, QByteArrayView* bytes) const;
+    // Rows first..last of a column at once: see Dataset::storedTexts.
+    bool storedTexts(int first, int last, int column, QByteArrayView* bytes) const;
 
   private:
     // A read that fails while a view paints (a damaged page, a lost connection) must not be thrown

@@ -438,6 +438,13 @@ bool Dataset::storedText(int row, int col, QByteArrayView* bytes) const {
     return store_.text(slotOf(row), col, bytes);
 }
 
+bool Dataset::storedTexts(int first, int last, int col, QByteArrayView* bytes) const {
+    if (first < 0 || last < first || last >= fetchedCount() || col < 0 || col >= fieldCount() ||
+        (isEditing() && current_ >= first && current_ <= last))
+        return false;
+    return store_.texts(col, order_.data() + first, size_t(last - first + 1), bytes);
+}
+
 QVariant Dataset::currentValue(int col) {
     if (current_ < 0 || col < 0)
         return {};

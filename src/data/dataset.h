@@ -126,6 +126,8 @@ class Dataset : public QObject {
     // false when the cell holds no stored text (another type, a blob, the row being edited), whose
     // value() is then to be read.
     bool storedText(int row, int col, QByteArrayView* bytes) const;
+    // The same for rows first..last at once, into bytes[0 ..]; false unless every one has them.
+    bool storedTexts(int first, int last, int col, QByteArrayView* bytes) const;
     QVariant value(const QString& name) { return field(name).value(); }
     QVariant currentValue(int col);
     void setCurrentValue(int col, const QVariant& v);

@@ -204,6 +204,18 @@ bool RowStore::text(int slot, int col, QByteArrayView* bytes) const {
     return true;
 }
 
+bool RowStore::texts(int col, const int* slotsOf, size_t count, QByteArrayView* bytes) const {
+    const Col& c = cols_[size_t(col)];
+    if (!usesText(c.type))
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const int slot = slotsOf[i];
+        const bool null = (c.nulls[size_t(slot) >> 3] >> (slot & 7)) & 1;
+        bytes[i] = null ? QByteArrayView() : textAt(c, slot);
+    }
+    return true;
+}
+
 QVariant RowStore::get(int slot, int col) const {
     const Col& c = cols_[size_t(col)];
     if (isBlob(c.type)) {

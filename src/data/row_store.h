@@ -34,6 +34,8 @@ class RowStore {
     QVariant exactTimestamp(int slot, int col) const;
     // The bytes of a text cell as stored; false for other columns. A null cell has none.
     bool text(int slot, int col, QByteArrayView* bytes) const;
+    // The same for many slots at once (a column read whole); false for other columns.
+    bool texts(int col, const int* slotsOf, size_t count, QByteArrayView* bytes) const;
     bool isNull(int slot, int col) const;
     // Blob columns not yet read; the dataset reads them through its statement.
     bool needsBlobRead(int slot, int col) const;

@@ -43,9 +43,13 @@ double numericKey(const QVariant& v) {
 
 void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int decimals, int first, int last,
                              std::vector<char16_t>& text, std::vector<quint32>& ends) const {
+    if (last < first)
+        return;
+    ends.reserve(ends.size() + size_t(last - first + 1));
     const auto* source = qobject_cast<const data::DataSource*>(model);
+    if (source && foldedStored(*source, column, first, last, text, ends))
+        return;
     const auto& table = foldedCodePage();
-    ends.reserve(ends.size() + size_t(qMax(0, last - first + 1)));
     for (int row = first; row <= last; ++row) {
         QByteArrayView bytes;
         if (source && source->storedText(row, column, &bytes)) {
@@ -58,6 +62,29 @@ void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int de
         }
         ends.push_back(quint32(text.size()));
     }
+}
+
+// Every row's stored bytes at hand (a text column, no row in edit): their lengths first, so the texts
+// are written in one sweep with no check for room at each character; the first condition on a
+// million rows waits for this. False, with nothing added, when a row has no stored bytes.
+bool ColumnTextCache::foldedStored(const data::DataSource& source, int column, int first, int last,
+                                   std::vector<char16_t>& text, std::vector<quint32>& ends) {
+    std::vector<QByteArrayView> cells(size_t(last - first + 1));
+    if (!source.storedTexts(first, last, column, cells.data()))
+        return false;
+    const size_t start = text.size();
+    size_t total = start;
+    for (const QByteArrayView& bytes : cells)
+        total += size_t(bytes.size());
+    const auto& table = foldedCodePage();
+    text.resize(total);
+    char16_t* out = text.data() + start;
+    for (const QByteArrayView& bytes : cells) {
+        for (char b : bytes)
+            *out++ = table[uchar(b)];
+        ends.push_back(quint32(out - text.data()));
+    }
+    return true;
 }
 
 void ColumnTextCache::fill(const QAbstractItemModel* model, int column, int decimals, int rowCount) {
@@ -140,11 +167,26 @@ void ColumnTextCache::match(QStringView needle, int first, int last, std::vector
     }
 }
 
+// Each code-page byte as a sort key unit.
+static const std::array<char16_t, 256>& sortUnitOfCodePage() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            t[size_t(b)] = turkishSortKey(fb::win1254::decode(&byte, 1)).at(0).unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
 void SortKeys::fill(const QAbstractItemModel* model, int column, xls::CellKind kind, int rowCount) {
     clear();
     if (kind != xls::CellKind::Empty) {
         numeric_ = isNumeric(kind);
         null_.reserve(size_t(rowCount));
+        if (!numeric_ && appendStored(model, column, rowCount))
+            return;
         for (int row = 0; row < rowCount; ++row)
             append(model->index(row, column).data());
         return;
@@ -167,6 +209,8 @@ void SortKeys::extend(const QAbstractItemModel* model, int column, xls::CellKind
         fill(model, column, kind, rowCount);
         return;
     }
+    if (!numeric_ && kind != xls::CellKind::Empty && appendStored(model, column, rowCount))
+        return;
     for (int row = size(); row < rowCount; ++row) {
         const QVariant v = model->index(row, column).data();
         if (numeric_ && !v.isNull() && !isNumeric(xls::cellKind(v))) {
@@ -177,18 +221,46 @@ void SortKeys::extend(const QAbstractItemModel* model, int column, xls::CellKind
     }
 }
 
-void SortKeys::append(const QVariant& v) {
-    null_.push_back(v.isNull());
-    if (numeric_)
-        num_.push_back(v.isNull() ? 0.0 : numericKey(v));
-    else
-        text_.push_back(turkishSortKey(v.toString()));
+bool SortKeys::appendStored(const QAbstractItemModel* model, int column, int rowCount) {
+    const auto* source = qobject_cast<const data::DataSource*>(model);
+    const int first = size();
+    if (!source)
+        return false;
+    if (rowCount <= first)
+        return true; // nothing to add
+    std::vector<QByteArrayView> cells(size_t(rowCount - first));
+    if (!source->storedTexts(first, rowCount - 1, column, cells.data()))
+        return false;
+    const auto& table = sortUnitOfCodePage();
+    for (const QByteArrayView& bytes : cells) {
+        null_.push_back(bytes.data() == nullptr); // a null cell has no bytes, an empty text has
+        const qsizetype from = qsizetype(text_.size());
+        for (char b : bytes)
+            text_.push_back(table[uchar(b)]);
+        endText(from);
+    }
+    return true;
 }
 
-bool SortKeys::less(int a, int b) const {
-    if (null_[size_t(a)] || null_[size_t(b)])
-        return null_[size_t(a)] && !null_[size_t(b)];
-    if (numeric_)
-        return num_[size_t(a)] < num_[size_t(b)];
-    return text_[size_t(a)] < text_[size_t(b)];
+// Closes the key begun at from: its end and its first four units.
+void SortKeys::endText(qsizetype from) {
+    ends_.push_back(quint32(text_.size()));
+    quint64 head = 0;
+    for (qsizetype i = 0; i < 4; ++i) {
+        const qsizetype at = from + i;
+        head = (head << 16) | (at < qsizetype(text_.size()) ? text_[size_t(at)] : 0);
+    }
+    head_.push_back(head);
+}
+
+void SortKeys::append(const QVariant& v) {
+    null_.push_back(v.isNull());
+    if (numeric_) {
+        num_.push_back(v.isNull() ? 0.0 : numericKey(v));
+        return;
+    }
+    const qsizetype from = qsizetype(text_.size());
+    const QString key = turkishSortKey(v.toString());
+    text_.insert(text_.end(), key.utf16(), key.utf16() + key.size());
+    endText(from);
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 class QAbstractItemModel;
+namespace data {
+class DataSource;
+}
 
 // Folded display text of one source column, every row's one after another in a single buffer,
 // filled on demand and grown as rows arrive, so filter conditions scan plain memory.
@@ -31,6 +34,8 @@ class ColumnTextCache {
     // Folded texts of rows first..last, in the layout of this cache, starting at offset 0.
     void folded(const QAbstractItemModel* model, int column, int decimals, int first, int last,
                 std::vector<char16_t>& text, std::vector<quint32>& ends) const;
+    static bool foldedStored(const data::DataSource& source, int column, int first, int last,
+                             std::vector<char16_t>& text, std::vector<quint32>& ends);
     void splice(int first, int last, const std::vector<char16_t>& text, const std::vector<quint32>& ends);
 
     std::vector<char16_t> text_;
@@ -38,7 +43,8 @@ class ColumnTextCache {
 };
 
 // Sort keys of the hidden sort column: numbers (and dates) as doubles, other
-// values as folded text; nulls sort first.
+// values as folded text; nulls sort first. Text keys lie end to end in one buffer, with each key's
+// first four units in a number of their own, which settles most comparisons in one look.
 class SortKeys {
   public:
     // kind: the column's declared kind (Empty when the model declares none, then found from the values).
@@ -48,17 +54,36 @@ class SortKeys {
     void clear() {
         num_.clear();
         text_.clear();
+        ends_.clear();
+        head_.clear();
         null_.clear();
     }
     bool empty() const { return null_.empty(); }
     int size() const { return int(null_.size()); }
-    bool less(int a, int b) const;
+    bool less(int a, int b) const {
+        if (null_[size_t(a)] || null_[size_t(b)])
+            return null_[size_t(a)] && !null_[size_t(b)];
+        if (numeric_)
+            return num_[size_t(a)] < num_[size_t(b)];
+        if (head_[size_t(a)] != head_[size_t(b)])
+            return head_[size_t(a)] < head_[size_t(b)];
+        return textAt(a) < textAt(b);
+    }
 
   private:
     void append(const QVariant& v);
+    // Text keys straight from a text column's stored bytes; false (nothing added) where they are not at hand.
+    bool appendStored(const QAbstractItemModel* model, int column, int rowCount);
+    void endText(qsizetype from);
+    QStringView textAt(int row) const {
+        const quint32 from = row == 0 ? 0 : ends_[size_t(row) - 1];
+        return QStringView(text_.data() + from, qsizetype(ends_[size_t(row)] - from));
+    }
 
     bool numeric_ = true;
     std::vector<double> num_;
-    std::vector<QString> text_;
+    std::vector<char16_t> text_;
+    std::vector<quint32> ends_;
+    std::vector<quint64> head_;
     std::vector<char> null_;
 };

@@ -16,9 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <climits>
 
 const QString DataGrid::kFilterPrompt = QStringLiteral("Arama ve Filtreleme için tıklayınız ...");
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int kFilterDelayMs = 300;
 constexpr int kPullPassMs = 100;
+constexpr int kPassPerCatchUp = 8;
+constexpr int kLongestPassMs = 1000;
 
 // Selected rows keep one colour in all three bands, whichever has the focus.
 void shareHighlight(QWidget* w) {
@@ -228,6 +232,8 @@ void DataGrid::setModel(QAbstractItemModel* model) {
         sourceLinks_ << connect(model, &QAbstractItemModel::columnsMoved, this, forget);
     }
     proxy_->setSourceModel(model);
+    sincePass_.invalidate();
+    catchUpMs_ = 0;
     if (!model)
         return;
     // Slices between events: the first rows are on screen at once, the rest follow. Tied to the timer, so
@@ -239,15 +245,25 @@ void DataGrid::setModel(QAbstractItemModel* model) {
 }
 
 // Each pass of the event loop repaints all three bands, rows below the screen or not; once the screen
-// is full, a pass takes several slices, still short enough for scrolling and typing to keep up.
+// is full, a pass takes several slices, still short enough for scrolling and typing to keep up. The
+// views learn of a pass's rows once: each notice costs them (and a sorted merge) the whole list, so a
+// pass lasts several times what the views took to catch up with the last one, within a second.
 void DataGrid::pullRows() {
     QElapsedTimer t;
     t.start();
+    if (sincePass_.isValid())
+        catchUpMs_ = sincePass_.elapsed();
+    const qint64 passMs = std::clamp<qint64>(kPassPerCatchUp * catchUpMs_, kPullPassMs, kLongestPassMs);
+    proxy_->holdArrivals();
+    const auto release = qScopeGuard([this] {
+        sincePass_.start(); // the views' share begins with taking in the rows
+        proxy_->releaseArrivals();
+    });
     do {
         if (!source_ || !source_->canFetchMore({}))
             return;
         source_->fetchMore({}); // its rowsInserted asks for the next pass
-    } while (screenFull() && t.elapsed() < kPullPassMs);
+    } while (screenFull() && t.elapsed() < passMs);
 }
 
 bool DataGrid::screenFull() const {

@@ -3,6 +3,7 @@
 #include "widgets/grid_column.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHash>
 #include <QList>
@@ -157,6 +158,8 @@ class DataGrid : public QFrame {
     QLabel* prompt_;
     QTimer* filterTimer_;
     QTimer* pullTimer_;
+    QElapsedTimer sincePass_; // from the end of the last pull pass to the next: what the views took
+    qint64 catchUpMs_ = 0;
     QList<QMetaObject::Connection> sourceLinks_;
     QList<GridColumn> columns_;
     ColumnResolver resolver_;

@@ -18,6 +18,7 @@ void GridFilterModel::setSourceModel(QAbstractItemModel* model) {
         connectSource(model);
     readKinds();
     dropCaches();
+    held_.clear();
     toSource_ = buildOrder();
     rebuildReverse();
     endResetModel();
@@ -132,6 +133,20 @@ int GridFilterModel::sourceRow(int proxyRow) const {
 
 int GridFilterModel::proxyRow(int sourceRow) const {
     return sourceRow >= 0 && sourceRow < int(toProxy_.size()) ? toProxy_[size_t(sourceRow)] : -1;
+}
+
+void GridFilterModel::holdArrivals() {
+    holding_ = true;
+}
+
+void GridFilterModel::releaseArrivals() {
+    holding_ = false;
+    insertHeld();
+}
+
+void GridFilterModel::insertHeld() {
+    if (!held_.empty())
+        insertAccepted(std::exchange(held_, {}));
 }
 
 QModelIndex GridFilterModel::index(int row, int column, const QModelIndex& parent) const {
@@ -293,6 +308,7 @@ void GridFilterModel::dropCaches() {
 }
 
 void GridFilterModel::relayout() {
+    held_.clear(); // the new order has them
     applyLayout(buildOrder());
 }
 
@@ -323,6 +339,7 @@ void GridFilterModel::sourceAboutToReset() {
 void GridFilterModel::sourceReset() {
     readKinds();
     dropCaches();
+    held_.clear();
     toSource_ = buildOrder();
     rebuildReverse();
     endResetModel();
@@ -332,7 +349,9 @@ void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, i
     if (parent.isValid())
         return;
     const int count = last - first + 1;
-    if (first < int(toProxy_.size())) {
+    const bool appended = first >= int(toProxy_.size());
+    if (!appended) {
+        insertHeld(); // before the rows they name move
         // Rows inside the source: later rows move down, their places in the view stay.
         for (auto& [column, cache] : caches_)
             cache.insert(sourceModel(), column, decimals(column), first, last);
@@ -347,7 +366,12 @@ void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, i
         toProxy_.resize(size_t(last) + 1, -1);
     }
     prepare();
-    insertAccepted(accepted(first, last));
+    std::vector<int> rows = accepted(first, last);
+    if (holding_ && appended) {
+        held_.insert(held_.end(), rows.begin(), rows.end());
+        return;
+    }
+    insertAccepted(std::move(rows));
 }
 
 // Inserts new accepted source rows (in source order) at their places: one insert signal when they
@@ -376,9 +400,16 @@ void GridFilterModel::insertAccepted(std::vector<int> rows) {
             from = to;
         }
         merged.insert(merged.end(), from, toSource_.end());
+        // Appended first, then put in place by a layout change of an unchanged count: a layout change
+        // that also changes the count makes every view build its row headers anew.
+        insertAt(toSource_.size(), rows);
         applyLayout(std::move(merged));
         return;
     }
+    insertAt(at, rows);
+}
+
+void GridFilterModel::insertAt(size_t at, const std::vector<int>& rows) {
     beginInsertRows({}, int(at), int(at + rows.size()) - 1);
     toSource_.insert(toSource_.begin() + qsizetype(at), rows.begin(), rows.end());
     for (size_t i = at; i < toSource_.size(); ++i)
@@ -389,6 +420,7 @@ void GridFilterModel::insertAccepted(std::vector<int> rows) {
 void GridFilterModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last) {
     if (parent.isValid())
         return;
+    insertHeld();
     std::vector<int> rows;
     for (int row = first; row <= last; ++row) {
         if (proxyRow(row) >= 0)
@@ -427,6 +459,7 @@ void GridFilterModel::sourceRowsRemoved(const QModelIndex& parent, int first, in
 void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
     if (!topLeft.isValid() || topLeft.parent().isValid())
         return;
+    insertHeld();
     const int left = topLeft.column();
     const int right = bottomRight.column();
     bool reorder = sortColumn_ >= left && sortColumn_ <= right;
@@ -461,6 +494,7 @@ void GridFilterModel::sourceHeaderDataChanged(Qt::Orientation orientation, int f
 }
 
 void GridFilterModel::sourceLayoutAboutToBeChanged() {
+    insertHeld();
     emit layoutAboutToBeChanged();
     layoutFrom_ = persistentIndexList();
     layoutSource_.clear();
@@ -471,6 +505,7 @@ void GridFilterModel::sourceLayoutAboutToBeChanged() {
 void GridFilterModel::sourceLayoutChanged() {
     readKinds();
     dropCaches();
+    held_.clear();
     toSource_ = buildOrder();
     rebuildReverse();
     QModelIndexList to;

@@ -47,6 +47,11 @@ class GridFilterModel : public QAbstractProxyModel {
     int sourceRow(int proxyRow) const;
     int proxyRow(int sourceRow) const;
 
+    // Rows appended between these two calls join the view together at release: one insert or one
+    // merge into the sorted rows for many slices, instead of one each.
+    void holdArrivals();
+    void releaseArrivals();
+
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     QModelIndex sibling(int row, int column, const QModelIndex& idx) const override;
@@ -89,6 +94,8 @@ class GridFilterModel : public QAbstractProxyModel {
     void relayout();
     void applyLayout(std::vector<int> order);
     void insertAccepted(std::vector<int> rows);
+    void insertAt(size_t at, const std::vector<int>& rows);
+    void insertHeld();
     void dropCaches();
 
     std::vector<int> toSource_;
@@ -102,6 +109,8 @@ class GridFilterModel : public QAbstractProxyModel {
     std::vector<xls::CellKind> kinds_; // as each source column declares its values; Empty: not declared
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    bool holding_ = false;
+    std::vector<int> held_; // accepted rows appended while holding, in source order, not yet shown
     mutable std::unordered_map<int, ColumnTextCache> caches_;
     mutable SortKeys keys_;
     QModelIndexList layoutFrom_;

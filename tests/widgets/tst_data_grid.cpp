@@ -2,6 +2,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "widgets/data_grid.h"
 #include "widgets/filter_header.h"
+#include "widgets/turkish_text.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
@@ -78,6 +79,30 @@ class RowModel : public QAbstractTableModel {
   private:
     QStringList fields_;
     std::vector<QVariantList> rows_;
+};
+
+// Rows handed out a slice at a time, as a dataset does when a view asks for more.
+class SlicedModel : public RowModel {
+  public:
+    SlicedModel(QStringList fields, std::vector<QVariantList> rows, int slice)
+        : RowModel(std::move(fields)), waiting_(std::move(rows)), slice_(slice) {}
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !parent.isValid() && next_ < waiting_.size();
+    }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!canFetchMore(parent))
+            return;
+        const size_t end = std::min(waiting_.size(), next_ + size_t(slice_));
+        append({waiting_.begin() + qsizetype(next_), waiting_.begin() + qsizetype(end)});
+        next_ = end;
+        ++slices;
+    }
+    int slices = 0;
+
+  private:
+    std::vector<QVariantList> waiting_;
+    size_t next_ = 0;
+    int slice_;
 };
 
 const QStringList kFields = {"ID",           "HASTA_ADI", "HASTA_TIPI1",   "TUR",        "IRK",   "CINSIYET",
@@ -176,6 +201,7 @@ class TestDataGrid : public QObject {
     void footerFollowsFilter();
     void appendedSlicesKeepFilterSelectionAndFooter();
     void datasetSlicesUnderFilterAndSort();
+    void pulledSlicesJoinTheViewsTogether();
     void hiddenSortById();
     void doubleClickGivesSourceRow();
     void currentRowRoundTrip();
@@ -432,6 +458,57 @@ void TestDataGrid::datasetSlicesUnderFilterAndSort() {
     QCOMPARE(grid.cellText(150, "HASTA_ADI"), QStringLiteral("Pamuk Işıl"));
     list.cancel();
     QCOMPARE(grid.rowCount(), 150);
+}
+
+// The grid pulls slices between events, several in a pass once the screen is full; the views hear of
+// a pass's rows once. Sorted (or not) and under a condition, the rows shown are in their final order
+// at every step, none twice, and the current row stays.
+void TestDataGrid::pulledSlicesJoinTheViewsTogether() {
+    for (const QString& sortField : {QStringLiteral("HASTA_ADI"), QString()}) {
+        SlicedModel model(kFields, patientRows(0, 3000), 100);
+        DataGrid grid;
+        grid.setColumns(patientColumns());
+        grid.setSortColumn(sortField);
+        grid.setFooterCount("HASTA_ADI");
+        grid.setFilterText("HS_ADI_UNVANI", "şah"); // FATMA ŞAHİN: 1 of every 7
+        grid.resize(800, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        int notices = 0;
+        const auto count = [&notices] { ++notices; };
+        connect(grid.viewModel(), &QAbstractItemModel::rowsInserted, &grid, count);
+        connect(grid.viewModel(), &QAbstractItemModel::layoutChanged, &grid, count);
+        connect(grid.viewModel(), &QAbstractItemModel::modelReset, &grid, count);
+        grid.setModel(&model);
+        const auto key = [&](int row) {
+            return sortField.isEmpty() ? QString::number(grid.sourceRowOf(row)).rightJustified(6, '0')
+                                       : turkishSortKey(grid.cellText(row, sortField)) +
+                                             QString::number(grid.sourceRowOf(row)).rightJustified(6, '0');
+        };
+        bool currentSet = false;
+        int current = -1;
+        while (model.canFetchMore({})) {
+            QCoreApplication::processEvents();
+            for (int row = 1; row < grid.rowCount(); ++row)
+                QVERIFY2(key(row - 1) < key(row), qPrintable(QString::number(row)));
+            if (!currentSet && grid.rowCount() > 5) {
+                current = grid.sourceRowOf(3);
+                grid.setCurrentSourceRow(current);
+                currentSet = true;
+            }
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.rowCount(), 3000 / 7 + 1);
+        QCOMPARE(grid.footerText(), QString::number(3000 / 7 + 1));
+        for (int row = 0; row < grid.rowCount(); ++row)
+            QCOMPARE(grid.cellText(row, "HS_ADI_UNVANI"), QStringLiteral("FATMA ŞAHİN"));
+        for (int row = 1; row < grid.rowCount(); ++row)
+            QVERIFY(key(row - 1) < key(row));
+        QVERIFY(currentSet);
+        QCOMPARE(grid.currentSourceRow(), current);
+        QVERIFY2(notices < model.slices / 2,
+                 qPrintable(QStringLiteral("%1 notices for %2 slices").arg(notices).arg(model.slices)));
+    }
 }
 
 void TestDataGrid::hiddenSortById() {
