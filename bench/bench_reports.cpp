@@ -1,5 +1,6 @@
-// The report screen on 100,000 patients and a million clinical rows: every page's query with no filter
-// and, on the pages that have dates, with a one-month range, to its first rows on screen and to every
+// The report screen on 100,000 patients and a million clinical rows (arguments: patients, rounds):
+// every page's query with no filter and, on the pages that list records, with a one-month range, a
+// name and a species, to its first rows on screen and to every
 // row in the grid, next to the raw fetch of the same statement through src/fb and the plan the server
 // chose. On the largest page that groups, its first grouping button pressed and the export of the
 // grouped grid next to writing the same cells as CSV, the workbook read back by python3-xlrd. Last,
@@ -31,10 +32,48 @@ double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
 
+// The filters a page is measured with: none, the last month, a patient name a user would type
+// (one of 80 names), a species few patients have (one in twenty).
+enum class Filter { None, Month, Name, Species };
+
 struct Case {
     int page;
-    bool month; // the one-month date range, else no filter
+    Filter filter;
 };
+
+const char* filterName(Filter f) {
+    const char* names[] = {"none", "month", "name", "species"};
+    return names[int(f)];
+}
+
+void setFilter(data::MemoryRecord& filters, Filter f, QDate from, QDate until) {
+    switch (f) {
+    case Filter::None:
+        break;
+    case Filter::Month:
+        filters.setValue(QStringLiteral("ftarih"), from);
+        filters.setValue(QStringLiteral("etarih"), until);
+        break;
+    case Filter::Name:
+        filters.setValue(QStringLiteral("HASTA_ADI"), QStringLiteral("pamuk"));
+        break;
+    case Filter::Species:
+        filters.setValue(QStringLiteral("TURU"), 4);
+        break;
+    }
+}
+
+// Every page without a filter; pages 2 to 8, which list records, with each filter too.
+std::vector<Case> allCases() {
+    std::vector<Case> cases;
+    for (int page = 1; page <= reports::kPageCount; ++page) {
+        cases.push_back({page, Filter::None});
+        if (page >= 2 && page <= 8)
+            for (Filter f : {Filter::Month, Filter::Name, Filter::Species})
+                cases.push_back({page, f});
+    }
+    return cases;
+}
 
 struct Fetch {
     double first = 0, all = 0;
@@ -90,16 +129,6 @@ bool naturalScanOfRecords(const QString& plan, int page) {
 bool usesDateIndex(const QString& plan, int page) {
     return plan.contains(QStringLiteral("IX_") + recordTable(page) + QStringLiteral("_TARIH"),
                          Qt::CaseInsensitive);
-}
-
-// The names a dataset gives the statement's columns.
-QStringList fieldNamesOf(fb::Transaction& tr, const QString& sql) {
-    fb::Statement s(tr, sql);
-    s.prepare();
-    QStringList columns;
-    for (const fb::ColumnInfo& c : s.columns())
-        columns << c.name;
-    return data::fieldNames(columns);
 }
 
 // The page's result opened on another statement the way its query button opens its own, so that the
@@ -166,6 +195,7 @@ int main(int argc, char** argv) {
     bench::startLikeTheProgram();
     QApplication app(argc, argv);
     const int patients = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : kRounds;
     const auto created = bench::practice(patients, bench::kClinicalPerPatient);
     const QDate until = bench::generatedOn(created), from = until.addDays(-30);
     bench::SignedIn signedIn(created);
@@ -174,12 +204,7 @@ int main(int argc, char** argv) {
     std::printf("patients: %d, month: %s to %s\n", patients, qPrintable(from.toString(Qt::ISODate)),
                 qPrintable(until.toString(Qt::ISODate)));
 
-    std::vector<Case> cases;
-    for (int page = 1; page <= reports::kPageCount; ++page) {
-        cases.push_back({page, false});
-        if (page >= 2 && page <= 8)
-            cases.push_back({page, true});
-    }
+    const std::vector<Case> cases = allCases();
     struct Figures {
         std::vector<double> first, all, floorFirst, floorAll;
         int rows = 0, floorRows = 0, shownFirst = 0;
@@ -203,20 +228,15 @@ int main(int argc, char** argv) {
         const Case& c = cases[i];
         auto filters = reports::makeFilterRecord();
         filters->open();
-        if (c.month) {
-            filters->setValue(QStringLiteral("ftarih"), from);
-            filters->setValue(QStringLiteral("etarih"), until);
-        }
+        setFilter(*filters, c.filter, from, until);
         const auto query = c.page == 9 ? reports::Query::ForSale : reports::Query::Page;
         const reports::Statement written = reports::build(c.page, *filters, query);
-        built.push_back(reports::steers(c.page, *filters)
-                            ? reports::steered(c.page, written, fieldNamesOf(*floorTr, written.sql))
-                            : written);
+        built.push_back(reports::inGridOrder(c.page, written));
         statements.push_back(std::make_unique<fb::Statement>(*floorTr, built.back().sql));
         statements.back()->prepare();
         figures[i].plan = statements.back()->plan();
         const Fetch warm = rawFetch(*statements.back(), built.back()); // warms the page cache
-        if (!c.month && !reports::pageDef(c.page).grouping.isEmpty() &&
+        if (c.filter == Filter::None && !reports::pageDef(c.page).grouping.isEmpty() &&
             (largest < 0 || warm.rows > figures[size_t(largest)].floorRows))
             largest = int(i);
         figures[i].floorRows = warm.rows;
@@ -234,7 +254,7 @@ int main(int argc, char** argv) {
     const QString xlsPath = work.filePath(QStringLiteral("gruplu.xls"));
     std::vector<double> groupTimes, csvTimes, xlsTimes, xlsRatios;
     GroupRun grouping;
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < rounds; ++round)
         for (size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
             Figures& f = figures[i];
@@ -243,10 +263,7 @@ int main(int argc, char** argv) {
             auto window = std::make_unique<TFrm_Raporlar>();
             window->show();
             reports::ReportPage& page = *window->currentPage();
-            if (c.month) {
-                window->filters().setValue(QStringLiteral("ftarih"), from);
-                window->filters().setValue(QStringLiteral("etarih"), until);
-            }
+            setFilter(window->filters(), c.filter, from, until);
             const Fetch shown = press(page, c.page == 9 ? QStringLiteral("btnSatilacakSorgula")
                                                         : QStringLiteral("btnSorgula"));
             if (int(i) == largest) {
@@ -274,10 +291,10 @@ int main(int argc, char** argv) {
         "through src/fb (first: %d rows);\n  first: the query button clicked and its rows painted; all: "
         "every row in the grid; written: the raw fetch of the statement as written, where the server runs\n"
         "  another; x: all over the lesser of the two floors\n",
-        kRounds, kSlice);
+        rounds, kSlice);
     const auto table = [&](const std::vector<Figures>& rows, bool program) {
         bool met = true;
-        std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "filter", "rows", "first", "floor",
+        std::printf("%-4s %-7s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "filter", "rows", "first", "floor",
                     "all", "floor", "written", "x", "goals");
         for (size_t i = 0; i < cases.size(); ++i) {
             const Case& c = cases[i];
@@ -295,12 +312,12 @@ int main(int argc, char** argv) {
                 missed << QStringLiteral("first 0.2 s");
             if (all > 1.3 * floorAll)
                 missed << QStringLiteral("all 1.3 x");
-            if (c.month &&
+            if (c.filter == Filter::Month &&
                 (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
                 missed << QStringLiteral("date index");
             met = met && missed.isEmpty();
-            std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
-                        c.month ? "month" : "none", f.rows, first, floorFirst, all, ownFloor, written,
+            std::printf("%-4d %-7s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
+                        filterName(c.filter), f.rows, first, floorFirst, all, ownFloor, written,
                         all / floorAll,
                         missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
             if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
@@ -310,7 +327,7 @@ int main(int argc, char** argv) {
         std::printf("plans:\n");
         for (size_t i = 0; i < cases.size(); ++i)
             if (!rows[i].plan.isEmpty())
-                std::printf("  page %d %s: %s\n", cases[i].page, cases[i].month ? "month" : "none",
+                std::printf("  page %d %s: %s\n", cases[i].page, filterName(cases[i].filter),
                             qPrintable(rows[i].plan));
         return met;
     };
