@@ -1,4 +1,5 @@
-// The report screen on 100,000 patients and a million clinical rows (arguments: patients, rounds):
+// The report screen on 100,000 patients and a million clinical rows (arguments: patients, rounds, and
+// optionally one filter alone: none, month, name or species):
 // every page's query with no filter and, on the pages that list records, with a one-month range, a
 // name and a species, to its first rows on screen and to every
 // row in the grid, next to the raw fetch of the same statement through src/fb and the plan the server
@@ -63,15 +64,15 @@ void setFilter(data::MemoryRecord& filters, Filter f, QDate from, QDate until) {
     }
 }
 
-// Every page without a filter; pages 2 to 8, which list records, with each filter too.
-std::vector<Case> allCases() {
+// Every page without a filter; pages 2 to 8, which list records, with each filter too. `only` names
+// one filter to measure alone (a run at a million patients takes long).
+std::vector<Case> allCases(const char* only) {
     std::vector<Case> cases;
-    for (int page = 1; page <= reports::kPageCount; ++page) {
-        cases.push_back({page, Filter::None});
-        if (page >= 2 && page <= 8)
-            for (Filter f : {Filter::Month, Filter::Name, Filter::Species})
+    for (int page = 1; page <= reports::kPageCount; ++page)
+        for (Filter f : {Filter::None, Filter::Month, Filter::Name, Filter::Species})
+            if ((f == Filter::None || (page >= 2 && page <= 8)) &&
+                (!only || qstrcmp(only, filterName(f)) == 0))
                 cases.push_back({page, f});
-    }
     return cases;
 }
 
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     std::printf("patients: %d, month: %s to %s\n", patients, qPrintable(from.toString(Qt::ISODate)),
                 qPrintable(until.toString(Qt::ISODate)));
 
-    const std::vector<Case> cases = allCases();
+    const std::vector<Case> cases = allCases(argc > 3 ? argv[3] : nullptr);
     struct Figures {
         std::vector<double> first, all, floorFirst, floorAll;
         int rows = 0, floorRows = 0, shownFirst = 0;
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
         setFilter(*filters, c.filter, from, until);
         const auto query = c.page == 9 ? reports::Query::ForSale : reports::Query::Page;
         const reports::Statement written = reports::build(c.page, *filters, query);
-        built.push_back(reports::inGridOrder(c.page, written));
+        built.push_back(reports::forServer(c.page, *filters, written));
         statements.push_back(std::make_unique<fb::Statement>(*floorTr, built.back().sql));
         statements.back()->prepare();
         figures[i].plan = statements.back()->plan();

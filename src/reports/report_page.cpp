@@ -195,7 +195,7 @@ void ReportPage::query(Query query) {
     filters_.post();
     data::Dataset& ds = *dataset_;
     ds.close();
-    const Statement s = inGridOrder(number_, build(number_, filters_, query));
+    const Statement s = forServer(number_, filters_, build(number_, filters_, query));
     ds.setSelectSql(s.sql);
     for (const auto& [name, value] : s.params)
         ds.setParam(name, value);

@@ -349,16 +349,36 @@ Statement build(int page, const data::MemoryRecord& filters, Query query) {
     return s;
 }
 
-Statement inGridOrder(int page, const Statement& written) {
+Statement forServer(int page, const data::MemoryRecord& filters, const Statement& written) {
     if (page < 2 || page > 8)
         return written;
+    const QStringList lines = head(page);
+    const QString headText = lines.join(QString());
     const QString order = QLatin1String(kOrder);
-    Q_ASSERT(written.sql.endsWith(order));
-    QString records;
-    for (const QString& line : head(page))
-        if (line.trimmed().startsWith(QLatin1String("from "), Qt::CaseInsensitive))
-            records = line.trimmed().mid(5).trimmed();
-    return {written.sql.left(written.sql.size() - order.size()) + QStringLiteral(" order by %1.ID").arg(records),
+    Q_ASSERT(written.sql.startsWith(headText) && written.sql.endsWith(order));
+    const QString conditions =
+        written.sql.mid(headText.size(), written.sql.size() - headText.size() - order.size());
+    qsizetype from = 0;
+    while (!lines[from].trimmed().startsWith(QLatin1String("from "), Qt::CaseInsensitive))
+        ++from;
+    const QString records = lines[from].trimmed().mid(5).trimmed();
+
+    const bool patientTextTyped = !filters.value(QLatin1String(definition(C::Name).field)).isNull() ||
+                                  !filters.value(QLatin1String(definition(C::Owner).field)).isNull();
+    if (!patientTextTyped)
+        return {headText + conditions + QStringLiteral(" order by %1.ID").arg(records), written.params};
+
+    // No text matches a missing name, so records without a patient are not listed then: an inner join
+    // from the patients gives the same rows. "+ 0" keeps the server from reaching each record's
+    // patient through its key, so it reads the patients and looks up their records.
+    QString selectList, joins;
+    for (qsizetype i = 0; i < from; ++i)
+        selectList += lines[i];
+    for (qsizetype i = from + 1; i + 1 < lines.size(); ++i)
+        if (!lines[i].contains(QLatin1String("join hasta on"), Qt::CaseInsensitive))
+            joins += lines[i];
+    return {selectList + QStringLiteral(" from hasta join %1 on (%1.HASTA_ID = hasta.ID + 0) ").arg(records) +
+                joins + lines.last() + conditions,
             written.params};
 }
 

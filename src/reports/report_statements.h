@@ -55,13 +55,17 @@ QList<Condition> conditions(int page);
 // The statement for the filters as they stand in the record (see makeFilterRecord).
 Statement build(int page, const data::MemoryRecord& filters, Query query = Query::Page);
 
-// The statement the page's dataset runs. Pages 2 to 8 show their records by record ID, whatever
-// order the written statement gives, and their rows reach no user any other way (the export writes
-// the grid as shown): they ask the server for that order instead of the name order, so it walks the
-// records along their key with no sort, the first rows are there at once and are the grid's final
-// top rows. The written statement, which sorts the whole join by name before its first row, stays
-// what build() gives. Pages 1 and 9 show the statement's own order and run as written.
-Statement inGridOrder(int page, const Statement& written);
+// The statement the page's dataset runs, from the written one (build(), which stays as it is). Pages
+// 2 to 8 show their records by record ID whatever order the statement gives, and their rows reach no
+// user any other way (the export writes the grid as shown), so:
+// - as a rule the server is asked for the grid's order: it walks the records along their key with no
+//   sort, and the first rows to arrive are already the grid's top rows;
+// - with a patient name or owner typed, only records of the patients whose text holds it can come,
+//   and finding them among all records takes long before the first: the server walks the patients
+//   instead, reading each one's records through their index, with no sort. Those rows arrive patient
+//   by patient and the grid puts them in their places as they come.
+// Pages 1 and 9 show the statement's own order and run as written.
+Statement forServer(int page, const data::MemoryRecord& filters, const Statement& written);
 
 // The filter record Tbl_Sorgu shared by every page's editors.
 std::unique_ptr<data::MemoryRecord> makeFilterRecord(QObject* parent = nullptr);

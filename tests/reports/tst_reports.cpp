@@ -379,14 +379,18 @@ void TestReports::serverRunsTheSameRowsInTheShownOrder_data() {
         QTest::addRow("%d: dates", page)
             << page << Filters{{"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 4, 10)}};
         QTest::addRow("%d: name", page) << page << Filters{{"HASTA_ADI", "o"}};
+        QTest::addRow("%d: owner", page) << page << Filters{{"HASTA_SAHIBI", "kaya"}};
+        QTest::addRow("%d: name and dates", page)
+            << page
+            << Filters{{"HASTA_ADI", "o"}, {"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 3, 20)}};
         QTest::addRow("%d: species", page) << page << Filters{{"TURU", 1}};
     }
 }
 
 // The statement the server runs for pages 2 to 8 against the written one, over every column: the same
 // rows where patients share a name, a patient has none, a record has no patient and another's patient
-// is gone (records 4 and 64, patient 99). They arrive in the order the grid shows them, record by
-// record id, so the first rows on screen are already the top of the final list.
+// is gone (records 4 and 64, patient 99). Without a patient text typed they arrive in the order the
+// grid shows them, by record id, so the first rows on screen are already the top of the final list.
 void TestReports::serverRunsTheSameRowsInTheShownOrder() {
     QFETCH(int, page);
     QFETCH(Filters, filters);
@@ -441,7 +445,7 @@ void TestReports::serverRunsTheSameRowsInTheShownOrder() {
         return r;
     };
     const Result before = run(written);
-    const Result after = run(reports::inGridOrder(page, written));
+    const Result after = run(reports::forServer(page, *record, written));
     tr.commit();
 
     QVERIFY(!before.rows.isEmpty());
@@ -449,7 +453,9 @@ void TestReports::serverRunsTheSameRowsInTheShownOrder() {
     rowsBefore.sort();
     rowsAfter.sort();
     QCOMPARE(rowsAfter, rowsBefore);
-    QCOMPARE(after.ids, sorted(before.ids));
+    const bool patientText = filters.contains("HASTA_ADI") || filters.contains("HASTA_SAHIBI");
+    if (!patientText)
+        QCOMPARE(after.ids, sorted(before.ids));
     if (filters.isEmpty()) // every kind of row is there: shared names, no name, no patient, patient gone
         QVERIFY(before.names.count("<null>") == 4 && before.names.count("Boncuk") == 3 &&
                 before.names.count("boncuk") == 1);
@@ -465,7 +471,9 @@ void TestReports::serverRunsTheSameRowsInTheShownOrder() {
             arrived << ds.value(row, ds.fieldIndex(QStringLiteral("ID"))).toInt();
     });
     QCOMPARE(shown, sorted(before.ids));
-    QCOMPARE(arrived, shown);
+    QCOMPARE(sorted(arrived), shown);
+    if (!patientText)
+        QCOMPARE(arrived, shown);
 }
 
 // Every text filter of every page: no error, no row more than the text itself selects, nothing
