@@ -363,14 +363,16 @@ Statement forServer(int page, const data::MemoryRecord& filters, const Statement
         ++from;
     const QString records = lines[from].trimmed().mid(5).trimmed();
 
-    const bool patientTextTyped = !filters.value(QLatin1String(definition(C::Name).field)).isNull() ||
-                                  !filters.value(QLatin1String(definition(C::Owner).field)).isNull();
-    if (!patientTextTyped)
+    bool patientCondition = false;
+    for (const Condition c : {C::Name, C::Owner, C::Type, C::Species})
+        patientCondition = patientCondition || (reports::conditions(page).contains(c) &&
+                                                !filters.value(QLatin1String(definition(c).field)).isNull());
+    if (!patientCondition)
         return {headText + conditions + QStringLiteral(" order by %1.ID").arg(records), written.params};
 
-    // No text matches a missing name, so records without a patient are not listed then: an inner join
-    // from the patients gives the same rows. "+ 0" keeps the server from reaching each record's
-    // patient through its key, so it reads the patients and looks up their records.
+    // A missing patient's columns are null and match no condition, so records without a patient are
+    // not listed then: an inner join from the patients gives the same rows. "+ 0" keeps the server from
+    // reaching each record's patient through its key, so it reads the patients and looks up their records.
     QString selectList, joins;
     for (qsizetype i = 0; i < from; ++i)
         selectList += lines[i];

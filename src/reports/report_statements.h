@@ -60,10 +60,10 @@ Statement build(int page, const data::MemoryRecord& filters, Query query = Query
 // user any other way (the export writes the grid as shown), so:
 // - as a rule the server is asked for the grid's order: it walks the records along their key with no
 //   sort, and the first rows to arrive are already the grid's top rows;
-// - with a patient name or owner typed, only records of the patients whose text holds it can come,
-//   and finding them among all records takes long before the first: the server walks the patients
-//   instead, reading each one's records through their index, with no sort. Those rows arrive patient
-//   by patient and the grid puts them in their places as they come.
+// - with a condition on the patient (name, owner, patient type, species), only records of the
+//   patients that meet it can come, and finding them among all records takes long: the server reads
+//   the patients instead, and each one's records through their index, with no sort. Those rows arrive
+//   patient by patient and the grid puts them in their places as they come.
 // Pages 1 and 9 show the statement's own order and run as written.
 Statement forServer(int page, const data::MemoryRecord& filters, const Statement& written);
 

@@ -384,13 +384,14 @@ void TestReports::serverRunsTheSameRowsInTheShownOrder_data() {
             << page
             << Filters{{"HASTA_ADI", "o"}, {"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 3, 20)}};
         QTest::addRow("%d: species", page) << page << Filters{{"TURU", 1}};
+        QTest::addRow("%d: patient type", page) << page << Filters{{"TIPI", 1}};
     }
 }
 
 // The statement the server runs for pages 2 to 8 against the written one, over every column: the same
 // rows where patients share a name, a patient has none, a record has no patient and another's patient
-// is gone (records 4 and 64, patient 99). Without a patient text typed they arrive in the order the
-// grid shows them, by record id, so the first rows on screen are already the top of the final list.
+// is gone (records 4 and 64, patient 99). Without a condition on the patient they arrive in the order
+// the grid shows them, by record id, so the first rows on screen are already the top of the final list.
 void TestReports::serverRunsTheSameRowsInTheShownOrder() {
     QFETCH(int, page);
     QFETCH(Filters, filters);
@@ -453,8 +454,10 @@ void TestReports::serverRunsTheSameRowsInTheShownOrder() {
     rowsBefore.sort();
     rowsAfter.sort();
     QCOMPARE(rowsAfter, rowsBefore);
-    const bool patientText = filters.contains("HASTA_ADI") || filters.contains("HASTA_SAHIBI");
-    if (!patientText)
+    // A condition on the patient (page 6 has no patient-type filter) reads the patients first.
+    const bool byPatient = filters.contains("HASTA_ADI") || filters.contains("HASTA_SAHIBI") ||
+                           filters.contains("TURU") || (filters.contains("TIPI") && page != 6);
+    if (!byPatient)
         QCOMPARE(after.ids, sorted(before.ids));
     if (filters.isEmpty()) // every kind of row is there: shared names, no name, no patient, patient gone
         QVERIFY(before.names.count("<null>") == 4 && before.names.count("Boncuk") == 3 &&
@@ -472,7 +475,7 @@ void TestReports::serverRunsTheSameRowsInTheShownOrder() {
     });
     QCOMPARE(shown, sorted(before.ids));
     QCOMPARE(sorted(arrived), shown);
-    if (!patientText)
+    if (!byPatient)
         QCOMPARE(arrived, shown);
 }
 
