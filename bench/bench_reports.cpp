@@ -1,11 +1,12 @@
 // The report screen on 100,000 patients and a million clinical rows: every page's query with no filter
-// and, on the pages that have dates, with a one-month range, to its first rows on screen and to every
-// row in the grid, next to the raw fetch of the same statement through src/fb and the plan the server
-// chose. On the largest page that groups, its first grouping button pressed and the export of the
-// grouped grid next to writing the same cells as CSV, the workbook read back by python3-xlrd. Last,
-// pages 2 to 8 with the statement as written (joined from the records, sorted by name) in place of
-// the one the server runs, which is the floor "written" of the first table. Arguments: patients
-// (100,000) and rounds (3).
+// and, on the pages that list records, with a one-month range, a name and a species, to its first rows
+// on screen and to every row in the grid, next to the raw fetch of the same statement through src/fb and
+// the plan the server chose. On the largest page that groups, its first grouping button pressed and the
+// export of the grouped grid next to writing the same cells as CSV, the workbook read back by
+// python3-xlrd. Last, pages 2 to 8 with the statement as written (joined from the records, sorted by
+// name) in place of the one the server runs, which is the floor "written" of the first table.
+// Arguments: patients (100,000), rounds (3), and optionally one filter alone: none, month, name or
+// species (a million patients take long).
 #include "bench_support.h"
 #include "data/clinic_module.h"
 #include "data/dataset.h"
@@ -32,10 +33,48 @@ double seconds(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e9;
 }
 
+// The filters a page is measured with: none, the last month, a patient name a user would type
+// (one of 80 names), a species few patients have (one in twenty).
+enum class Filter { None, Month, Name, Species };
+
 struct Case {
     int page;
-    bool month; // the one-month date range, else no filter
+    Filter filter;
 };
+
+const char* filterName(Filter f) {
+    const char* names[] = {"none", "month", "name", "species"};
+    return names[int(f)];
+}
+
+void setFilter(data::MemoryRecord& filters, Filter f, QDate from, QDate until) {
+    switch (f) {
+    case Filter::None:
+        break;
+    case Filter::Month:
+        filters.setValue(QStringLiteral("ftarih"), from);
+        filters.setValue(QStringLiteral("etarih"), until);
+        break;
+    case Filter::Name:
+        filters.setValue(QStringLiteral("HASTA_ADI"), QStringLiteral("pamuk"));
+        break;
+    case Filter::Species:
+        filters.setValue(QStringLiteral("TURU"), 4);
+        break;
+    }
+}
+
+// Every page without a filter; pages 2 to 8, which list records, with each filter too. `only` names
+// one filter to measure alone (a run at a million patients takes long).
+std::vector<Case> allCases(const QString& only) {
+    std::vector<Case> cases;
+    for (int page = 1; page <= reports::kPageCount; ++page)
+        for (Filter f : {Filter::None, Filter::Month, Filter::Name, Filter::Species})
+            if ((f == Filter::None || (page >= 2 && page <= 8)) &&
+                (only.isEmpty() || only == QLatin1String(filterName(f))))
+                cases.push_back({page, f});
+    return cases;
+}
 
 struct Fetch {
     double first = 0, all = 0;
@@ -91,16 +130,6 @@ bool naturalScanOfRecords(const QString& plan, int page) {
 bool usesDateIndex(const QString& plan, int page) {
     return plan.contains(QStringLiteral("IX_") + recordTable(page) + QStringLiteral("_TARIH"),
                          Qt::CaseInsensitive);
-}
-
-// The names a dataset gives the statement's columns.
-QStringList fieldNamesOf(fb::Transaction& tr, const QString& sql) {
-    fb::Statement s(tr, sql);
-    s.prepare();
-    QStringList columns;
-    for (const fb::ColumnInfo& c : s.columns())
-        columns << c.name;
-    return data::fieldNames(columns);
 }
 
 // The page's result opened on another statement the way its query button opens its own, so that the
@@ -177,7 +206,7 @@ struct Figures {
     }
 };
 
-// Every page with no filter, and pages 2 to 8 with the month too; each case's statement as the screen
+// Every page with no filter, and pages 2 to 8 with each filter too; each case's statement as the screen
 // runs it prepared once for the floor and, where the server runs another, the one as written beside it.
 struct Cases {
     std::vector<Case> cases;
@@ -188,13 +217,9 @@ struct Cases {
     QDate from, until;
 };
 
-void prepareCases(fb::Transaction& floorTr, Cases* all) {
+void prepareCases(fb::Transaction& floorTr, Cases* all, const QString& only) {
     std::vector<Case>& cases = all->cases;
-    for (int page = 1; page <= reports::kPageCount; ++page) {
-        cases.push_back({page, false});
-        if (page >= 2 && page <= 8)
-            cases.push_back({page, true});
-    }
+    cases = allCases(only);
     all->figures.resize(cases.size());
     all->byIdFigures.resize(cases.size());
     all->byIdStatements.resize(cases.size());
@@ -203,20 +228,15 @@ void prepareCases(fb::Transaction& floorTr, Cases* all) {
         const Case& c = cases[i];
         auto filters = reports::makeFilterRecord();
         filters->open();
-        if (c.month) {
-            filters->setValue(QStringLiteral("ftarih"), all->from);
-            filters->setValue(QStringLiteral("etarih"), all->until);
-        }
+        setFilter(*filters, c.filter, all->from, all->until);
         const auto query = c.page == 9 ? reports::Query::ForSale : reports::Query::Page;
         const reports::Statement written = reports::build(c.page, *filters, query);
-        all->built.push_back(reports::steers(c.page, *filters)
-                                 ? reports::steered(c.page, written, fieldNamesOf(floorTr, written.sql))
-                                 : written);
+        all->built.push_back(reports::forServer(c.page, *filters, written));
         all->statements.push_back(std::make_unique<fb::Statement>(floorTr, all->built.back().sql));
         all->statements.back()->prepare();
         all->figures[i].plan = all->statements.back()->plan();
         const Fetch warm = rawFetch(*all->statements.back(), all->built.back()); // warms the page cache
-        if (!c.month && !reports::pageDef(c.page).grouping.isEmpty() &&
+        if (c.filter == Filter::None && !reports::pageDef(c.page).grouping.isEmpty() &&
             (all->largest < 0 || warm.rows > all->figures[size_t(all->largest)].floorRows))
             all->largest = int(i);
         all->figures[i].floorRows = warm.rows;
@@ -248,10 +268,7 @@ void caseRounds(Cases& all, int rounds, Grouping* grouping) {
             auto window = std::make_unique<TFrm_Raporlar>();
             window->show();
             reports::ReportPage& page = *window->currentPage();
-            if (c.month) {
-                window->filters().setValue(QStringLiteral("ftarih"), all.from);
-                window->filters().setValue(QStringLiteral("etarih"), all.until);
-            }
+            setFilter(window->filters(), c.filter, all.from, all.until);
             const Fetch shown = press(page, c.page == 9 ? QStringLiteral("btnSatilacakSorgula")
                                                         : QStringLiteral("btnSorgula"));
             if (int(i) == all.largest) {
@@ -279,7 +296,7 @@ void caseRounds(Cases& all, int rounds, Grouping* grouping) {
 // against the lesser of their own floor and the written statement's. Returns whether every goal was met.
 bool printTable(const Cases& all, const std::vector<Figures>& rows, bool program) {
     bool met = true;
-    std::printf("%-4s %-6s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "filter", "rows", "first", "floor",
+    std::printf("%-4s %-7s %8s %8s %8s %8s %8s %8s %8s  %s\n", "page", "filter", "rows", "first", "floor",
                 "all", "floor", "written", "x", "goals");
     for (size_t i = 0; i < all.cases.size(); ++i) {
         const Case& c = all.cases[i];
@@ -297,11 +314,11 @@ bool printTable(const Cases& all, const std::vector<Figures>& rows, bool program
             missed << QStringLiteral("first 0.2 s");
         if (allRows > 1.3 * floorAll)
             missed << QStringLiteral("all 1.3 x");
-        if (c.month && (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
+        if (c.filter == Filter::Month && (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
             missed << QStringLiteral("date index");
         met = met && missed.isEmpty();
-        std::printf("%-4d %-6s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
-                    c.month ? "month" : "none", f.rows, first, floorFirst, allRows, ownFloor, written,
+        std::printf("%-4d %-7s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
+                    filterName(c.filter), f.rows, first, floorFirst, allRows, ownFloor, written,
                     allRows / floorAll,
                     missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
         if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
@@ -311,7 +328,7 @@ bool printTable(const Cases& all, const std::vector<Figures>& rows, bool program
     std::printf("plans:\n");
     for (size_t i = 0; i < all.cases.size(); ++i)
         if (!rows[i].plan.isEmpty())
-            std::printf("  page %d %s: %s\n", all.cases[i].page, all.cases[i].month ? "month" : "none",
+            std::printf("  page %d %s: %s\n", all.cases[i].page, filterName(all.cases[i].filter),
                         qPrintable(rows[i].plan));
     return met;
 }
@@ -361,7 +378,7 @@ int main(int argc, char** argv) {
     std::printf("patients: %d, month: %s to %s\n", run.args.patients,
                 qPrintable(all.from.toString(Qt::ISODate)), qPrintable(all.until.toString(Qt::ISODate)));
 
-    prepareCases(*floorTr, &all);
+    prepareCases(*floorTr, &all, run.args.extra);
     const QTemporaryDir work;
     Grouping grouping;
     grouping.csvPath = work.filePath(QStringLiteral("gruplu.csv"));

@@ -4,7 +4,6 @@
 #include "data/data_source.h"
 #include "data/dataset.h"
 #include "data/memory_record.h"
-#include "fb/statement.h"
 #include "patients/hasta_karti.h"
 #include "session/rights.h"
 #include "widgets/buttons.h"
@@ -51,16 +50,6 @@ QLineEdit* dateBox(data::MemoryRecord& filters, const QString& field, QWidget* p
     edit->setObjectName(field);
     edit->setFixedWidth(90);
     return edit;
-}
-
-// The names a dataset would give the statement's columns, from the statement prepared.
-QStringList fieldNamesOf(const QString& sql, fb::Transaction& tr) {
-    fb::Statement prepared(tr, sql);
-    prepared.prepare();
-    QStringList columns;
-    for (const fb::ColumnInfo& c : prepared.columns())
-        columns << c.name;
-    return data::fieldNames(columns);
 }
 
 } // namespace
@@ -206,9 +195,7 @@ void ReportPage::query(Query query) {
     filters_.post();
     data::Dataset& ds = *dataset_;
     ds.close();
-    Statement s = build(number_, filters_, query);
-    if (steers(number_, filters_))
-        s = steered(number_, s, fieldNamesOf(s.sql, ds.transaction()));
+    const Statement s = forServer(number_, filters_, build(number_, filters_, query));
     ds.setSelectSql(s.sql);
     for (const auto& [name, value] : s.params)
         ds.setParam(name, value);

@@ -349,49 +349,38 @@ Statement build(int page, const data::MemoryRecord& filters, Query query) {
     return s;
 }
 
-bool steers(int page, const data::MemoryRecord& filters) {
-    return page >= 2 && page <= 8 && !hasDateRange(filters);
-}
-
-Statement steered(int page, const Statement& written, const QStringList& fieldNames) {
+Statement forServer(int page, const data::MemoryRecord& filters, const Statement& written) {
+    if (page < 2 || page > 8)
+        return written;
     const QStringList lines = head(page);
     const QString headText = lines.join(QString());
     const QString order = QLatin1String(kOrder);
     Q_ASSERT(written.sql.startsWith(headText) && written.sql.endsWith(order));
     const QString conditions =
         written.sql.mid(headText.size(), written.sql.size() - headText.size() - order.size());
-
     qsizetype from = 0;
     while (!lines[from].trimmed().startsWith(QLatin1String("from "), Qt::CaseInsensitive))
         ++from;
     const QString records = lines[from].trimmed().mid(5).trimmed();
+
+    bool patientCondition = false;
+    for (const Condition c : {C::Name, C::Owner, C::Type, C::Species})
+        patientCondition = patientCondition || (reports::conditions(page).contains(c) &&
+                                                !filters.value(QLatin1String(definition(c).field)).isNull());
+    if (!patientCondition)
+        return {headText + conditions + QStringLiteral(" order by %1.ID").arg(records), written.params};
+
+    // A missing patient's columns are null and match no condition, so records without a patient are
+    // not listed then: an inner join from the patients gives the same rows. "+ 0" keeps the server from
+    // reaching each record's patient through its key, so it reads the patients and looks up their records.
     QString selectList, joins;
     for (qsizetype i = 0; i < from; ++i)
         selectList += lines[i];
     for (qsizetype i = from + 1; i + 1 < lines.size(); ++i)
         if (!lines[i].contains(QLatin1String("join hasta on"), Qt::CaseInsensitive))
             joins += lines[i];
-    const QString whereStart = lines.last();
-
-    // "+ 0" keeps the server from reaching the patient through each record: it walks the patients
-    // in name order (the order needs no sort then) and each patient's records through their index.
-    const QString byName =
-        selectList + QStringLiteral(" from hasta join %1 on (%1.HASTA_ID = hasta.ID + 0) ").arg(records) +
-        joins + whereStart + conditions + order;
-    const QString noPatient = headText + QStringLiteral(" and %1.HASTA_ID is null").arg(records) + conditions;
-    const QString patientGone =
-        headText + QStringLiteral(" and %1.HASTA_ID is not null and hasta.ID is null").arg(records) +
-        conditions;
-
-    QStringList quoted;
-    for (const QString& name : fieldNames)
-        quoted << u'"' + name.toUpper() + u'"';
-    const QString columns = quoted.join(QStringLiteral(", "));
-    const auto part = [&columns](const QString& select, const char* alias) {
-        return QStringLiteral("select * from (%1) as %2 (%3)").arg(select, QLatin1String(alias), columns);
-    };
-    return {part(noPatient, "NO_PATIENT") + QStringLiteral(" union all ") + part(byName, "BY_NAME") +
-                QStringLiteral(" union all ") + part(patientGone, "PATIENT_GONE"),
+    return {selectList + QStringLiteral(" from hasta join %1 on (%1.HASTA_ID = hasta.ID + 0) ").arg(records) +
+                joins + lines.last() + conditions,
             written.params};
 }
 

@@ -55,18 +55,17 @@ QList<Condition> conditions(int page);
 // The statement for the filters as they stand in the record (see makeFilterRecord).
 Statement build(int page, const data::MemoryRecord& filters, Query query = Query::Page);
 
-// Pages 2 to 8 list records, and their statement joins every record to its patient and sorts the
-// whole join by name before the first row can arrive. What the server runs instead gives the same
-// rows, the first at once: the records without a patient (null names come first), then the patients
-// walked along their name index, each with its records, then the records whose patient no longer
-// exists. Only those last ones arrive later than the written order puts them; the grid sorts the
-// rows by record ID anyway. `fieldNames` are the names the written statement's columns get in a
-// dataset (data::fieldNames), which the parts of the union must carry.
-// A date range runs as written: the server then reads only the range's records through their date
-// index, which walking every patient would lose; the sort of those few is quick. Page 1 and 9 list
-// the patients themselves and run as written too.
-bool steers(int page, const data::MemoryRecord& filters);
-Statement steered(int page, const Statement& written, const QStringList& fieldNames);
+// The statement the page's dataset runs, from the written one (build(), which stays as it is). Pages
+// 2 to 8 show their records by record ID whatever order the statement gives, and their rows reach no
+// user any other way (the export writes the grid as shown), so:
+// - as a rule the server is asked for the grid's order: it walks the records along their key with no
+//   sort, and the first rows to arrive are already the grid's top rows;
+// - with a condition on the patient (name, owner, patient type, species), only records of the
+//   patients that meet it can come, and finding them among all records takes long: the server reads
+//   the patients instead, and each one's records through their index, with no sort. Those rows arrive
+//   patient by patient and the grid puts them in their places as they come.
+// Pages 1 and 9 show the statement's own order and run as written.
+Statement forServer(int page, const data::MemoryRecord& filters, const Statement& written);
 
 // The filter record Tbl_Sorgu shared by every page's editors.
 std::unique_ptr<data::MemoryRecord> makeFilterRecord(QObject* parent = nullptr);

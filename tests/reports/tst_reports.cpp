@@ -159,8 +159,8 @@ class TestReports : public QObject {
     void conditions_data();
     void conditions();
     void statementOfTheVaccinationExample();
-    void serverRunsTheSameRowsInNameOrder_data();
-    void serverRunsTheSameRowsInNameOrder();
+    void serverRunsTheSameRowsInTheShownOrder_data();
+    void serverRunsTheSameRowsInTheShownOrder();
     void hostileInputSelectsNothingMore();
     void turkishLettersTyped();
     void codesMatchInEitherCase_data();
@@ -371,7 +371,7 @@ void TestReports::statementOfTheVaccinationExample() {
     tr.commit();
 }
 
-void TestReports::serverRunsTheSameRowsInNameOrder_data() {
+void TestReports::serverRunsTheSameRowsInTheShownOrder_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<Filters>("filters");
     for (int page = 2; page <= 8; ++page) {
@@ -379,15 +379,20 @@ void TestReports::serverRunsTheSameRowsInNameOrder_data() {
         QTest::addRow("%d: dates", page)
             << page << Filters{{"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 4, 10)}};
         QTest::addRow("%d: name", page) << page << Filters{{"HASTA_ADI", "o"}};
+        QTest::addRow("%d: owner", page) << page << Filters{{"HASTA_SAHIBI", "kaya"}};
+        QTest::addRow("%d: name and dates", page)
+            << page
+            << Filters{{"HASTA_ADI", "o"}, {"ftarih", QDate(2025, 3, 1)}, {"etarih", QDate(2025, 3, 20)}};
         QTest::addRow("%d: species", page) << page << Filters{{"TURU", 1}};
+        QTest::addRow("%d: patient type", page) << page << Filters{{"TIPI", 1}};
     }
 }
 
 // The statement the server runs for pages 2 to 8 against the written one, over every column: the same
-// rows, and the same names in the same order, where patients share a name, a patient has none, a
-// record has no patient and another's patient is gone (record 4, patient 99). The only difference
-// allowed: the records of a patient that is gone arrive last instead of first.
-void TestReports::serverRunsTheSameRowsInNameOrder() {
+// rows where patients share a name, a patient has none, a record has no patient and another's patient
+// is gone (records 4 and 64, patient 99). Without a condition on the patient they arrive in the order
+// the grid shows them, by record id, so the first rows on screen are already the top of the final list.
+void TestReports::serverRunsTheSameRowsInTheShownOrder() {
     QFETCH(int, page);
     QFETCH(Filters, filters);
     const char* tables[] = {"ASI_KARTI",  "MUAYENE",         "PARAZIT_KARTI", "TAHLIL_KARTI",
@@ -395,28 +400,31 @@ void TestReports::serverRunsTheSameRowsInNameOrder() {
     QStringList more{"INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (60, 'Boncuk', 1)",
                      "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (61, NULL, 1)",
                      "INSERT INTO HASTA (ID, HASTA_ADI, TUR_ID) VALUES (62, 'boncuk', 2)"};
-    for (const char* table : tables)
+    QStringList less;
+    for (const char* table : tables) {
         for (const auto& [id, patient] :
-             {std::pair{60, "60"}, {61, "61"}, {62, "62"}, {63, "NULL"}, {64, "60"}})
+             {std::pair{60, "62"}, {61, "61"}, {62, "60"}, {63, "NULL"}, {64, "99"}, {65, "60"}})
             more << QStringLiteral("INSERT INTO %1 (ID, HASTA_ID, TARIH) VALUES (%2, %3, '2025-03-20')")
                         .arg(QLatin1String(table))
                         .arg(id)
                         .arg(QLatin1String(patient));
-    fb::Transaction tr(session_->clinic().Database);
-    for (const QString& sql : more)
-        fb::Statement(tr, sql).execute();
+        less << QStringLiteral("DELETE FROM %1 WHERE ID >= 60").arg(QLatin1String(table));
+    }
+    less << QStringLiteral("DELETE FROM HASTA WHERE ID >= 60");
+    folder_->exec(more);
+    const auto removeThem = qScopeGuard([&] { folder_->exec(less); });
 
     auto record = reports::makeFilterRecord();
     record->open();
     for (auto it = filters.begin(); it != filters.end(); ++it)
         record->setValue(it.key(), it.value());
     const reports::Statement written = reports::build(page, *record);
-    QCOMPARE(reports::steers(page, *record), !filters.contains("ftarih")); // a range runs as written
     struct Result {
         QStringList rows, names;
-        QList<int> gone; // positions of the records whose patient is gone
+        Ids ids;
     };
-    const auto run = [&tr](const reports::Statement& s, QStringList* fieldNames) {
+    fb::Transaction tr(session_->clinic().Database);
+    const auto run = [&tr](const reports::Statement& s) {
         fb::Statement st(tr, s.sql);
         st.prepare();
         for (const auto& [name, value] : s.params)
@@ -424,41 +432,51 @@ void TestReports::serverRunsTheSameRowsInNameOrder() {
         QStringList columns;
         for (const fb::ColumnInfo& c : st.columns())
             columns << c.name;
-        if (fieldNames)
-            *fieldNames = data::fieldNames(columns);
-        const int name = int(columns.indexOf("HASTA_ADI")), patient = int(columns.indexOf("HASTA_ID"));
+        const int name = int(columns.indexOf("HASTA_ADI")), id = int(columns.indexOf("ID"));
         st.execute();
         Result r;
         while (st.fetch()) {
             QStringList cells;
             for (int c = 0; c < columns.size(); ++c)
                 cells << (st.value(c).isNull() ? QStringLiteral("<null>") : st.value(c).toString());
-            if (cells[patient] == QLatin1String("99"))
-                r.gone << int(r.rows.size());
             r.rows << cells.join(u'|');
             r.names << cells[name];
+            r.ids << st.value(id).toInt();
         }
         return r;
     };
-    QStringList fieldNames;
-    const Result before = run(written, &fieldNames);
-    const Result after = run(reports::steered(page, written, fieldNames), nullptr);
-    tr.rollback();
+    const Result before = run(written);
+    const Result after = run(reports::forServer(page, *record, written));
+    tr.commit();
 
-    QVERIFY(!before.rows.isEmpty() || !filters.contains("HASTA_ADI"));
+    QVERIFY(!before.rows.isEmpty());
     QStringList rowsBefore = before.rows, rowsAfter = after.rows;
     rowsBefore.sort();
     rowsAfter.sort();
     QCOMPARE(rowsAfter, rowsBefore);
-    QStringList expected = before.names;
-    for (qsizetype i = before.gone.size() - 1; i >= 0; --i)
-        expected.removeAt(before.gone[i]);
-    for (qsizetype i = 0; i < before.gone.size(); ++i)
-        expected << QStringLiteral("<null>");
-    QCOMPARE(after.names, expected);
+    // A condition on the patient (page 6 has no patient-type filter) reads the patients first.
+    const bool byPatient = filters.contains("HASTA_ADI") || filters.contains("HASTA_SAHIBI") ||
+                           filters.contains("TURU") || (filters.contains("TIPI") && page != 6);
+    if (!byPatient)
+        QCOMPARE(after.ids, sorted(before.ids));
     if (filters.isEmpty()) // every kind of row is there: shared names, no name, no patient, patient gone
-        QVERIFY(before.names.count("<null>") == 3 && before.gone.size() == 1 &&
-                before.names.count("Boncuk") == 3);
+        QVERIFY(before.names.count("<null>") == 4 && before.names.count("Boncuk") == 3 &&
+                before.names.count("boncuk") == 1);
+
+    Ids shown, arrived;
+    onPage(page, [&](TFrm_Raporlar* screen, reports::ReportPage* p) {
+        for (auto it = filters.begin(); it != filters.end(); ++it)
+            screen->filters().setValue(it.key(), it.value());
+        GuiDriver::click(p, QStringLiteral("btnSorgula"));
+        shown = shownIds(*p);
+        data::Dataset& ds = p->dataset();
+        for (int row = 0; row < ds.fetchedCount(); ++row)
+            arrived << ds.value(row, ds.fieldIndex(QStringLiteral("ID"))).toInt();
+    });
+    QCOMPARE(shown, sorted(before.ids));
+    QCOMPARE(sorted(arrived), shown);
+    if (!byPatient)
+        QCOMPARE(arrived, shown);
 }
 
 // Every text filter of every page: no error, no row more than the text itself selects, nothing
