@@ -47,6 +47,10 @@ const KeyCondition kKeyConditions[] = {
 const char kOnlyLiving[] = "  and hasta.OLUM_TARIHI is null";
 const char kOnlyDead[] = "  and not hasta.OLUM_TARIHI is null";
 const char kOrder[] = " order by HASTA_ADI collate pxw_turk";
+// With a condition typed or chosen, few patients match: the server sorts them for less than walking the
+// whole name index and reading every patient in its order (0.15 s against 0.4 s at 100,000 patients),
+// and a second key keeps it from walking. Equal names come in ID order, as the index gives them.
+const char kThenById[] = ", hasta.ID";
 
 } // namespace
 
@@ -76,16 +80,20 @@ Statement build(const Values& values) {
         s.sql += QString::fromUtf8(c.fragment) + textParam(name, pattern);
         s.params.append({name, pattern});
     }
+    bool narrowed = !s.params.isEmpty();
     for (const KeyCondition& c : kKeyConditions) {
         const QVariant& key = values.*c.value;
         if (!key.isNull())
             s.sql += QLatin1String(c.fragment) + QString::number(key.toLongLong());
+        narrowed = narrowed || !key.isNull();
     }
     if (values.dead == QLatin1String("True"))
         s.sql += QLatin1String(kOnlyLiving);
     else if (values.dead == QLatin1String("False"))
         s.sql += QLatin1String(kOnlyDead);
     s.sql += QLatin1String(kOrder);
+    if (narrowed)
+        s.sql += QLatin1String(kThenById);
     return s;
 }
 
