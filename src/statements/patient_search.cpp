@@ -47,10 +47,12 @@ const KeyCondition kKeyConditions[] = {
 const char kOnlyLiving[] = "  and hasta.OLUM_TARIHI is null";
 const char kOnlyDead[] = "  and not hasta.OLUM_TARIHI is null";
 const char kOrder[] = " order by HASTA_ADI collate pxw_turk";
-// With a condition typed or chosen, few patients match: the server sorts them for less than walking the
+// A text of a few letters typed, few patients match: the server sorts them for less than walking the
 // whole name index and reading every patient in its order (0.15 s against 0.4 s at 100,000 patients),
-// and a second key keeps it from walking. Equal names come in ID order, as the index gives them.
+// and a second key keeps it from walking. Equal names come in ID order, as the index gives them. A
+// letter or two, or a species alone, match so many that walking shows the first rows at once.
 const char kThenById[] = ", hasta.ID";
+constexpr int kNarrowingLetters = 3;
 
 } // namespace
 
@@ -71,6 +73,7 @@ QString likePattern(const QString& text, QString (*fold)(QStringView)) {
 Statement build(const Values& values) {
     Statement s;
     s.sql = kHead.join(QString()) + QStringLiteral(" where 1=1 ");
+    bool narrowed = false;
     for (const TextCondition& c : kTextConditions) {
         const QString& text = values.*c.value;
         if (text.isEmpty())
@@ -79,13 +82,12 @@ Statement build(const Values& values) {
         const QString pattern = likePattern(text, c.fold);
         s.sql += QString::fromUtf8(c.fragment) + textParam(name, pattern);
         s.params.append({name, pattern});
+        narrowed = narrowed || text.size() >= kNarrowingLetters;
     }
-    bool narrowed = !s.params.isEmpty();
     for (const KeyCondition& c : kKeyConditions) {
         const QVariant& key = values.*c.value;
         if (!key.isNull())
             s.sql += QLatin1String(c.fragment) + QString::number(key.toLongLong());
-        narrowed = narrowed || !key.isNull();
     }
     if (values.dead == QLatin1String("True"))
         s.sql += QLatin1String(kOnlyLiving);

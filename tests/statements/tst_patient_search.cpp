@@ -120,15 +120,18 @@ void TestPatientSearch::fragmentsInOrder() {
                         "  and replace(upper(KIMLIK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(3).arg(3) +
                         "  and replace(upper(KULAK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(4).arg(3) +
                         "  and hasta.HASTA_TIPI = 2  and hasta.TUR_ID = 7  and hasta.OLUM_TARIHI is null" +
-                        order + ", hasta.ID");
+                        order);
     QCOMPARE(s.params.size(), 4);
     QCOMPARE(s.params[3].second.toString(), QStringLiteral("%D%"));
 
     s = patientsearch::build({{}, "x", {}, {}, {}, {}, "False"});
     QCOMPARE(s.sql, head + "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE" + pattern.arg(1).arg(3) +
-                        "  and not hasta.OLUM_TARIHI is null" + order + ", hasta.ID");
-    // A chosen key narrows as much as a typed text.
-    QCOMPARE(patientsearch::build({{}, {}, {}, {}, {}, 3, {}}).sql, head + "  and hasta.TUR_ID = 3" + order + ", hasta.ID");
+                        "  and not hasta.OLUM_TARIHI is null" + order);
+    // A name typed narrows enough for the server to sort the matches; a species alone does not.
+    QCOMPARE(patientsearch::build({{}, {}, {}, {}, {}, 3, {}}).sql, head + "  and hasta.TUR_ID = 3" + order);
+    QCOMPARE(patientsearch::build({{}, "Ali", {}, {}, {}, {}, {}}).sql,
+             head + "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE" + pattern.arg(1).arg(5) + order +
+                 ", hasta.ID");
     QCOMPARE(patientsearch::build({{}, {}, {}, {}, {}, {}, "true"}).sql, head + order); // exactly "True"
 }
 
