@@ -30,7 +30,7 @@ namespace {
 constexpr int kFilterDelayMs = 300;
 constexpr int kPullPassMs = 100;
 constexpr int kPassPerCatchUp = 8;
-constexpr int kLongestPassMs = 400; // a click waits no longer than this while a long list loads
+constexpr int kLongestPassMs = 500; // a click waits no longer than this while a long list loads
 
 // Selected rows keep one colour in all three bands, whichever has the focus.
 void shareHighlight(QWidget* w) {
@@ -247,7 +247,7 @@ void DataGrid::setModel(QAbstractItemModel* model) {
 // Each pass of the event loop repaints all three bands, rows below the screen or not; once the screen
 // is full, a pass takes several slices, still short enough for scrolling and typing to keep up. The
 // views learn of a pass's rows once: each notice costs them (and a sorted merge) the whole list, so a
-// pass lasts several times what the views took to catch up with the last one, within 0.4 s.
+// pass lasts several times what the views took to catch up with the last one, within half a second.
 void DataGrid::pullRows() {
     QElapsedTimer t;
     t.start();
