@@ -2,12 +2,12 @@
 
 #include "catalogues/catalogue_grid_window.h"
 #include "data/clinic_module.h"
+#include "documents/documents.h"
 #include "patients/clinical_kind.h"
 #include "patients/clinical_tab.h"
 #include "patients/documents_tab.h"
 #include "patients/kayit_bilgisi.h"
 #include "patients/patient_records.h"
-#include "documents/documents.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "widgets/bound_editors.h"
@@ -311,14 +311,13 @@ QTabWidget* TFrm_Hasta_Karti::buildDetailPages() {
         details_->addTab(new LazyPage(std::move(make), details_), caption);
     };
     later(
-        [this](QWidget* page) {
-            data::Dataset& card = m_.Tbl_Hasta_Karti;
-            return sideBySide(page, {fieldGrid(card, ownerLeft(), page), fieldGrid(card, ownerRight(), page)});
+        [&card](QWidget* page) {
+            return sideBySide(page,
+                              {fieldGrid(card, ownerLeft(), page), fieldGrid(card, ownerRight(), page)});
         },
         QStringLiteral("Hasta Sahibi Bilgileri"));
     later(
-        [this](QWidget* page) {
-            data::Dataset& card = m_.Tbl_Hasta_Karti;
+        [&card](QWidget* page) {
             auto* deathGroup = new QGroupBox(QStringLiteral(" Ölüm Bilgileri "), page);
             (new QVBoxLayout(deathGroup))->addWidget(fieldGrid(card, death(), deathGroup));
             auto* vetGroup = new QGroupBox(QStringLiteral(" Önceki Veteriner Hekim Bilgileri "), page);
@@ -328,9 +327,9 @@ QTabWidget* TFrm_Hasta_Karti::buildDetailPages() {
         QStringLiteral("Diğer Bilgiler"));
     for (const auto& history : kHistories) {
         later(
-            [this, history](QWidget* page) {
+            [&card, history](QWidget* page) {
                 QWidget* memo = form::makeEditor(
-                    m_.Tbl_Hasta_Karti, {.caption = history.caption, .field = history.field, .editor = Editor::Memo}, page);
+                    card, {.caption = history.caption, .field = history.field, .editor = Editor::Memo}, page);
                 memo->setMinimumHeight(0);
                 memo->setMaximumHeight(QWIDGETSIZE_MAX);
                 return memo;
