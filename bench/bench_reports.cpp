@@ -314,12 +314,12 @@ bool printTable(const Cases& all, const std::vector<Figures>& rows, bool program
             missed << QStringLiteral("first 0.2 s");
         if (allRows > 1.3 * floorAll)
             missed << QStringLiteral("all 1.3 x");
-        if (c.filter == Filter::Month && (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
+        if (c.filter == Filter::Month &&
+            (naturalScanOfRecords(f.plan, c.page) || (!program && !usesDateIndex(f.plan, c.page))))
             missed << QStringLiteral("date index");
         met = met && missed.isEmpty();
-        std::printf("%-4d %-7s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page,
-                    filterName(c.filter), f.rows, first, floorFirst, allRows, ownFloor, written,
-                    allRows / floorAll,
+        std::printf("%-4d %-7s %8d %8.4f %8.4f %8.4f %8.4f %8.4f %8.2f  %s\n", c.page, filterName(c.filter),
+                    f.rows, first, floorFirst, allRows, ownFloor, written, allRows / floorAll,
                     missed.isEmpty() ? "met" : qPrintable(QStringLiteral("MISSED ") + missed.join(u',')));
         if (f.rows != f.floorRows || (f.shownFirst == 0 && f.rows > 0))
             std::printf("  ROWS DIFFER: the floor fetched %d, the grid holds %d, %d at first\n", f.floorRows,

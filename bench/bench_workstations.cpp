@@ -1,6 +1,6 @@
 // Many desks on one server: for each count of desks given (1 and 5 by default, a short run; the full
-// run is 1,5,10,20), that many processes of this program sign in through the login window to one practice on the
-// loopback server and each does a practice's day for a fixed time, paced as a person works: a patient
+// run is 1,5,10,20), that many processes of this program sign in through the login window to one practice on
+// the loopback server and each does a practice's day for a fixed time, paced as a person works: a patient
 // found with the quick search, the card opened with "Değiştir", a vaccination added and the card
 // saved (or left with "İptal"), the reminder window's "Bugün", a report page of this month's
 // vaccinations. Some of the desks work on the same three patients, so their saves really meet. The
@@ -171,7 +171,8 @@ QList<msg::testing::Shown> Desk::newMessages() {
 // Messages nobody expected: each an error of the operation.
 void Desk::errorsSince(const char* where) {
     for (const auto& m : newMessages())
-        line({QStringLiteral("error"), QLatin1String(where), oneLine(m.title + ": " + m.text + " " + m.detail)});
+        line({QStringLiteral("error"), QLatin1String(where),
+              oneLine(m.title + ": " + m.text + " " + m.detail)});
 }
 
 void Desk::guarded(const char* what, const std::function<void()>& work) {
@@ -315,7 +316,8 @@ void Desk::visit() {
         if (list.value(r, list.fieldIndex(QStringLiteral("ID"))).toInt() == p.id)
             row = r;
     if (row < 0) {
-        line({QStringLiteral("error"), QStringLiteral("search"), QStringLiteral("patient %1 not found").arg(p.id)});
+        line({QStringLiteral("error"), QStringLiteral("search"),
+              QStringLiteral("patient %1 not found").arg(p.id)});
         return;
     }
     think();
@@ -366,7 +368,8 @@ bool Desk::addVaccination(TFrm_Hasta_Karti& card, const QString& mark, int patie
     bool saved = false;
     modal::testing::onNextShown([&](QDialog* editor) {
         data::Dataset& list = m.Tbl_Asi_Karti;
-        list.setValue(QStringLiteral("ASI_TANIM_ID"), m.Tbl_Asi_Tanim.value(0, m.Tbl_Asi_Tanim.fieldIndex("ID")));
+        list.setValue(QStringLiteral("ASI_TANIM_ID"),
+                      m.Tbl_Asi_Tanim.value(0, m.Tbl_Asi_Tanim.fieldIndex("ID")));
         list.setValue(QStringLiteral("PERSONEL_ID"),
                       m.Tbl_Lkp_Personel.value(0, m.Tbl_Lkp_Personel.fieldIndex("ID")));
         list.setValue(QStringLiteral("SONRAKI_ASI"), kFollowUpDays);
@@ -411,7 +414,8 @@ void Desk::saveCard(TFrm_Hasta_Karti& card, const QString& mark, int patient) {
         }
         const QList<msg::testing::Shown> told = newMessages();
         if (told.isEmpty())
-            line({QStringLiteral("error"), QStringLiteral("card save"), QStringLiteral("refused in silence")});
+            line(
+                {QStringLiteral("error"), QStringLiteral("card save"), QStringLiteral("refused in silence")});
         for (const auto& m : told)
             line({isConflictText(m.text) ? QStringLiteral("refusal") : QStringLiteral("error"),
                   QStringLiteral("card save"), oneLine(m.text)});
@@ -478,9 +482,9 @@ bool copyFile(const QString& from, const QString& to) {
     QFile::remove(to);
     if (!QFile::copy(from, to))
         return false;
-    return QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                         QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                         QFileDevice::WriteOther);
+    return QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                         QFileDevice::ReadOther | QFileDevice::WriteOther);
 }
 
 // The generated practice copied once into the server's data folder (copying the closed files is far
@@ -490,7 +494,8 @@ QString serverPractice(int patients) {
     const QString source = QFileInfo(local.companyDatabase).absolutePath();
     const QString folder = serverData() + QStringLiteral("/molvena-bench-workstations-%1").arg(patients);
     if (!QFileInfo::exists(folder + QStringLiteral("/company.txt"))) {
-        std::printf("copying the practice of %d patients onto the server: %s\n", patients, qPrintable(folder));
+        std::printf("copying the practice of %d patients onto the server: %s\n", patients,
+                    qPrintable(folder));
         std::fflush(stdout);
         const QString part = folder + QStringLiteral(".part");
         QDir(part).removeRecursively();
@@ -618,12 +623,13 @@ Outcome runDesks(const QString& folder, int desks, const Options& o, const QStri
     for (int d = 0; d < desks; ++d) {
         const QString log = logDir + QStringLiteral("/desk-%1-%2.log").arg(desks).arg(d);
         logs << log;
-        QStringList args{QStringLiteral("--desk"),     QString::number(d),
-                         QStringLiteral("--folder"),   folder,
-                         QStringLiteral("--log"),      log,
-                         QStringLiteral("--mark"),     markPrefix,
-                         QStringLiteral("--seconds"),  QString::number(o.seconds),
-                         QStringLiteral("--think"),    QStringLiteral("%1-%2").arg(o.thinkMin).arg(o.thinkMax)};
+        QStringList args{
+            QStringLiteral("--desk"),    QString::number(d),
+            QStringLiteral("--folder"),  folder,
+            QStringLiteral("--log"),     log,
+            QStringLiteral("--mark"),    markPrefix,
+            QStringLiteral("--seconds"), QString::number(o.seconds),
+            QStringLiteral("--think"),   QStringLiteral("%1-%2").arg(o.thinkMin).arg(o.thinkMax)};
         if (d < sharing) {
             QStringList ids;
             for (int id : shared)
@@ -723,15 +729,16 @@ struct Row {
 
 bool printRun(int desks, const Options& o, const Outcome& out, const Check& k, double serverCores,
               const std::map<int, Row>& floor, std::map<int, Row>* rows) {
-    std::printf("\n== %d desk%s, %d s each, think time %d-%d ms; desks on the %d shared patients: %d ==\n", desks,
-                desks == 1 ? "" : "s", o.seconds, o.thinkMin, o.thinkMax, kSharedPatients,
+    std::printf("\n== %d desk%s, %d s each, think time %d-%d ms; desks on the %d shared patients: %d ==\n",
+                desks, desks == 1 ? "" : "s", o.seconds, o.thinkMin, o.thinkMax, kSharedPatients,
                 desks == 1 ? 1 : qMax(2, int(std::lround(desks * o.shared))));
     std::printf("%-30s %6s %7s %8s %8s %9s  %s\n", "operation", "count", "ops/s", "p50 s", "p95 s",
                 "p95/1desk", "goal 2 x");
     bool met = true;
     for (int op = 0; op < int(kOperations.size()); ++op) {
         const std::vector<double>& t = out.times.count(op) ? out.times.at(op) : std::vector<double>{};
-        const Row r{int(t.size()), double(t.size()) / qMax(1.0, out.wall), percentile(t, 0.5), percentile(t, 0.95)};
+        const Row r{int(t.size()), double(t.size()) / qMax(1.0, out.wall), percentile(t, 0.5),
+                    percentile(t, 0.95)};
         (*rows)[op] = r;
         QString ratio = QStringLiteral("-"), verdict;
         if (floor.count(op) && floor.at(op).p95 > 0 && r.count > 0) {
@@ -760,14 +767,15 @@ bool printRun(int desks, const Options& o, const Outcome& out, const Check& k, d
     std::printf("errors: %d\n", int(out.errors.size()));
     for (const QString& e : out.errors.mid(0, 10))
         std::printf("  %s\n", qPrintable(e));
-    std::printf("database: %d saves told done, %d found once or more (%d lost, %d twice, %d on another patient, "
-                "%d without their one follow-up); %d rows of saves not told done (phantom); %d saves whose "
-                "end no desk told\n",
-                k.saved, k.present, k.lost, k.doubled, k.wrongPatient, k.noFollowUp, k.phantom, k.unknown);
-    std::printf("load: desks used %.2f cores of CPU, the server %.2f cores (machine: %d cores); %d of %d desks "
-                "ended cleanly\n",
-                out.clientCpu / qMax(1.0, out.wall), serverCores, QThread::idealThreadCount(), out.desksDone,
-                desks);
+    std::printf(
+        "database: %d saves told done, %d found once or more (%d lost, %d twice, %d on another patient, "
+        "%d without their one follow-up); %d rows of saves not told done (phantom); %d saves whose "
+        "end no desk told\n",
+        k.saved, k.present, k.lost, k.doubled, k.wrongPatient, k.noFollowUp, k.phantom, k.unknown);
+    std::printf(
+        "load: desks used %.2f cores of CPU, the server %.2f cores (machine: %d cores); %d of %d desks "
+        "ended cleanly\n",
+        out.clientCpu / qMax(1.0, out.wall), serverCores, QThread::idealThreadCount(), out.desksDone, desks);
     const bool sound = k.lost == 0 && k.doubled == 0 && k.wrongPatient == 0 && k.noFollowUp == 0 &&
                        k.phantom == 0 && k.unknown == 0 && conflict == int(out.refusalTexts.size()) &&
                        out.errors.isEmpty() && out.desksDone == desks;
@@ -806,12 +814,14 @@ int runParent(const QStringList& args) {
     t.start();
     const QString folder = serverPractice(o.patients);
     addDeskUsers(folder, *std::max_element(o.desks.begin(), o.desks.end()));
-    std::printf("practice of %d patients on the server (%s), ready in %.1f s\n", o.patients, qPrintable(folder),
-                t.elapsed() / 1000.0);
-    std::printf("each desk, round after round: four patients, each found by name and owner and its card opened "
-                "(then 70%% of them a vaccination added and the card saved, else İptal), a reminder tab's Bugün, "
-                "report page 2 for this month; think time between clicks. Times: click to rows painted / card painted "
-                "/ window closed\n");
+    std::printf("practice of %d patients on the server (%s), ready in %.1f s\n", o.patients,
+                qPrintable(folder), t.elapsed() / 1000.0);
+    std::printf(
+        "each desk, round after round: four patients, each found by name and owner and its card opened "
+        "(then 70%% of them a vaccination added and the card saved, else İptal), a reminder tab's Bugün, "
+        "report page 2 for this month; think time between clicks. Times: click to rows painted / card "
+        "painted "
+        "/ window closed\n");
     std::fflush(stdout);
     const QString run = QString::number(QDateTime::currentSecsSinceEpoch(), 36).toUpper();
     // Kept: each desk's log tells what it did and saw when a figure needs explaining.

@@ -8,23 +8,23 @@
 #include "app/hakkinda.h"
 #include "app/main_menus.h"
 #include "app/patient_list_columns.h"
-#include "statements/patient_search.h"
 #include "app/quick_search_panel.h"
 #include "catalogues/catalogue_lists.h"
 #include "data/clinic_module.h"
 #include "data/memory_record.h"
-#include "mail/eposta_ayarlari.h"
+#include "documents/documents.h"
+#include "documents/tarih.h"
 #include "fb/db_error.h"
+#include "mail/eposta_ayarlari.h"
 #include "patients/hasta_karti.h"
 #include "patients/patient_records.h"
 #include "reminders/hatirlatma.h"
-#include "documents/documents.h"
-#include "documents/tarih.h"
 #include "reports/raporlar.h"
 #include "session/rights.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
 #include "settings/ini_file.h"
+#include "statements/patient_search.h"
 #include "version.h"
 #include "widgets/data_grid.h"
 #include "widgets/formats.h"
@@ -188,9 +188,8 @@ void TFRMANAFORM::buildToolBar() {
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar_->addWidget(spacer);
     toolBar_->addSeparator();
-    QAction* exit =
-        toolBar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton),
-                            QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::exitProgram);
+    QAction* exit = toolBar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton),
+                                        QStringLiteral("Programdan Çıkış"), this, &TFRMANAFORM::exitProgram);
     exit->setObjectName(QStringLiteral("Programdan_Cikis"));
 }
 

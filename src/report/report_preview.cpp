@@ -469,7 +469,8 @@ bool ReportPreview::quickExport() {
     const QString folder = lastExportFolder();
     if (folder.isEmpty())
         return exportAs(kind.format);
-    const QString path = QDir(folder).filePath(filedlg::fileStem(source_.title) + QLatin1Char('.') + kind.suffix);
+    const QString path =
+        QDir(folder).filePath(filedlg::fileStem(source_.title) + QLatin1Char('.') + kind.suffix);
     if (!writeWithProgress(kind.format, path)) {
         msg::error(this, QStringLiteral("Dosya yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
         return false;

@@ -35,8 +35,8 @@ struct PreviewSource {
 // The report preview: print (the default printer unless another is picked), page setup, zoom
 // (opens at 100 %), page navigation, find, the outline of the report's headings, export to every
 // format of report_export.h with a progress indication, quick export (the last format, to the last
-// folder), save and open of the prepared report, e-mail of a PDF by SMTP, the template's editor, and the tools
-// menu (the report's facts, the quick export's settings). Shown modally.
+// folder), save and open of the prepared report, e-mail of a PDF by SMTP, the template's editor, and the
+// tools menu (the report's facts, the quick export's settings). Shown modally.
 class ReportPreview : public QDialog {
     Q_OBJECT
   public:

@@ -12,7 +12,7 @@ void takePlaceInFocusOrder(QWidget* page, QWidget* content) {
     while (before != page && before->focusPolicy() == Qt::NoFocus)
         before = before->previousInFocusChain();
     if (before == page)
-        return; // nothing in the window takes focus before it
+        return;              // nothing in the window takes focus before it
     QList<QWidget*> inOrder; // the content's parts may have been made in any order, so walk the window
     QWidget* window = page->window();
     for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())

@@ -38,13 +38,16 @@ QString tokens(const QString& text) {
 // title, the patient's table with a table and the photograph inside it, and one long table of
 // examinations (a heading row, then `rows` rows of a date, a text, a decimal and a grouped number).
 ReportDocument historyLike(int rows) {
-    const QString header = QStringLiteral("<table width=\"100%\"><tr><td width=\"60%\"><b>") + kPractice +
-                           QStringLiteral("</b></td><td align=\"right\">Tel: 0312 555 12 34</td></tr></table>");
+    const QString header =
+        QStringLiteral("<table width=\"100%\"><tr><td width=\"60%\"><b>") + kPractice +
+        QStringLiteral("</b></td><td align=\"right\">Tel: 0312 555 12 34</td></tr></table>");
     const QString footer = tokens(QStringLiteral("<p align=\"right\">Sayfa {P} / {N}</p>"));
     QString body = QStringLiteral(
-        "<p align=\"center\" style=\"font-size:16pt; font-weight:bold; color:#1f5f8b;\">HASTA ÖZGEÇMİŞ RAPORU</p>"
+        "<p align=\"center\" style=\"font-size:16pt; font-weight:bold; color:#1f5f8b;\">HASTA ÖZGEÇMİŞ "
+        "RAPORU</p>"
         "<table width=\"100%\"><tr><td valign=\"top\">"
-        "<table width=\"100%\" border=\"1\"><tr><td width=\"38%\">Hastanın Adı</td><td><b>Şirin Gülüş</b></td></tr>"
+        "<table width=\"100%\" border=\"1\"><tr><td width=\"38%\">Hastanın Adı</td><td><b>Şirin "
+        "Gülüş</b></td></tr>"
         "<tr><td width=\"38%\">Doğum Tarihi</td><td>15.06.2021</td></tr>"
         "<tr><td width=\"38%\">Mikroçip No</td><td>900123456789012</td></tr></table>"
         "</td><td width=\"160\" align=\"center\"><img src=\"resim:1\" width=\"150\"></td></tr></table>"
@@ -77,13 +80,15 @@ Run run(const QString& program, const QStringList& args, const QString& folder =
         p.setWorkingDirectory(folder);
     p.start(program, args);
     const bool finished = p.waitForFinished(120000);
-    return {finished ? p.exitCode() : -1, p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return {finished ? p.exitCode() : -1, p.readAllStandardOutput(),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 // What tests/report/read_exports.py's reader of `kind` finds in the file.
 QJsonDocument reader(const char* kind, const QString& path) {
     const Run r = run(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(MOLVENA_SOURCE_DIR "/tests/report/read_exports.py"), QString::fromLatin1(kind), path});
+                      {QStringLiteral(MOLVENA_SOURCE_DIR "/tests/report/read_exports.py"),
+                       QString::fromLatin1(kind), path});
     if (r.exitCode != 0)
         qWarning("%s", qPrintable(r.err));
     return QJsonDocument::fromJson(r.out);
@@ -106,7 +111,8 @@ void everyRowOnce(const QMap<int, int>& seen) {
     QCOMPARE(seen.firstKey(), 1);
     QCOMPARE(seen.lastKey(), kRows);
     for (auto it = seen.begin(); it != seen.end(); ++it)
-        QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("row %1 seen %2 times").arg(it.key()).arg(it.value())));
+        QVERIFY2(it.value() == 1,
+                 qPrintable(QStringLiteral("row %1 seen %2 times").arg(it.key()).arg(it.value())));
 }
 
 } // namespace
@@ -137,7 +143,8 @@ class TestReportExports : public QObject {
 };
 
 void TestReportExports::initTestCase() {
-    if (run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")}).exitCode != 0)
+    if (run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")})
+            .exitCode != 0)
         QFAIL("python3-xlrd is missing: run scripts/install-deps");
     if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
         QFAIL("unrtf is missing: run scripts/install-deps");
@@ -192,7 +199,8 @@ void TestReportExports::xlsKeepsKindsRowsAndPages() {
                 patientSeen = row[c + 1].toArray()[1].toString() == QStringLiteral("Şirin Gülüş");
         }
         // The first examination: a date, the text, a decimal and a grouped number, each as its kind.
-        if (row.size() >= 4 && row[1].toArray()[1].toString() == QStringLiteral("Rutin kontrol 1 ") + kLetters) {
+        if (row.size() >= 4 &&
+            row[1].toArray()[1].toString() == QStringLiteral("Rutin kontrol 1 ") + kLetters) {
             QCOMPARE(row[0].toArray()[0].toInt(), 3); // date
             QCOMPARE(row[0].toArray()[1].toString(), QStringLiteral("2020-01-01 00:00:00"));
             QCOMPARE(row[2].toArray()[0].toInt(), 2); // number
@@ -274,8 +282,9 @@ void TestReportExports::rtfKeepsTextTablesPictureAndFrames() {
     QVERIFY(cells.contains(QStringLiteral("İmza: Dr. Çağrı Öğüt")));
     const int at = int(cells.indexOf(QStringLiteral("Rutin kontrol 7 ") + kLetters));
     QVERIFY(at > 0);
-    QCOMPARE(cells.mid(at - 1, 4), (QStringList{QStringLiteral("07.01.2020"), QStringLiteral("Rutin kontrol 7 ") + kLetters,
-                                                QStringLiteral("4,25"), QStringLiteral("1.234,50")}));
+    QCOMPARE(cells.mid(at - 1, 4),
+             (QStringList{QStringLiteral("07.01.2020"), QStringLiteral("Rutin kontrol 7 ") + kLetters,
+                          QStringLiteral("4,25"), QStringLiteral("1.234,50")}));
     everyRowOnce(examinations(cells));
     // The photograph as a PNG that Qt reads again at its size.
     const QJsonArray images = read[QStringLiteral("images")].toArray();
@@ -288,7 +297,8 @@ void TestReportExports::rtfKeepsTextTablesPictureAndFrames() {
     const QJsonDocument frames = reader("rtf-frames", path);
     QVERIFY2(frames[QStringLiteral("header")].toString().contains(kPractice),
              qPrintable(frames[QStringLiteral("header")].toString()));
-    QVERIFY2(frames[QStringLiteral("footer")].toString().contains(QStringLiteral("Sayfa <PAGE> 1 / <NUMPAGES> %1").arg(pages_)),
+    QVERIFY2(frames[QStringLiteral("footer")].toString().contains(
+                 QStringLiteral("Sayfa <PAGE> 1 / <NUMPAGES> %1").arg(pages_)),
              qPrintable(frames[QStringLiteral("footer")].toString()));
 }
 
@@ -380,7 +390,8 @@ void TestReportExports::dotMatrixGoesRawToTheChosenPrinter() {
     gui.onNextWindow([](QDialog* window) {
         auto* choice = qobject_cast<QInputDialog*>(window);
         QVERIFY(choice);
-        QCOMPARE(choice->comboBoxItems(), (QStringList{QStringLiteral("Ofis"), QStringLiteral("Nokta Vuruşlu")}));
+        QCOMPARE(choice->comboBoxItems(),
+                 (QStringList{QStringLiteral("Ofis"), QStringLiteral("Nokta Vuruşlu")}));
         choice->setTextValue(QStringLiteral("Nokta Vuruşlu"));
         choice->accept();
     });
@@ -393,7 +404,8 @@ void TestReportExports::dotMatrixGoesRawToTheChosenPrinter() {
     const QByteArray bytes = sent[0].second;
     // Reset and the PC character table; the lines fit in 80 columns, so no condensed print. A form
     // feed after each page.
-    QVERIFY(bytes.startsWith("\x1B@\x1Bt\x01" "I"));
+    QVERIFY(bytes.startsWith("\x1B@\x1Bt\x01"
+                             "I"));
     QCOMPARE(int(bytes.count('\x0C')), pages_);
     QFile printed(dir_.filePath(QStringLiteral("yazici.prn")));
     QVERIFY(printed.open(QIODevice::WriteOnly));
@@ -403,13 +415,15 @@ void TestReportExports::dotMatrixGoesRawToTheChosenPrinter() {
     const QJsonArray pages = read.array();
     QCOMPARE(pages.size(), pages_ + 1); // the reset after the last form feed
     QStringList rows;
-    static const QRegularExpression columns(QStringLiteral("^(\\d\\d\\.\\d\\d\\.\\d{4})\\s+(Rutin kontrol \\d+ \\S+)\\s+4,25\\s+1\\.234,50$"));
+    static const QRegularExpression columns(
+        QStringLiteral("^(\\d\\d\\.\\d\\d\\.\\d{4})\\s+(Rutin kontrol \\d+ \\S+)\\s+4,25\\s+1\\.234,50$"));
     for (int p = 0; p < pages_; ++p) {
         const QJsonArray lines = pages[p].toArray();
         QVERIFY2(lines.first().toString().startsWith(kPractice), qPrintable(lines.first().toString()));
         bool footer = false;
         for (const QJsonValue& line : lines) {
-            footer = footer || line.toString().trimmed() == QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages_);
+            footer =
+                footer || line.toString().trimmed() == QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages_);
             const auto m = columns.match(line.toString());
             if (m.hasMatch())
                 rows << m.captured(2);
@@ -441,7 +455,8 @@ void TestReportExports::failedExportLeavesTheOldFile() {
     QCOMPARE(QDir(dir_.path()).entryList({QFileInfo(path).fileName() + QLatin1Char('*')}, QDir::Files),
              QStringList{QFileInfo(path).fileName()});
     // A folder that is not there: refused, nothing made.
-    QVERIFY(!report::exportReport(long_, format, dir_.filePath(QStringLiteral("yok/rapor.") + report::exportKind(format).suffix)));
+    QVERIFY(!report::exportReport(
+        long_, format, dir_.filePath(QStringLiteral("yok/rapor.") + report::exportKind(format).suffix)));
     QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("yok"))));
 }
 
@@ -449,7 +464,8 @@ void TestReportExports::cellKinds_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariant>("value");
     QTest::newRow("date") << "05.03.2026" << QVariant(QDate(2026, 3, 5));
-    QTest::newRow("date and time") << "05.03.2026 14:30" << QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 30)));
+    QTest::newRow("date and time") << "05.03.2026 14:30"
+                                   << QVariant(QDateTime(QDate(2026, 3, 5), QTime(14, 30)));
     QTest::newRow("no such day") << "31.02.2026" << QVariant(QStringLiteral("31.02.2026"));
     QTest::newRow("integer") << "-17" << QVariant(qlonglong(-17));
     QTest::newRow("decimal") << "38,90" << QVariant(38.9);

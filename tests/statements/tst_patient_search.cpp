@@ -1,11 +1,11 @@
 // The quick-search statement: fragments in order, typed texts as parameters, the same rows as the
 // statement with the patterns written in, Turkish case on both sides, and texts as long as the
 // search fields allow.
-#include "statements/patient_search.h"
 #include "data/clinic_module.h"
 #include "fb/statement.h"
 #include "fb/win1254.h"
 #include "fixture/data_folder_fixture.h"
+#include "statements/patient_search.h"
 #include "widgets/turkish_text.h"
 #include <QtTest>
 
@@ -115,12 +115,12 @@ void TestPatientSearch::fragmentsInOrder() {
 
     s = patientsearch::build({"a", "bb", "c", "d", 2, 7, "True"});
     const QString pattern = " cast(:P%1 as varchar(%2) character set win1254)";
-    QCOMPARE(s.sql, head + "  and upper(HASTA_ADI collate pxw_turk) LIKE" + pattern.arg(1).arg(3) +
-                        "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE" + pattern.arg(2).arg(4) +
-                        "  and replace(upper(KIMLIK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(3).arg(3) +
-                        "  and replace(upper(KULAK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(4).arg(3) +
-                        "  and hasta.HASTA_TIPI = 2  and hasta.TUR_ID = 7  and hasta.OLUM_TARIHI is null" +
-                        order);
+    QCOMPARE(s.sql,
+             head + "  and upper(HASTA_ADI collate pxw_turk) LIKE" + pattern.arg(1).arg(3) +
+                 "  and upper(HS_ADI_UNVANI collate pxw_turk) LIKE" + pattern.arg(2).arg(4) +
+                 "  and replace(upper(KIMLIK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(3).arg(3) +
+                 "  and replace(upper(KULAK_NO collate pxw_turk), 'İ', 'I') LIKE" + pattern.arg(4).arg(3) +
+                 "  and hasta.HASTA_TIPI = 2  and hasta.TUR_ID = 7  and hasta.OLUM_TARIHI is null" + order);
     QCOMPARE(s.params.size(), 4);
     QCOMPARE(s.params[3].second.toString(), QStringLiteral("%D%"));
 
@@ -279,8 +279,11 @@ void TestPatientSearch::turkishCaseOnBothSides_data() {
     // Codes: the letter I in Turkish or plain case finds it written either way.
     for (const char* typed : {"ki", "KI", "kı", "Kİ"}) {
         const QString code = QString::fromUtf8(typed);
-        QTest::addRow("identity no %s", typed) << "" << "" << code << "" << QList<int>{8, 9};
-        QTest::addRow("ear no %s", typed) << "" << "" << "" << code << QList<int>{10, 11};
+        QTest::addRow("identity no %s", typed) << ""
+                                               << "" << code << "" << QList<int>{8, 9};
+        QTest::addRow("ear no %s", typed) << ""
+                                          << ""
+                                          << "" << code << QList<int>{10, 11};
     }
 }
 

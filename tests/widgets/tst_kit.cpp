@@ -645,9 +645,12 @@ void TestKit::lazyPageMadeOnFirstShowInItsFocusPlace() {
     QWidget* w = before;
     do {
         if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && w->isVisibleTo(&window))
-            order << (w == before ? "before" : w == one ? "one" : w == two ? "two" : w == after ? "after"
+            order << (w == before                                                                ? "before"
+                      : w == one                                                                 ? "one"
+                      : w == two                                                                 ? "two"
+                      : w == after                                                               ? "after"
                       : qobject_cast<QSpinBox*>(w->parentWidget()) || qobject_cast<QSpinBox*>(w) ? "spin"
-                                                                                               : "");
+                                                                                                 : "");
         w = w->nextInFocusChain();
     } while (w != before);
     order.removeAll(QString());
