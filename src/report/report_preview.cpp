@@ -10,6 +10,7 @@
 #include "settings/ini_file.h"
 #include "widgets/desktop.h"
 #include "widgets/file_dialog.h"
+#include "widgets/fitting_tool_bar.h"
 #include "widgets/formats.h"
 #include "widgets/message_box.h"
 #include "widgets/modal.h"
@@ -36,7 +37,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <iterator>
@@ -91,7 +91,7 @@ std::unique_ptr<QPrinter> makePrinter() {
 }
 
 // `iconOnly`: the text is the tool tip alone.
-QAction* barAction(QToolBar* bar, QStyle::StandardPixmap icon, const QString& text, const QString& name,
+QAction* barAction(FittingToolBar* bar, QStyle::StandardPixmap icon, const QString& text, const QString& name,
                    bool iconOnly = false) {
     QAction* action = bar->addAction(bar->style()->standardIcon(icon), iconOnly ? QString() : text);
     action->setObjectName(name);
@@ -154,9 +154,9 @@ ReportPreview::~ReportPreview() = default;
 void ReportPreview::buildToolBar(QWidget* holder) {
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(2, 2, 2, 2);
-    auto* bar = new QToolBar(holder);
+    auto* bar = new FittingToolBar(holder);
     bar->setObjectName(QStringLiteral("OnizlemeAraclari"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar_ = bar;
     line->addWidget(bar, 1);
     addFileActions(bar);
     bar->addSeparator();
@@ -176,10 +176,9 @@ void ReportPreview::buildToolBar(QWidget* holder) {
     tools->setObjectName(QStringLiteral("btnAraclar"));
     tools->setText(QStringLiteral("Araçlar"));
     tools->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
-    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tools->setPopupMode(QToolButton::InstantPopup);
     tools->setMenu(toolsMenu(tools));
-    bar->addWidget(tools);
+    bar->addButton(tools);
 
     auto* close = new QPushButton(QStringLiteral("Kapat"), holder);
     close->setObjectName(QStringLiteral("btnKapat"));
@@ -188,7 +187,7 @@ void ReportPreview::buildToolBar(QWidget* holder) {
     line->addWidget(close);
 }
 
-void ReportPreview::addFileActions(QToolBar* bar) {
+void ReportPreview::addFileActions(FittingToolBar* bar) {
     connect(barAction(bar, QStyle::SP_DialogOpenButton, QStringLiteral("Aç"), QStringLiteral("actAc")),
             &QAction::triggered, this, &ReportPreview::openReport);
     connect(
@@ -205,7 +204,6 @@ void ReportPreview::addFileActions(QToolBar* bar) {
     exportButton_ = new QToolButton(bar);
     exportButton_->setObjectName(QStringLiteral("btnDisaAktar"));
     exportButton_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    exportButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     exportButton_->setPopupMode(QToolButton::MenuButtonPopup);
     auto* exportMenu = new QMenu(exportButton_);
     exportMenu->setObjectName(QStringLiteral("DisaAktarMenu"));
@@ -217,7 +215,7 @@ void ReportPreview::addFileActions(QToolBar* bar) {
     }
     exportButton_->setMenu(exportMenu);
     connect(exportButton_, &QToolButton::clicked, this, &ReportPreview::quickExport);
-    bar->addWidget(exportButton_);
+    bar->addButton(exportButton_);
     updateQuickExport();
     connect(barAction(bar, QStyle::SP_DirLinkIcon, QStringLiteral("E-Posta ile Gönder"),
                       QStringLiteral("actEposta")),
@@ -228,7 +226,7 @@ void ReportPreview::addFileActions(QToolBar* bar) {
     connect(editAction_, &QAction::triggered, this, &ReportPreview::editTemplate);
 }
 
-void ReportPreview::addNavigation(QToolBar* bar) {
+void ReportPreview::addNavigation(FittingToolBar* bar) {
     connect(barAction(bar, QStyle::SP_MediaSkipBackward, QStringLiteral("İlk Sayfa"),
                       QStringLiteral("actIlkSayfa"), true),
             &QAction::triggered, this, [this] { goToPage(1); });
@@ -255,7 +253,7 @@ void ReportPreview::addNavigation(QToolBar* bar) {
             &QAction::triggered, this, [this] { goToPage(pageCount()); });
 }
 
-void ReportPreview::addZoom(QToolBar* bar) {
+void ReportPreview::addZoom(FittingToolBar* bar) {
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("Yakinlik"));
     for (const ZoomChoice& choice : kZoomChoices)
@@ -267,7 +265,7 @@ void ReportPreview::addZoom(QToolBar* bar) {
     bar->addWidget(zoomBox_);
 }
 
-void ReportPreview::addFind(QToolBar* bar) {
+void ReportPreview::addFind(FittingToolBar* bar) {
     findBox_ = new QLineEdit(bar);
     findBox_->setObjectName(QStringLiteral("Ara"));
     findBox_->setPlaceholderText(QStringLiteral("Ara"));
@@ -329,6 +327,8 @@ void ReportPreview::updateQuickExport() {
         folder.isEmpty() ? QStringLiteral("Hızlı dışa aktarma: %1; diğer biçimler menüde").arg(kind.caption)
                          : QStringLiteral("Hızlı dışa aktarma: %1, %2 klasörüne; diğer biçimler menüde")
                                .arg(kind.caption, QDir::toNativeSeparators(folder)));
+    if (bar_)
+        bar_->refit();
 }
 
 void ReportPreview::rememberExport(const ExportKind& kind, const QString& folder) {

@@ -14,7 +14,7 @@ class QLineEdit;
 class QMenu;
 class QPrinter;
 class QSpinBox;
-class QToolBar;
+class FittingToolBar;
 class QToolButton;
 
 namespace report {
@@ -82,10 +82,10 @@ class ReportPreview : public QDialog {
 
   private:
     void buildToolBar(QWidget* bar);
-    void addFileActions(QToolBar* bar);
-    void addNavigation(QToolBar* bar);
-    void addZoom(QToolBar* bar);
-    void addFind(QToolBar* bar);
+    void addFileActions(FittingToolBar* bar);
+    void addNavigation(FittingToolBar* bar);
+    void addZoom(FittingToolBar* bar);
+    void addFind(FittingToolBar* bar);
     QMenu* toolsMenu(QWidget* parent);
     void updateTitle();
     void updateQuickExport();
@@ -107,6 +107,7 @@ class ReportPreview : public QDialog {
     OutlinePanel* outline_ = nullptr;
     QAction* outlineAction_ = nullptr;
     QAction* editAction_ = nullptr;
+    FittingToolBar* bar_ = nullptr;
     QToolButton* exportButton_ = nullptr;
     QSpinBox* pageBox_ = nullptr;
     QLabel* pagesLabel_ = nullptr;

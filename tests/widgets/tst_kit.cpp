@@ -1,6 +1,7 @@
 #include "widgets/bound_editors.h"
 #include "widgets/enter_as_tab.h"
 #include "widgets/file_dialog.h"
+#include "widgets/fitting_tool_bar.h"
 #include "widgets/formats.h"
 #include "widgets/lazy_page.h"
 #include "widgets/message_box.h"
@@ -21,10 +22,12 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -63,6 +66,7 @@ class TestKit : public QObject {
     void enterMovesFocus();
     void enterLeftAloneWithoutFilter();
     void lazyPageMadeOnFirstShowInItsFocusPlace();
+    void toolBarDropsTextsRatherThanButtons();
 };
 
 void TestKit::cleanup() {
@@ -656,6 +660,45 @@ void TestKit::lazyPageMadeOnFirstShowInItsFocusPlace() {
     order.removeAll(QString());
     order.removeDuplicates();
     QCOMPARE(order, (QStringList{"before", "one", "spin", "two", "after"}));
+}
+
+// A narrow window shows every button as an icon instead of hiding the last ones behind the overflow
+// arrow; placed buttons follow the bar, and the texts come back when there is room.
+void TestKit::toolBarDropsTextsRatherThanButtons() {
+    QWidget window;
+    auto* line = new QHBoxLayout(&window);
+    auto* bar = new FittingToolBar(&window);
+    line->addWidget(bar);
+    const QIcon icon = window.style()->standardIcon(QStyle::SP_DialogSaveButton);
+    for (int i = 0; i < 8; ++i)
+        bar->addAction(icon, QStringLiteral("Uzunca Bir Düğme %1").arg(i));
+    auto* placed = new QToolButton(bar);
+    placed->setText(QStringLiteral("Araçlar"));
+    placed->setIcon(icon);
+    bar->addButton(placed);
+
+    auto everyButtonShown = [&] {
+        for (QAction* action : bar->actions())
+            if (!bar->widgetForAction(action)->isVisible())
+                return false;
+        return true;
+    };
+    window.resize(2400, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(everyButtonShown());
+    QCOMPARE(placed->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    const int wide = bar->sizeHint().width();
+
+    window.resize(wide / 2, 60);
+    QTRY_COMPARE(placed->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QTRY_VERIFY(everyButtonShown());
+    QCOMPARE(placed->toolTip(), QStringLiteral("Araçlar"));
+
+    window.resize(2400, 60);
+    QTRY_COMPARE(placed->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QTRY_VERIFY(everyButtonShown());
 }
 
 QTEST_MAIN(TestKit)
