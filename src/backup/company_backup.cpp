@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace backup {
@@ -18,6 +19,17 @@ const QString kSuffix = QStringLiteral(".fbk.gz");
 const QString kMomentFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 // A name is free within a few seconds at most; past this something else is wrong.
 constexpr int kNameAttempts = 10;
+
+bool databaseOpens(const QString& database, const fb::Account& account) {
+    try {
+        fb::Connection c;
+        c.open(database, account);
+        c.close();
+        return true;
+    } catch (const fb::DbError&) {
+        return false;
+    }
+}
 
 QString registryPath(const QString& dataFolder) {
     return data::databasePath(dataFolder, QStringLiteral("FIRMA.FDB"));
@@ -80,7 +92,24 @@ QString restoreUnderNewName(fb::Transaction& tr, const QString& dataFolder, cons
 }
 
 void removeRestored(const QString& dataFolder, const fb::Account& account, const QString& name) {
-    data::removeDatabase(data::companyDatabasePath(dataFolder, name), account);
+    const QString database = data::companyDatabasePath(dataFolder, name);
+    data::removeDatabase(database, account);
+    if (databaseOpens(data::noticeDatabasePath(database), account))
+        data::removeDatabase(data::noticeDatabasePath(database), account);
+}
+
+// The notices sent to the owners were sent whatever the restored data says: their record goes on
+// beside the restored database (copied through a backup, which also serves a server's folder).
+void carryNoticeRecord(const QString& from, const QString& to, const fb::Account& account) {
+    const QString record = data::noticeDatabasePath(from);
+    if (!databaseOpens(record, account))
+        return;
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw BackupError(QStringLiteral("Geçici klasör açılamadı: %1").arg(scratch.errorString()));
+    const QString file = scratch.filePath(QStringLiteral("bildirim.fbk.gz"));
+    backupDatabase(record, account, file);
+    restoreDatabase(file, data::noticeDatabasePath(to), account);
 }
 
 bool codeTaken(fb::Transaction& tr, const QString& code) {
@@ -250,6 +279,7 @@ QString restoreInPlace(const QString& dataFolder, const fb::Account& account, co
         throw BackupError(inUse(code));
     const QString name = restoreUnderNewName(tr, dataFolder, account, file, progress);
     try {
+        carryNoticeRecord(current, data::companyDatabasePath(dataFolder, name), account);
         // Someone may have signed in while the restore ran: their work would go on in the old file.
         if (otherAttachments(current, account, ours) > 0)
             throw BackupError(inUse(code));

@@ -53,7 +53,8 @@ QString restoreAsNewCompany(const QString& dataFolder, const fb::Account& accoun
 // Restores the backup in place of the company's database: refused while anything but the attachments
 // in `ours` is attached to it. The backup is restored into a new file first; only when that is complete and
 // checked does the registry name it for the company, in one commit. The replaced database stays as it was,
-// under its own name, beside it. Returns the replaced database's DATA_YOL.
+// under its own name, beside it. The record of the notices sent to the owners goes on beside the restored
+// database. Returns the replaced database's DATA_YOL.
 QString restoreInPlace(const QString& dataFolder, const fb::Account& account, const QString& code,
                        const QString& file, const Progress& progress = {}, const QList<qint64>& ours = {});
 

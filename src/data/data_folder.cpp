@@ -7,6 +7,7 @@
 #include "settings/password_hash.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace data {
@@ -31,6 +32,14 @@ QString newDatabaseName(const QDateTime& when) {
 
 QString companyDatabasePath(const QString& dataFolder, const QString& dataYol) {
     return databasePath(dataFolder, dataYol + QStringLiteral(".Fdb"));
+}
+
+QString noticeDatabasePath(const QString& companyDatabase) {
+    QString base = companyDatabase;
+    const QString suffix = QFileInfo(base).suffix();
+    if (suffix.compare(QLatin1String("fdb"), Qt::CaseInsensitive) == 0)
+        base.chop(suffix.size() + 1);
+    return base + QStringLiteral("_BILDIRIM.FDB");
 }
 
 void removeDatabase(const QString& database, const fb::Account& account) {

@@ -25,6 +25,10 @@ QString newDatabaseName(const QDateTime& when);
 // File name of a company database: the data folder, the base name and ".Fdb".
 QString companyDatabasePath(const QString& dataFolder, const QString& dataYol);
 
+// The record of the notices sent to the owners, a database beside the company's:
+// "<company file>_BILDIRIM.FDB".
+QString noticeDatabasePath(const QString& companyDatabase);
+
 // Removes a database the program has just made and nothing names: the file itself here, or through
 // the server, which drops it, in a folder on a server. One the server will not open stays there.
 void removeDatabase(const QString& database, const fb::Account& account);

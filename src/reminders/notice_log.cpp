@@ -1,11 +1,10 @@
 #include "reminders/notice_log.h"
 
+#include "data/data_folder.h"
 #include "fb/connection.h"
 #include "fb/db_error.h"
 #include "fb/statement.h"
 #include "fb/transaction.h"
-
-#include <QFileInfo>
 
 namespace reminders {
 
@@ -50,17 +49,9 @@ void bindKey(fb::Statement& s, const DueItem& item, const QDate& today) {
 
 } // namespace
 
-QString NoticeLog::pathBeside(const QString& companyDatabase) {
-    QString base = companyDatabase;
-    const QString suffix = QFileInfo(base).suffix();
-    if (suffix.compare(QLatin1String("fdb"), Qt::CaseInsensitive) == 0)
-        base.chop(suffix.size() + 1);
-    return base + QStringLiteral("_BILDIRIM.FDB");
-}
-
 NoticeLog::NoticeLog(const QString& companyDatabase, const fb::Account& account)
     : connection_(std::make_unique<fb::Connection>()) {
-    const QString path = pathBeside(companyDatabase);
+    const QString path = data::noticeDatabasePath(companyDatabase);
     try {
         connection_->open(path, account);
     } catch (const fb::DbError&) {
@@ -79,7 +70,7 @@ std::unique_ptr<NoticeLog> NoticeLog::openExisting(const QString& companyDatabas
     std::unique_ptr<NoticeLog> log(new NoticeLog);
     log->connection_ = std::make_unique<fb::Connection>();
     try {
-        log->connection_->open(pathBeside(companyDatabase), account);
+        log->connection_->open(data::noticeDatabasePath(companyDatabase), account);
     } catch (const fb::DbError&) {
         return nullptr;
     }

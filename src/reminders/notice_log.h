@@ -23,7 +23,7 @@ struct LastNotice {
 };
 
 // The record of the notices sent to owners, kept in a database of its own beside the company's
-// ("<company file>_BILDIRIM.FDB", created on first use) so that the company's tables stay as they
+// (data::noticeDatabasePath, created on first use) so that the company's tables stay as they
 // are, and reached the way the company's database is: every workstation on one server shares it.
 // A reminder is claimed for the day before it is sent: a second claim the same day, from this
 // workstation or another, is refused, unless the first one failed.
@@ -35,8 +35,6 @@ class NoticeLog {
     // The record when it exists already (for showing it), else null.
     static std::unique_ptr<NoticeLog> openExisting(const QString& companyDatabase,
                                                    const fb::Account& account);
-
-    static QString pathBeside(const QString& companyDatabase);
 
     // The latest notice of each record of the kind.
     QHash<int, LastNotice> last(Kind kind);

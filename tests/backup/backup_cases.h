@@ -175,6 +175,19 @@ inline void restoreAsNewCompany(const fixture::DataFolder& folder) {
 // In place: refused while another connection is attached, also when the caller's own is left out of
 // the count, then done once it is gone, with the caller's own still attached; the replaced database
 // stays beside it with what it held.
+// A record of notices sent to owners beside the company's database, with one notice after the backup.
+inline void writeNoticeRecord(const QString& companyDatabase) {
+    const QString record = data::noticeDatabasePath(companyDatabase);
+    fb::Connection::create(record, fixture::account());
+    fb::Connection c;
+    c.open(record, fixture::account());
+    fb::Transaction tr(c);
+    fb::Statement(tr, QStringLiteral("CREATE TABLE BILDIRIM (ID INTEGER, ADRES VARCHAR(40))")).execute();
+    tr.commitRetaining();
+    fb::Statement(tr, QStringLiteral("INSERT INTO BILDIRIM VALUES (7, 'pamuk@ornek.com')")).execute();
+    tr.commit();
+}
+
 inline void restoreInPlace(const fixture::DataFolder& folder) {
     folder.exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (1, 'Boncuk')"});
     QTemporaryDir out;
@@ -184,6 +197,7 @@ inline void restoreInPlace(const fixture::DataFolder& folder) {
     folder.exec({"INSERT INTO HASTA (ID, HASTA_ADI) VALUES (2, 'Sonra')"});
     const QString oldYol = dataYol(folder, QStringLiteral("TEST"));
     const QString oldDb = database(folder, QStringLiteral("TEST"));
+    writeNoticeRecord(oldDb);
     const QStringList before = files(folder);
     fb::Connection own; // the signed-in program's
     own.open(oldDb, fixture::account());
@@ -213,6 +227,11 @@ inline void restoreInPlace(const fixture::DataFolder& folder) {
     QVERIFY(dataYol(folder, QStringLiteral("TEST")) != oldYol);
     QCOMPARE(scalar(database(folder, QStringLiteral("TEST")), "SELECT COUNT(*) FROM HASTA").toInt(), 1);
     QCOMPARE(scalar(oldDb, "SELECT COUNT(*) FROM HASTA").toInt(), 2);
+    // What was sent stays known beside the restored database, and beside the replaced one.
+    const QString sent = QStringLiteral("SELECT ADRES FROM BILDIRIM WHERE ID = 7");
+    QCOMPARE(scalar(data::noticeDatabasePath(database(folder, QStringLiteral("TEST"))), sent).toString(),
+             QStringLiteral("pamuk@ornek.com"));
+    QCOMPARE(scalar(data::noticeDatabasePath(oldDb), sent).toString(), QStringLiteral("pamuk@ornek.com"));
 }
 
 // A truncated, damaged or foreign file is refused in words, and nothing is made or replaced.

@@ -3,6 +3,7 @@
 // address reported while the others go, the record beside the company's database shown as "Son
 // bildirim", and a second sending the same day (from this workstation or another) sending nothing new.
 #include "data/clinic_module.h"
+#include "data/data_folder.h"
 #include "documents/documents.h"
 #include "fb/connection.h"
 #include "fb/statement.h"
@@ -192,7 +193,7 @@ void TestOwnerNotices::notify(reminders::ReminderTab* tab, const std::function<v
 
 QMap<int, QString> TestOwnerNotices::recorded() const {
     fb::Connection c;
-    c.open(reminders::NoticeLog::pathBeside(companyDatabase()), session::account());
+    c.open(data::noticeDatabasePath(companyDatabase()), session::account());
     QMap<int, QString> out;
     {
         fb::Transaction tr(c);
