@@ -20,17 +20,6 @@ const QString kMomentFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
 // A name is free within a few seconds at most; past this something else is wrong.
 constexpr int kNameAttempts = 10;
 
-bool databaseOpens(const QString& database, const fb::Account& account) {
-    try {
-        fb::Connection c;
-        c.open(database, account);
-        c.close();
-        return true;
-    } catch (const fb::DbError&) {
-        return false;
-    }
-}
-
 QString registryPath(const QString& dataFolder) {
     return data::databasePath(dataFolder, QStringLiteral("FIRMA.FDB"));
 }

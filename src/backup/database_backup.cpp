@@ -24,6 +24,8 @@ QString foreignOrDamaged(const QString& file) {
     return QStringLiteral("Dosya bozuk, eksik ya da bir veri tabanı yedeği değil: %1").arg(file);
 }
 
+} // namespace
+
 bool databaseOpens(const QString& database, const fb::Account& account) {
     try {
         fb::Connection c;
@@ -34,6 +36,8 @@ bool databaseOpens(const QString& database, const fb::Account& account) {
         return false;
     }
 }
+
+namespace {
 
 // The engine's verbose restore says "restoring data for table X" and then "N records restored"; a
 // table it says nothing about had no rows in the backup.

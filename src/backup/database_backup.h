@@ -25,6 +25,9 @@ qint64 backupDatabase(const QString& database, const fb::Account& account, const
 TableCounts restoreDatabase(const QString& file, const QString& target, const fb::Account& account,
                             const Progress& progress = {});
 
+// True when the database exists and opens with the account.
+bool databaseOpens(const QString& database, const fb::Account& account);
+
 // Rows of every user table of an open database, in one transaction.
 TableCounts countRows(const QString& database, const fb::Account& account);
 
