@@ -13,8 +13,8 @@ using TableCounts = QMap<QString, qint64>;
 
 // The engine's backup of `database` (a local path or "host:/path"), taken in one snapshot while
 // others keep working, streamed here (from a server through its services; a local engine writes it into
-// a pipe, pipe_backup.h, or streams it where no pipe can be made) and written gzip-compressed to `file`. The file appears under
-// its name only when complete; returns its size. Throws BackupError.
+// a pipe, pipe_backup.h, or streams it where no pipe can be made) and written gzip-compressed to `file`. The
+// file appears under its name only when complete; returns its size. Throws BackupError.
 qint64 backupDatabase(const QString& database, const fb::Account& account, const QString& file,
                       const Progress& progress = {});
 
