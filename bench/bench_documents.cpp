@@ -122,6 +122,13 @@ void picturePhases(const report::ReportDocument& prepared) {
     }
 }
 
+void keepFiles(const QString& from, const QString& to, const QStringList& patterns) {
+    for (const QString& name : QDir(from).entryList(patterns, QDir::Files)) {
+        QFile::remove(to + QLatin1Char('/') + name);
+        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+    }
+}
+
 bool history(const data::CreatedDataFolder& practice, int patients, int rounds) {
     bench::SignedIn s(practice);
     TFrm_DataModule_Rapor module;
@@ -187,12 +194,11 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
         again.loadFromFile(path);
         again.prepare(module).exportPdf(out.filePath(QStringLiteral("ozgecmis2.pdf")));
         alone.push_back(seconds(t));
-        // MOLVENA_BENCH_KEEP names a folder that keeps the PDF, to compare it between builds.
+        // MOLVENA_BENCH_KEEP names a folder that keeps the PDF and the PNG pages, to compare them
+        // between builds.
         const QString keep = qEnvironmentVariable("MOLVENA_BENCH_KEEP");
-        if (!keep.isEmpty() && round == 0) {
-            QFile::remove(keep + QStringLiteral("/ozgecmis.pdf"));
-            QFile::copy(out.filePath(QStringLiteral("ozgecmis.pdf")), keep + QStringLiteral("/ozgecmis.pdf"));
-        }
+        if (!keep.isEmpty() && round == 0)
+            keepFiles(out.path(), keep, {QStringLiteral("ozgecmis.pdf"), QStringLiteral("ozgecmis*.png")});
     }
     std::printf("history report: the patient with the long history, %d rows in the five kinds it prints, "
                 "%d pages (median of %d rounds)\n",

@@ -1,65 +1,263 @@
 #include "report/page_pictures.h"
+#include "report/page_rows.h"
+#include "report/run_deflate.h"
 #include <QIODevice>
-#include <png.h>
+#include <libdeflate.h>
 #include <vector>
-#include <zlib.h>
 
 namespace report {
 namespace {
 
-void writeToDevice(png_structp png, png_bytep data, png_size_t length) {
-    auto* device = static_cast<QIODevice*>(png_get_io_ptr(png));
-    if (device->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
-        png_error(png, "the file refused the bytes");
+QImage rgb32(const QImage& page) {
+    return page.format() == QImage::Format_RGB32 ? page : page.convertToFormat(QImage::Format_RGB32);
 }
 
-void flushNothing(png_structp) {}
+const QRgb* dotsOf(const QImage& image, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
 
-// libpng reports its errors by a long jump back here, so nothing with a destructor is made between
-// setjmp and the end. `row` has room for one row of RGB bytes.
-bool encode(QIODevice& device, const QImage& page, std::vector<png_byte>& row) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+bool writeAll(QIODevice& device, const void* data, qsizetype size) {
+    return device.write(static_cast<const char*>(data), size) == size;
+}
+
+bool writeAll(QIODevice& device, const QByteArray& bytes) {
+    return writeAll(device, bytes.constData(), bytes.size());
+}
+
+void little16(QByteArray& b, quint32 v) {
+    b.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+}
+
+void little32(QByteArray& b, quint32 v) {
+    little16(b, v & 0xffff);
+    little16(b, v >> 16);
+}
+
+void big32(QByteArray& b, quint32 v) {
+    b.append(char(v >> 24))
+        .append(char((v >> 16) & 0xff))
+        .append(char((v >> 8) & 0xff))
+        .append(char(v & 0xff));
+}
+
+// The dots per metre of a page, or 72 dots per inch when it has none.
+quint32 dotsPerMeter(int dots) {
+    return dots > 0 ? quint32(dots) : 2835;
+}
+
+// --- PNG ---
+
+bool pngChunk(QIODevice& device, const char* type, const uchar* data, qsizetype size) {
+    QByteArray head;
+    big32(head, quint32(size));
+    head.append(type, 4);
+    quint32 crc = quint32(libdeflate_crc32(0, type, 4));
+    if (size > 0) // a null buffer would start the checksum again
+        crc = quint32(libdeflate_crc32(crc, data, size_t(size)));
+    QByteArray tail;
+    big32(tail, crc);
+    return writeAll(device, head) && (size == 0 || writeAll(device, data, size)) && writeAll(device, tail);
+}
+
+bool pngChunk(QIODevice& device, const char* type, const QByteArray& data) {
+    return pngChunk(device, type, reinterpret_cast<const uchar*>(data.constData()), data.size());
+}
+
+// Each row after the "sub" filter (each byte less the same byte of the dot to its left), which turns
+// the runs of one colour into runs of zeros.
+bool pngRows(QIODevice& device, const QImage& image, bool grey) {
+    const int width = image.width(), dot = grey ? 1 : 3, bytes = width * dot;
+    RunDeflate deflate(qsizetype(image.height()) * (bytes + 1));
+    std::vector<uchar> dots(static_cast<size_t>(bytes)), row(static_cast<size_t>(bytes) + 1);
+    row[0] = 1; // the filter
+    for (int y = 0; y < image.height(); ++y) {
+        grey ? pagerows::grey(dotsOf(image, y), width, dots.data())
+             : pagerows::rgb(dotsOf(image, y), width, dots.data());
+        for (int i = 0; i < dot; ++i)
+            row[size_t(1 + i)] = dots[size_t(i)];
+        for (int i = dot; i < bytes; ++i)
+            row[size_t(1 + i)] = uchar(dots[size_t(i)] - dots[size_t(i - dot)]);
+        deflate.add(row.data(), qsizetype(row.size()));
     }
-    png_set_write_fn(png, &device, writeToDevice, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(page.width()), png_uint_32(page.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (page.dotsPerMeterX() > 0 && page.dotsPerMeterY() > 0)
-        png_set_pHYs(png, info, png_uint_32(page.dotsPerMeterX()), png_uint_32(page.dotsPerMeterY()),
-                     PNG_RESOLUTION_METER);
-    // A page is mostly runs of one colour (paper, table backgrounds), which the left-difference filter
-    // turns into runs of zeros; packing runs alone is several times faster than a full search.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_write_info(png, info);
-    for (int y = 0; y < page.height(); ++y) {
-        const auto* dots = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        png_bytep out = row.data();
-        for (int x = 0; x < page.width(); ++x) {
-            *out++ = png_byte(qRed(dots[x]));
-            *out++ = png_byte(qGreen(dots[x]));
-            *out++ = png_byte(qBlue(dots[x]));
+    qsizetype size = 0;
+    const uchar* stream = deflate.finish(size);
+    return pngChunk(device, "IDAT", stream, size);
+}
+
+// --- BMP ---
+
+QByteArray bmpHead(const QImage& image, bool grey, quint32 imageBytes) {
+    const quint32 palette = grey ? 256 * 4 : 0;
+    const quint32 offset = 14 + 40 + palette;
+    QByteArray head("BM");
+    little32(head, offset + imageBytes);
+    little32(head, 0);
+    little32(head, offset);
+    little32(head, 40);
+    little32(head, quint32(image.width()));
+    little32(head, quint32(image.height())); // positive: the bottom row comes first
+    little16(head, 1);
+    little16(head, grey ? 8 : 24);
+    little32(head, 0); // not compressed
+    little32(head, imageBytes);
+    little32(head, dotsPerMeter(image.dotsPerMeterX()));
+    little32(head, dotsPerMeter(image.dotsPerMeterY()));
+    little32(head, grey ? 256 : 0);
+    little32(head, 0);
+    for (quint32 v = 0; grey && v < 256; ++v)
+        little32(head, v | v << 8 | v << 16); // blue, green, red, nothing
+    return head;
+}
+
+// --- TIFF ---
+
+// One row packed by itself, as baseline TIFF asks: a run of 3 to 128 equal bytes as its count and the
+// byte, anything else as its count and up to 128 bytes as they are. Returns the end of what was written.
+uchar* packBits(const uchar* row, int size, uchar* out) {
+    int i = 0;
+    while (i < size) {
+        int run = 1;
+        while (i + run < size && run < 128 && row[i + run] == row[i])
+            ++run;
+        if (run >= 3) {
+            *out++ = uchar(257 - run);
+            *out++ = row[i];
+            i += run;
+            continue;
         }
-        png_write_row(png, row.data());
+        const int start = i;
+        while (i < size && i - start < 128 && !(i + 2 < size && row[i] == row[i + 1] && row[i] == row[i + 2]))
+            ++i;
+        *out++ = uchar(i - start - 1);
+        for (int k = start; k < i; ++k)
+            *out++ = row[k];
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return out;
+}
+
+enum TiffType : quint32 { Short = 3, Long = 4, Rational = 5 };
+
+void tiffEntry(QByteArray& b, quint32 tag, TiffType type, quint32 count, quint32 value) {
+    little16(b, tag);
+    little16(b, type);
+    little32(b, count);
+    if (type == Short && count == 1) {
+        little16(b, value);
+        little16(b, 0);
+    } else {
+        little32(b, value);
+    }
+}
+
+constexpr int kTiffRowsPerStrip = 64;
+
+// The header, the one directory and the values too long for it; the strips follow at its end.
+QByteArray tiffHead(const QImage& image, bool grey, const std::vector<quint32>& stripBytes) {
+    constexpr quint32 kEntries = 13, kDirectory = 8;
+    const auto strips = quint32(stripBytes.size());
+    const quint32 bitsAt = kDirectory + 2 + kEntries * 12 + 4;
+    const quint32 xAt = bitsAt + 8, yAt = xAt + 8, offsetsAt = yAt + 8;
+    // One strip's offset and size fit in their entries.
+    const quint32 countsAt = offsetsAt + (strips > 1 ? 4 * strips : 0);
+    const quint32 dataAt = countsAt + (strips > 1 ? 4 * strips : 0);
+    QByteArray b("II");
+    little16(b, 42);
+    little32(b, kDirectory);
+    little16(b, kEntries);
+    tiffEntry(b, 256, Long, 1, quint32(image.width()));
+    tiffEntry(b, 257, Long, 1, quint32(image.height()));
+    tiffEntry(b, 258, Short, grey ? 1u : 3u, grey ? 8u : bitsAt);
+    tiffEntry(b, 259, Short, 1, 32773);        // PackBits
+    tiffEntry(b, 262, Short, 1, grey ? 1 : 2); // black is zero, or RGB
+    tiffEntry(b, 273, Long, strips, strips > 1 ? offsetsAt : dataAt);
+    tiffEntry(b, 277, Short, 1, grey ? 1 : 3);
+    tiffEntry(b, 278, Long, 1, kTiffRowsPerStrip);
+    tiffEntry(b, 279, Long, strips, strips > 1 ? countsAt : stripBytes.front());
+    tiffEntry(b, 282, Rational, 1, xAt);
+    tiffEntry(b, 283, Rational, 1, yAt);
+    tiffEntry(b, 284, Short, 1, 1); // the samples of a dot together
+    tiffEntry(b, 296, Short, 1, 3); // per centimetre
+    little32(b, 0);                 // no further directory
+    for (quint32 v : {8u, 8u, 8u, 0u})
+        little16(b, v);
+    for (quint32 v : {dotsPerMeter(image.dotsPerMeterX()), 100u, dotsPerMeter(image.dotsPerMeterY()), 100u})
+        little32(b, v);
+    if (strips > 1) {
+        quint32 at = dataAt;
+        for (quint32 bytes : stripBytes) {
+            little32(b, at);
+            at += bytes;
+        }
+        for (quint32 bytes : stripBytes)
+            little32(b, bytes);
+    }
+    Q_ASSERT(quint32(b.size()) == dataAt);
+    return b;
 }
 
 } // namespace
 
 bool writePagePng(QIODevice& device, const QImage& page) {
-    const QImage image =
-        page.format() == QImage::Format_RGB32 ? page : page.convertToFormat(QImage::Format_RGB32);
-    std::vector<png_byte> row(size_t(image.width()) * 3);
-    return encode(device, image, row);
+    const QImage image = rgb32(page);
+    const bool grey = pagerows::isGrey(image);
+    QByteArray header;
+    big32(header, quint32(image.width()));
+    big32(header, quint32(image.height()));
+    header.append(char(8)).append(char(grey ? 0 : 2)); // 8 bits; grey or RGB
+    header.append(3, char(0));                         // deflate, the usual filters, not interlaced
+    QByteArray dots;
+    big32(dots, dotsPerMeter(image.dotsPerMeterX()));
+    big32(dots, dotsPerMeter(image.dotsPerMeterY()));
+    dots.append(char(1)); // per metre
+    return writeAll(device, "\x89PNG\r\n\x1a\n", 8) && pngChunk(device, "IHDR", header) &&
+           pngChunk(device, "pHYs", dots) && pngRows(device, image, grey) &&
+           pngChunk(device, "IEND", nullptr, 0);
+}
+
+bool writePageBmp(QIODevice& device, const QImage& page) {
+    const QImage image = rgb32(page);
+    const bool grey = pagerows::isGrey(image);
+    const int width = image.width(), height = image.height();
+    const int stride = (width * (grey ? 1 : 3) + 3) & ~3;
+    if (!writeAll(device, bmpHead(image, grey, quint32(stride) * quint32(height))))
+        return false;
+    // Some rows at a time, bottom up; the ends of the rows stay zero.
+    constexpr int kRowsAtOnce = 64;
+    std::vector<uchar> rows(size_t(stride) * kRowsAtOnce, 0);
+    for (int done = 0; done < height;) {
+        const int n = qMin(kRowsAtOnce, height - done);
+        for (int i = 0; i < n; ++i) {
+            const QRgb* dots = dotsOf(image, height - 1 - done - i);
+            uchar* out = rows.data() + size_t(i) * size_t(stride);
+            grey ? pagerows::grey(dots, width, out) : pagerows::bgr(dots, width, out);
+        }
+        if (!writeAll(device, rows.data(), qsizetype(n) * stride))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool writePageTiff(QIODevice& device, const QImage& page) {
+    const QImage image = rgb32(page);
+    const bool grey = pagerows::isGrey(image);
+    const int width = image.width(), height = image.height(), bytes = width * (grey ? 1 : 3);
+    std::vector<uchar> row(static_cast<size_t>(bytes));
+    // Packing adds at most a byte to each 128.
+    std::vector<uchar> packed(size_t(height) * size_t(bytes + bytes / 128 + 2));
+    std::vector<quint32> stripBytes;
+    uchar* end = packed.data();
+    for (int y = 0; y < height; y += kTiffRowsPerStrip) {
+        const uchar* strip = end;
+        for (int r = y; r < qMin(height, y + kTiffRowsPerStrip); ++r) {
+            grey ? pagerows::grey(dotsOf(image, r), width, row.data())
+                 : pagerows::rgb(dotsOf(image, r), width, row.data());
+            end = packBits(row.data(), bytes, end);
+        }
+        stripBytes.push_back(quint32(end - strip));
+    }
+    return !stripBytes.empty() && writeAll(device, tiffHead(image, grey, stripBytes)) &&
+           writeAll(device, packed.data(), end - packed.data());
 }
 
 } // namespace report
