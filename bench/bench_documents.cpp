@@ -93,22 +93,26 @@ void picturePhases(const report::ReportDocument& prepared) {
     prepared.renderPages(150, [](int, int, const QImage&) { return true; });
     const double drawn = seconds(t);
     std::printf("  page pictures: the pages drawn alone %.3f s; drawn and encoded in memory:\n", drawn);
-    // PNG as Qt writes it (its usual settings, and zlib's fastest level: quality 85), then as the
-    // export writes it.
+    // Each format as Qt writes it (for PNG its usual settings, and zlib's fastest level: quality 85),
+    // then as the export writes it.
     struct Way {
         const char* name;
         const char* format;
         int quality;
+        bool (*write)(QIODevice&, const QImage&);
     };
-    for (const Way& way : {Way{"png qt", "png", -1}, Way{"png qt 85", "png", 85}, Way{"png export", "", -1},
-                           Way{"bmp", "bmp", -1}, Way{"jpeg", "jpeg", 92}, Way{"tiff", "tiff", -1}}) {
+    for (const Way& way :
+         {Way{"png qt", "png", -1, nullptr}, Way{"png qt 85", "png", 85, nullptr},
+          Way{"png export", "", -1, report::writePagePng}, Way{"bmp qt", "bmp", -1, nullptr},
+          Way{"bmp export", "", -1, report::writePageBmp}, Way{"jpeg", "jpeg", 92, nullptr},
+          Way{"tiff qt", "tiff", -1, nullptr}, Way{"tiff export", "", -1, report::writePageTiff}}) {
         qint64 bytes = 0;
         t.restart();
         prepared.renderPages(150, [&](int, int, const QImage& image) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            if (*way.format == 0) {
-                report::writePagePng(buffer, image);
+            if (way.write) {
+                way.write(buffer, image);
             } else {
                 QImageWriter writer(&buffer, way.format);
                 writer.setQuality(way.quality);

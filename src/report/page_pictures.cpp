@@ -2,6 +2,7 @@
 #include "report/page_rows.h"
 #include "report/run_deflate.h"
 #include <QIODevice>
+#include <algorithm>
 #include <libdeflate.h>
 #include <vector>
 
@@ -63,21 +64,18 @@ bool pngChunk(QIODevice& device, const char* type, const QByteArray& data) {
     return pngChunk(device, type, reinterpret_cast<const uchar*>(data.constData()), data.size());
 }
 
-// Each row after the "sub" filter (each byte less the same byte of the dot to its left), which turns
-// the runs of one colour into runs of zeros.
+// Each row after the "sub" filter, which turns the runs of one colour into runs of zeros.
 bool pngRows(QIODevice& device, const QImage& image, bool grey) {
-    const int width = image.width(), dot = grey ? 1 : 3, bytes = width * dot;
+    const int width = image.width(), bytes = width * (grey ? 1 : 3);
     RunDeflate deflate(qsizetype(image.height()) * (bytes + 1));
-    std::vector<uchar> dots(static_cast<size_t>(bytes)), row(static_cast<size_t>(bytes) + 1);
+    std::vector<uchar> row(static_cast<size_t>(bytes) + 2);
     row[0] = 1; // the filter
     for (int y = 0; y < image.height(); ++y) {
-        grey ? pagerows::grey(dotsOf(image, y), width, dots.data())
-             : pagerows::rgb(dotsOf(image, y), width, dots.data());
-        for (int i = 0; i < dot; ++i)
-            row[size_t(1 + i)] = dots[size_t(i)];
-        for (int i = dot; i < bytes; ++i)
-            row[size_t(1 + i)] = uchar(dots[size_t(i)] - dots[size_t(i - dot)]);
-        deflate.add(row.data(), qsizetype(row.size()));
+        if (grey)
+            pagerows::greySub(dotsOf(image, y), width, row.data() + 1);
+        else
+            pagerows::rgbSub(dotsOf(image, y), width, row.data() + 1);
+        deflate.add(row.data(), bytes + 1);
     }
     qsizetype size = 0;
     const uchar* stream = deflate.finish(size);
@@ -116,9 +114,7 @@ QByteArray bmpHead(const QImage& image, bool grey, quint32 imageBytes) {
 uchar* packBits(const uchar* row, int size, uchar* out) {
     int i = 0;
     while (i < size) {
-        int run = 1;
-        while (i + run < size && run < 128 && row[i + run] == row[i])
-            ++run;
+        const auto run = int(pagerows::runOf(row + i, qMin(128, size - i)));
         if (run >= 3) {
             *out++ = uchar(257 - run);
             *out++ = row[i];
@@ -221,15 +217,20 @@ bool writePageBmp(QIODevice& device, const QImage& page) {
     const int stride = (width * (grey ? 1 : 3) + 3) & ~3;
     if (!writeAll(device, bmpHead(image, grey, quint32(stride) * quint32(height))))
         return false;
-    // Some rows at a time, bottom up; the ends of the rows stay zero.
+    // Some rows at a time, bottom up, each padded with zeros to four bytes.
     constexpr int kRowsAtOnce = 64;
-    std::vector<uchar> rows(size_t(stride) * kRowsAtOnce, 0);
+    const int bytes = width * (grey ? 1 : 3);
+    std::vector<uchar> rows(size_t(stride) * kRowsAtOnce + 1, 0);
     for (int done = 0; done < height;) {
         const int n = qMin(kRowsAtOnce, height - done);
         for (int i = 0; i < n; ++i) {
             const QRgb* dots = dotsOf(image, height - 1 - done - i);
             uchar* out = rows.data() + size_t(i) * size_t(stride);
-            grey ? pagerows::grey(dots, width, out) : pagerows::bgr(dots, width, out);
+            if (grey)
+                pagerows::grey(dots, width, out);
+            else
+                pagerows::bgr(dots, width, out);
+            std::fill(out + bytes, out + stride, uchar(0));
         }
         if (!writeAll(device, rows.data(), qsizetype(n) * stride))
             return false;
@@ -242,7 +243,7 @@ bool writePageTiff(QIODevice& device, const QImage& page) {
     const QImage image = rgb32(page);
     const bool grey = pagerows::isGrey(image);
     const int width = image.width(), height = image.height(), bytes = width * (grey ? 1 : 3);
-    std::vector<uchar> row(static_cast<size_t>(bytes));
+    std::vector<uchar> row(static_cast<size_t>(bytes) + 1);
     // Packing adds at most a byte to each 128.
     std::vector<uchar> packed(size_t(height) * size_t(bytes + bytes / 128 + 2));
     std::vector<quint32> stripBytes;
@@ -250,8 +251,10 @@ bool writePageTiff(QIODevice& device, const QImage& page) {
     for (int y = 0; y < height; y += kTiffRowsPerStrip) {
         const uchar* strip = end;
         for (int r = y; r < qMin(height, y + kTiffRowsPerStrip); ++r) {
-            grey ? pagerows::grey(dotsOf(image, r), width, row.data())
-                 : pagerows::rgb(dotsOf(image, r), width, row.data());
+            if (grey)
+                pagerows::grey(dotsOf(image, r), width, row.data());
+            else
+                pagerows::rgb(dotsOf(image, r), width, row.data());
             end = packBits(row.data(), bytes, end);
         }
         stripBytes.push_back(quint32(end - strip));

@@ -1,4 +1,5 @@
 #include "report/run_deflate.h"
+#include "report/page_rows.h"
 #include <QtEndian>
 #include <array>
 #include <cstring>
@@ -81,37 +82,48 @@ void RunDeflate::put(quint32 bits, int count) {
     }
 }
 
-void RunDeflate::literal(uchar byte) {
-    const Code& c = tables().literals[byte];
-    put(c.bits, c.count);
-}
-
-void RunDeflate::match(int length) {
-    const Code& c = tables().matches[size_t(length)];
-    put(c.bits, c.count);
-}
-
+// The bits are kept in locals here rather than in the members: this loop runs once for each byte of
+// a page that is not part of a run, several hundred thousand times a page.
 void RunDeflate::add(const uchar* data, qsizetype size) {
     Q_ASSERT(used_ + size + size / 8 + 16 <= capacity_);
     adler_ = quint32(libdeflate_adler32(adler_, data, size_t(size)));
+    const Tables& t = tables();
+    quint64 bits = bits_;
+    int count = count_;
+    uchar* out = out_.get() + used_;
+    const auto put = [&](const Code& c) {
+        bits |= quint64(c.bits) << count;
+        count += c.count;
+        if (count >= 32) {
+            qToLittleEndian(quint32(bits), out);
+            out += 4;
+            bits >>= 32;
+            count -= 32;
+        }
+    };
     qsizetype i = 0;
     while (i < size) {
         const uchar byte = data[i];
-        qsizetype end = i + 1;
-        while (end < size && data[end] == byte)
-            ++end;
-        literal(byte);
+        put(t.literals[byte]);
+        if (i + 1 == size || data[i + 1] != byte) {
+            ++i;
+            continue;
+        }
         // The rest of the run in matches of 3 to 258, leaving no piece shorter than 3 but at the end.
+        const qsizetype end = i + pagerows::runOf(data + i, size - i);
         qsizetype rest = end - i - 1;
         while (rest >= 3) {
             const qsizetype length = rest <= 258 ? rest : (rest - 258 < 3 ? rest - 3 : 258);
-            match(int(length));
+            put(t.matches[size_t(length)]);
             rest -= length;
         }
         for (; rest > 0; --rest)
-            literal(byte);
+            put(t.literals[byte]);
         i = end;
     }
+    bits_ = bits;
+    count_ = count;
+    used_ = out - out_.get();
 }
 
 const uchar* RunDeflate::finish(qsizetype& size) {

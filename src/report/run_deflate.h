@@ -18,8 +18,6 @@ class RunDeflate {
 
   private:
     void put(quint32 bits, int count);
-    void literal(uchar byte);
-    void match(int length);
 
     std::unique_ptr<uchar[]> out_;
     qsizetype used_ = 0;
