@@ -3,6 +3,7 @@
 #include "report/run_deflate.h"
 #include <QIODevice>
 #include <algorithm>
+#include <cstring>
 #include <libdeflate.h>
 #include <vector>
 
@@ -64,17 +65,27 @@ bool pngChunk(QIODevice& device, const char* type, const QByteArray& data) {
     return pngChunk(device, type, reinterpret_cast<const uchar*>(data.constData()), data.size());
 }
 
-// Each row after the "sub" filter, which turns the runs of one colour into runs of zeros.
+// Each row after the "sub" filter, which turns the runs of one colour into runs of zeros; a row the
+// same as the one above (a third of a page: paper, tables between their lines of text) after the "up"
+// filter, which makes it all zeros without looking at its dots again.
 bool pngRows(QIODevice& device, const QImage& image, bool grey) {
-    const int width = image.width(), bytes = width * (grey ? 1 : 3);
+    const int width = image.width(), dot = grey ? 1 : 3, bytes = width * dot;
     RunDeflate deflate(qsizetype(image.height()) * (bytes + 1));
-    std::vector<uchar> row(static_cast<size_t>(bytes) + 2);
-    row[0] = 1; // the filter
+    std::vector<uchar> dots(static_cast<size_t>(bytes) + 1), row(static_cast<size_t>(bytes) + 1),
+        same(static_cast<size_t>(bytes) + 1, 0);
+    row[0] = 1;
+    same[0] = 2;
     for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = dotsOf(image, y);
+        if (y > 0 && std::memcmp(line, dotsOf(image, y - 1), size_t(width) * sizeof(QRgb)) == 0) {
+            deflate.add(same.data(), bytes + 1);
+            continue;
+        }
         if (grey)
-            pagerows::greySub(dotsOf(image, y), width, row.data() + 1);
+            pagerows::grey(line, width, dots.data());
         else
-            pagerows::rgbSub(dotsOf(image, y), width, row.data() + 1);
+            pagerows::rgb(line, width, dots.data());
+        pagerows::sub(dots.data(), bytes, dot, row.data() + 1);
         deflate.add(row.data(), bytes + 1);
     }
     qsizetype size = 0;

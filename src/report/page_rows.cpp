@@ -5,12 +5,6 @@
 namespace report::pagerows {
 namespace {
 
-// Each byte of `a` less the same byte of `b`, without borrowing from the next byte.
-quint32 bytesLess(quint32 a, quint32 b) {
-    constexpr quint32 high = 0x80808080u;
-    return ((a | high) - (b & ~high)) ^ ((a ^ ~b) & high);
-}
-
 // Red, green, blue (and nothing) in the order of the bytes in memory: one instruction to swap the
 // bytes, where shifting and masking them one by one takes twice the time over a page.
 quint32 swapRedBlue(quint32 dot) {
@@ -47,38 +41,21 @@ void bgr(const QRgb* dots, int width, uchar* out) {
         qToLittleEndian(quint32(dots[x]), out + 3 * x); // blue, green, red, (alpha)
 }
 
-void greySub(const QRgb* dots, int width, uchar* out) {
-    uchar left = 0;
-    for (int x = 0; x < width; ++x) {
-        const auto g = uchar(dots[x]);
-        out[x] = uchar(g - left);
-        left = g;
+void sub(const uchar* bytes, int size, int dot, uchar* out) {
+    int i = 0;
+    for (; i < qMin(dot, size); ++i)
+        out[i] = bytes[i];
+    // Sixteen bytes at a time: the compiler's vectors, which it does not make of this loop by itself.
+    using Sixteen = uchar __attribute__((vector_size(16)));
+    for (; i + 16 <= size; i += 16) {
+        Sixteen here, left;
+        std::memcpy(&here, bytes + i, 16);
+        std::memcpy(&left, bytes + i - dot, 16);
+        const Sixteen less = here - left;
+        std::memcpy(out + i, &less, 16);
     }
-}
-
-void rgbSub(const QRgb* dots, int width, uchar* out) {
-    quint32 left = 0;
-    for (int x = 0; x < width; ++x) {
-        qToLittleEndian(swapRedBlue(bytesLess(dots[x], left)), out + 3 * x);
-        left = dots[x];
-    }
-}
-
-qsizetype runOf(const uchar* data, qsizetype size) {
-    if (size == 0)
-        return 0;
-    quint64 eight;
-    std::memset(&eight, data[0], sizeof eight);
-    qsizetype n = 1;
-    // Eight bytes at a time over the paper's long runs.
-    for (quint64 next; n + 8 <= size; n += 8) {
-        std::memcpy(&next, data + n, sizeof next);
-        if (next != eight)
-            break;
-    }
-    while (n < size && data[n] == data[0])
-        ++n;
-    return n;
+    for (; i < size; ++i)
+        out[i] = uchar(bytes[i] - bytes[i - dot]);
 }
 
 } // namespace report::pagerows

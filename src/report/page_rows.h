@@ -1,5 +1,7 @@
 #pragma once
 #include <QImage>
+#include <QtEndian>
+#include <cstring>
 
 namespace report {
 
@@ -14,13 +16,25 @@ void grey(const QRgb* dots, int width, uchar* out);
 void rgb(const QRgb* dots, int width, uchar* out);
 void bgr(const QRgb* dots, int width, uchar* out);
 
-// PNG's "sub" filter: each byte less the same byte of the dot to its left, which turns runs of one
-// colour into runs of zeros.
-void greySub(const QRgb* dots, int width, uchar* out);
-void rgbSub(const QRgb* dots, int width, uchar* out);
+// PNG's "sub" filter of a row of `size` bytes with `dot` bytes a dot: each byte less the same byte
+// of the dot to its left, which turns runs of one colour into runs of zeros.
+void sub(const uchar* bytes, int size, int dot, uchar* out);
 
-// The bytes of a row that are one byte repeated from the start, up to `size`.
-qsizetype runOf(const uchar* data, qsizetype size);
+// The bytes of a row that are one byte repeated from the start, up to `size` (at least one). Inline, and
+// eight bytes at a time: the encoders call it for every run of a page.
+inline qsizetype runOf(const uchar* data, qsizetype size) {
+    quint64 eight;
+    std::memset(&eight, data[0], sizeof eight);
+    qsizetype n = 1;
+    for (quint64 next; n + 8 <= size; n += 8) {
+        std::memcpy(&next, data + n, sizeof next);
+        if (const quint64 differ = qFromLittleEndian(next ^ eight))
+            return n + qCountTrailingZeroBits(differ) / 8;
+    }
+    while (n < size && data[n] == data[0])
+        ++n;
+    return n;
+}
 
 } // namespace pagerows
 } // namespace report
