@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <libdeflate.h>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -16,6 +17,13 @@ QImage rgb32(const QImage& page) {
 
 const QRgb* dotsOf(const QImage& image, int y) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
+// A third of a page's rows are the same as the one above: paper, and tables between their lines of
+// text. Their bytes are known without looking at their dots again.
+bool sameAsAbove(const QImage& image, int y) {
+    return y > 0 && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1),
+                                size_t(image.width()) * sizeof(QRgb)) == 0;
 }
 
 bool writeAll(QIODevice& device, const void* data, qsizetype size) {
@@ -66,8 +74,7 @@ bool pngChunk(QIODevice& device, const char* type, const QByteArray& data) {
 }
 
 // Each row after the "sub" filter, which turns the runs of one colour into runs of zeros; a row the
-// same as the one above (a third of a page: paper, tables between their lines of text) after the "up"
-// filter, which makes it all zeros without looking at its dots again.
+// same as the one above after the "up" filter, which makes it all zeros.
 bool pngRows(QIODevice& device, const QImage& image, bool grey) {
     const int width = image.width(), dot = grey ? 1 : 3, bytes = width * dot;
     RunDeflate deflate(qsizetype(image.height()) * (bytes + 1));
@@ -77,7 +84,7 @@ bool pngRows(QIODevice& device, const QImage& image, bool grey) {
     same[0] = 2;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* line = dotsOf(image, y);
-        if (y > 0 && std::memcmp(line, dotsOf(image, y - 1), size_t(width) * sizeof(QRgb)) == 0) {
+        if (sameAsAbove(image, y)) {
             deflate.add(same.data(), bytes + 1);
             continue;
         }
@@ -132,12 +139,14 @@ uchar* packBits(const uchar* row, int size, uchar* out) {
             i += run;
             continue;
         }
-        const int start = i;
-        while (i < size && i - start < 128 && !(i + 2 < size && row[i] == row[i + 1] && row[i] == row[i + 2]))
+        // Up to where a run of three begins; the last two bytes of a row cannot begin one.
+        const int start = i, stop = qMin(size, start + 128), last = qMin(stop, size - 2);
+        while (i < last && !(row[i] == row[i + 1] && row[i] == row[i + 2]))
             ++i;
+        if (i >= last)
+            i = stop;
         *out++ = uchar(i - start - 1);
-        for (int k = start; k < i; ++k)
-            *out++ = row[k];
+        out = std::copy(row + start, row + i, out);
     }
     return out;
 }
@@ -256,22 +265,30 @@ bool writePageTiff(QIODevice& device, const QImage& page) {
     const int width = image.width(), height = image.height(), bytes = width * (grey ? 1 : 3);
     std::vector<uchar> row(static_cast<size_t>(bytes) + 1);
     // Packing adds at most a byte to each 128.
-    std::vector<uchar> packed(size_t(height) * size_t(bytes + bytes / 128 + 2));
+    const std::unique_ptr<uchar[]> packed(new uchar[size_t(height) * size_t(bytes + bytes / 128 + 2)]);
     std::vector<quint32> stripBytes;
-    uchar* end = packed.data();
+    uchar* end = packed.get();
+    const uchar* above = end;
+    qsizetype aboveBytes = 0;
     for (int y = 0; y < height; y += kTiffRowsPerStrip) {
         const uchar* strip = end;
         for (int r = y; r < qMin(height, y + kTiffRowsPerStrip); ++r) {
+            if (sameAsAbove(image, r)) { // packed as the row above was
+                end = std::copy(above, above + aboveBytes, end);
+                continue;
+            }
             if (grey)
                 pagerows::grey(dotsOf(image, r), width, row.data());
             else
                 pagerows::rgb(dotsOf(image, r), width, row.data());
+            above = end;
             end = packBits(row.data(), bytes, end);
+            aboveBytes = end - above;
         }
         stripBytes.push_back(quint32(end - strip));
     }
     return !stripBytes.empty() && writeAll(device, tiffHead(image, grey, stripBytes)) &&
-           writeAll(device, packed.data(), end - packed.data());
+           writeAll(device, packed.get(), end - packed.get());
 }
 
 } // namespace report

@@ -1,6 +1,7 @@
 // The page-picture writers read back by Qt's readers, dot for dot, on pictures made to reach the ends
 // of their packing: runs of every length around the limits of a PackBits count (128) and of a deflate
-// match (258), single dots between them, rows whose width needs padding, and fewer rows than a strip.
+// match (258), single dots between them, repeated rows, rows whose width needs padding, and fewer
+// rows than a strip.
 #include "report/page_pictures.h"
 #include <QBuffer>
 #include <QImageReader>
@@ -10,17 +11,19 @@ namespace {
 
 using Writer = bool (*)(QIODevice&, const QImage&);
 
-// Row y is made of runs of one length, 1 + (y * 7) % 300, each of another colour, or grey.
+// Rows in threes alike (the writers take a row the same as the one above as it was written, also
+// across the 64-row strips of a TIFF); the rows of a three are made of runs of one length, each of
+// another colour, or grey.
 QImage runs(int width, int height, bool grey) {
     QImage image(width, height, QImage::Format_RGB32);
     image.setDotsPerMeterX(5906);
     image.setDotsPerMeterY(3937);
     for (int y = 0; y < height; ++y) {
-        const int length = 1 + (y * 7) % 300;
+        const int length = 1 + (y / 3 * 7) % 300;
         auto* dots = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const int run = x / length;
-            const int v = (run * 37 + y) % 256;
+            const int v = (run * 37 + y / 3) % 256;
             dots[x] = grey ? qRgb(v, v, v) : qRgb(v, (v + run) % 256, 255 - v);
         }
     }
