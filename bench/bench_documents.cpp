@@ -104,8 +104,9 @@ void picturePhases(const report::ReportDocument& prepared) {
     for (const Way& way :
          {Way{"png qt", "png", -1, nullptr}, Way{"png qt 85", "png", 85, nullptr},
           Way{"png export", "", -1, report::writePagePng}, Way{"bmp qt", "bmp", -1, nullptr},
-          Way{"bmp export", "", -1, report::writePageBmp}, Way{"jpeg", "jpeg", 92, nullptr},
-          Way{"tiff qt", "tiff", -1, nullptr}, Way{"tiff export", "", -1, report::writePageTiff}}) {
+          Way{"bmp export", "", -1, report::writePageBmp}, Way{"jpeg qt", "jpeg", 92, nullptr},
+          Way{"jpeg export", "", -1, report::writePageJpeg}, Way{"tiff qt", "tiff", -1, nullptr},
+          Way{"tiff export", "", -1, report::writePageTiff}}) {
         qint64 bytes = 0;
         t.restart();
         prepared.renderPages(150, [&](int, int, const QImage& image) {

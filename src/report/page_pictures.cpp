@@ -11,10 +11,6 @@
 namespace report {
 namespace {
 
-QImage rgb32(const QImage& page) {
-    return page.format() == QImage::Format_RGB32 ? page : page.convertToFormat(QImage::Format_RGB32);
-}
-
 const QRgb* dotsOf(const QImage& image, int y) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(y));
 }
@@ -214,7 +210,7 @@ QByteArray tiffHead(const QImage& image, bool grey, const std::vector<quint32>& 
 } // namespace
 
 bool writePagePng(QIODevice& device, const QImage& page) {
-    const QImage image = rgb32(page);
+    const QImage image = pagerows::rgb32(page);
     const bool grey = pagerows::isGrey(image);
     QByteArray header;
     big32(header, quint32(image.width()));
@@ -231,7 +227,7 @@ bool writePagePng(QIODevice& device, const QImage& page) {
 }
 
 bool writePageBmp(QIODevice& device, const QImage& page) {
-    const QImage image = rgb32(page);
+    const QImage image = pagerows::rgb32(page);
     const bool grey = pagerows::isGrey(image);
     const int width = image.width(), height = image.height();
     const int stride = (width * (grey ? 1 : 3) + 3) & ~3;
@@ -260,7 +256,7 @@ bool writePageBmp(QIODevice& device, const QImage& page) {
 }
 
 bool writePageTiff(QIODevice& device, const QImage& page) {
-    const QImage image = rgb32(page);
+    const QImage image = pagerows::rgb32(page);
     const bool grey = pagerows::isGrey(image);
     const int width = image.width(), height = image.height(), bytes = width * (grey ? 1 : 3);
     std::vector<uchar> row(static_cast<size_t>(bytes) + 1);

@@ -13,4 +13,8 @@ bool writePagePng(QIODevice& device, const QImage& page);
 bool writePageBmp(QIODevice& device, const QImage& page);
 bool writePageTiff(QIODevice& device, const QImage& page);
 
+// The page as JPEG at quality 92, the same file as Qt's writer makes, without converting the dots
+// first; a page with no colour as a grey JPEG.
+bool writePageJpeg(QIODevice& device, const QImage& page);
+
 } // namespace report

@@ -13,6 +13,10 @@ quint32 swapRedBlue(quint32 dot) {
 
 } // namespace
 
+QImage rgb32(const QImage& page) {
+    return page.format() == QImage::Format_RGB32 ? page : page.convertToFormat(QImage::Format_RGB32);
+}
+
 bool isGrey(const QImage& page) {
     for (int y = 0; y < page.height(); ++y) {
         const auto* dots = reinterpret_cast<const QRgb*>(page.constScanLine(y));

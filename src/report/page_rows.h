@@ -9,6 +9,9 @@ namespace report {
 // dot as four bytes, the fourth overwritten by the next dot: `out` has room for one byte more.
 namespace pagerows {
 
+// The page as RGB32, as drawn; another format converted.
+QImage rgb32(const QImage& page);
+
 // True when every dot is grey (red, green and blue alike): the page can be stored one byte a dot.
 bool isGrey(const QImage& page);
 

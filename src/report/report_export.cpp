@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -67,12 +66,6 @@ QString standaloneHtml(const ReportDocument& report) {
 }
 
 using PageWriter = bool (*)(QIODevice&, const QImage&);
-
-bool writePageJpeg(QIODevice& device, const QImage& page) {
-    QImageWriter writer(&device, "jpeg");
-    writer.setQuality(92);
-    return writer.write(page);
-}
 
 // Synced here, on a worker, so that the files reach the disk side by side rather than one after
 // another when they are committed.

@@ -1,10 +1,11 @@
 // The page-picture writers read back by Qt's readers, dot for dot, on pictures made to reach the ends
 // of their packing: runs of every length around the limits of a PackBits count (128) and of a deflate
 // match (258), single dots between them, repeated rows, rows whose width needs padding, and fewer
-// rows than a strip.
+// rows than a strip. JPEG, lossy, against Qt's own writer.
 #include "report/page_pictures.h"
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QtTest>
 
 namespace {
@@ -37,6 +38,7 @@ class TestPagePictures : public QObject {
   private slots:
     void readBackDotForDot_data();
     void readBackDotForDot();
+    void jpegIsQtsFileOrGrey();
     void refusedBytesFail();
 };
 
@@ -80,11 +82,42 @@ void TestPagePictures::readBackDotForDot() {
     QCOMPARE(read.dotsPerMeterY(), image.dotsPerMeterY());
 }
 
+// A page with colour gives the very file Qt's writer makes at the same quality; a grey page is read
+// back grey, near its dots.
+void TestPagePictures::jpegIsQtsFileOrGrey() {
+    const QImage colour = runs(1001, 300, false);
+    QBuffer mine;
+    mine.open(QIODevice::WriteOnly);
+    QVERIFY(report::writePageJpeg(mine, colour));
+    QBuffer qts;
+    qts.open(QIODevice::WriteOnly);
+    QImageWriter writer(&qts, "jpeg");
+    writer.setQuality(92);
+    QVERIFY(writer.write(colour));
+    QCOMPARE(mine.data().size(), qts.data().size());
+    QVERIFY(mine.data() == qts.data());
+
+    const QImage grey = runs(1001, 300, true);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(report::writePageJpeg(buffer, grey));
+    const QImage read = QImage::fromData(buffer.data(), "jpeg");
+    QCOMPARE(read.format(), QImage::Format_Grayscale8);
+    QCOMPARE(read.size(), grey.size());
+    QCOMPARE(qRound(read.dotsPerMeterX() * 0.0254), 150); // JPEG keeps whole dots per inch
+    qint64 off = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            off += qAbs(qGray(read.pixel(x, y)) - qGray(grey.pixel(x, y)));
+    QVERIFY2(off < qint64(grey.width()) * grey.height() * 4, qPrintable(QString::number(off)));
+}
+
 // A device that takes nothing: every writer says so rather than leaving a short file as written.
 void TestPagePictures::refusedBytesFail() {
     const QImage image = runs(64, 64, false);
     QBuffer closed;
-    for (Writer write : {report::writePagePng, report::writePageBmp, report::writePageTiff})
+    for (Writer write :
+         {report::writePagePng, report::writePageBmp, report::writePageTiff, report::writePageJpeg})
         QVERIFY(!write(closed, image));
 }
 

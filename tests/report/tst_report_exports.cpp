@@ -444,7 +444,7 @@ void TestReportExports::dotMatrixGoesRawToTheChosenPrinter() {
 void TestReportExports::failedExportLeavesTheOldFile_data() {
     QTest::addColumn<ExportFormat>("format");
     for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Xls, ExportFormat::XmlSheet, ExportFormat::Rtf,
-                           ExportFormat::Bmp, ExportFormat::Png, ExportFormat::Tiff})
+                           ExportFormat::Bmp, ExportFormat::Png, ExportFormat::Tiff, ExportFormat::Jpeg})
         QTest::newRow(qPrintable(report::exportKind(f).suffix)) << f;
 }
 
