@@ -23,8 +23,8 @@ void bgr(const QRgb* dots, int width, uchar* out);
 // of the dot to its left, which turns runs of one colour into runs of zeros.
 void sub(const uchar* bytes, int size, int dot, uchar* out);
 
-// The bytes of a row that are one byte repeated from the start, up to `size` (at least one). Inline, and
-// eight bytes at a time: the encoders call it for every run of a page.
+// The bytes of a row that are one byte repeated from the start, up to `size` (at least one). Inline,
+// and eight bytes at a time: the encoders call it for every run of a page.
 inline qsizetype runOf(const uchar* data, qsizetype size) {
     quint64 eight;
     std::memset(&eight, data[0], sizeof eight);

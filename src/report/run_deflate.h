@@ -4,10 +4,11 @@
 
 namespace report {
 
-// A zlib stream made at the speed of memory, for the rows of a page picture after PNG's "sub" filter:
-// a run of one byte becomes the byte and matches one byte back, everything else is stored as it is,
-// all in one block with deflate's fixed codes. Pages are mostly runs (paper, table backgrounds), so
-// the file stays small without the search a general compressor makes.
+// A zlib stream made at the speed of memory, for the rows of a page picture after PNG's filters: a
+// run of one byte becomes the byte and matches one byte back, everything else is stored as it is, all
+// in one block with deflate's fixed codes. Filtered pages are mostly runs of zeros (paper, table
+// backgrounds), so the file stays small without the search a general compressor makes: about twice
+// the size zlib makes at its usual level, in a tenth of the time.
 class RunDeflate {
   public:
     // `total`: every byte that will be added, which bounds the stream's size.
