@@ -51,7 +51,7 @@ bool encode(const QImage& image, bool grey, std::vector<uchar>& row, unsigned ch
     jpeg.Y_density = UINT16(qMax(1, int(image.dotsPerMeterY() * 0.0254 + 0.5)));
     jpeg_start_compress(&jpeg, TRUE);
     while (jpeg.next_scanline < jpeg.image_height) {
-        const auto* dots = reinterpret_cast<const QRgb*>(image.constScanLine(int(jpeg.next_scanline)));
+        const QRgb* dots = pagerows::dotsOf(image, int(jpeg.next_scanline));
         if (grey)
             pagerows::grey(dots, image.width(), row.data());
         JSAMPROW line = grey ? row.data() : reinterpret_cast<JSAMPROW>(const_cast<QRgb*>(dots));

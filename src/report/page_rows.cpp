@@ -17,9 +17,14 @@ QImage rgb32(const QImage& page) {
     return page.format() == QImage::Format_RGB32 ? page : page.convertToFormat(QImage::Format_RGB32);
 }
 
+bool sameAsAbove(const QImage& page, int y) {
+    return y > 0 && std::memcmp(page.constScanLine(y), page.constScanLine(y - 1),
+                                size_t(page.width()) * sizeof(QRgb)) == 0;
+}
+
 bool isGrey(const QImage& page) {
     for (int y = 0; y < page.height(); ++y) {
-        const auto* dots = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        const QRgb* dots = dotsOf(page, y);
         // Red against green and green against blue, a whole row at a time: the loop has no branch.
         quint32 differ = 0;
         for (int x = 0, w = page.width(); x < w; ++x)

@@ -12,6 +12,14 @@ namespace pagerows {
 // The page as RGB32, as drawn; another format converted.
 QImage rgb32(const QImage& page);
 
+inline const QRgb* dotsOf(const QImage& page, int y) {
+    return reinterpret_cast<const QRgb*>(page.constScanLine(y));
+}
+
+// A third of a page's rows are the same as the one above: paper, and tables between their lines of
+// text. Their bytes are known without looking at their dots again.
+bool sameAsAbove(const QImage& page, int y);
+
 // True when every dot is grey (red, green and blue alike): the page can be stored one byte a dot.
 bool isGrey(const QImage& page);
 
