@@ -48,8 +48,15 @@ bool writePageBmp(QIODevice& device, const QImage& page) {
     for (int done = 0; done < height;) {
         const int n = qMin(kRowsAtOnce, height - done);
         for (int i = 0; i < n; ++i) {
-            const QRgb* dots = pagerows::dotsOf(image, height - 1 - done - i);
+            const int y = height - 1 - done - i;
             uchar* out = rows.data() + size_t(i) * size_t(stride);
+            if (y + 1 < height && pagerows::sameAsAbove(image, y + 1)) {
+                // The row below, written just before: last in this lot, or last in the one before.
+                const uchar* below = rows.data() + size_t(i > 0 ? i - 1 : kRowsAtOnce - 1) * size_t(stride);
+                std::copy(below, below + stride, out);
+                continue;
+            }
+            const QRgb* dots = pagerows::dotsOf(image, y);
             if (grey)
                 pagerows::grey(dots, width, out);
             else
