@@ -11,6 +11,7 @@
 #include "patients/patient_records.h"
 #include "report/dot_matrix.h"
 #include "report/page_pictures.h"
+#include "report/page_rows.h"
 #include "report/report_engine.h"
 #include "report/report_export.h"
 #include "report/report_file.h"
@@ -92,7 +93,15 @@ void picturePhases(const report::ReportDocument& prepared) {
     t.start();
     prepared.renderPages(150, [](int, int, const QImage&) { return true; });
     const double drawn = seconds(t);
-    std::printf("  page pictures: the pages drawn alone %.3f s; drawn and encoded in memory:\n", drawn);
+    // Pages with no colour are stored one byte a dot.
+    int grey = 0;
+    prepared.renderPages(150, [&grey](int, int, const QImage& image) {
+        grey += report::pagerows::isGrey(image);
+        return true;
+    });
+    std::printf(
+        "  page pictures: the pages drawn alone %.3f s, %d of them grey; drawn and encoded in memory:\n",
+        drawn, grey);
     // Each format as Qt writes it (for PNG its usual settings, and zlib's fastest level: quality 85),
     // then as the export writes it.
     struct Way {
