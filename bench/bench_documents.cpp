@@ -11,6 +11,7 @@
 #include "patients/patient_records.h"
 #include "report/dot_matrix.h"
 #include "report/page_pictures.h"
+#include "report/page_rows.h"
 #include "report/report_engine.h"
 #include "report/report_export.h"
 #include "report/report_file.h"
@@ -92,23 +93,36 @@ void picturePhases(const report::ReportDocument& prepared) {
     t.start();
     prepared.renderPages(150, [](int, int, const QImage&) { return true; });
     const double drawn = seconds(t);
-    std::printf("  page pictures: the pages drawn alone %.3f s; drawn and encoded in memory:\n", drawn);
-    // PNG as Qt writes it (its usual settings, and zlib's fastest level: quality 85), then as the
-    // export writes it.
+    // Pages with no colour are stored one byte a dot.
+    int grey = 0;
+    prepared.renderPages(150, [&grey](int, int, const QImage& image) {
+        grey += report::pagerows::isGrey(image);
+        return true;
+    });
+    std::printf(
+        "  page pictures: the pages drawn alone %.3f s, %d of them grey; drawn and encoded in memory:\n",
+        drawn, grey);
+    // Each format as Qt writes it (for PNG its usual settings, and zlib's fastest level: quality 85),
+    // then as the export writes it.
     struct Way {
         const char* name;
         const char* format;
         int quality;
+        bool (*write)(QIODevice&, const QImage&);
     };
-    for (const Way& way : {Way{"png qt", "png", -1}, Way{"png qt 85", "png", 85}, Way{"png export", "", -1},
-                           Way{"bmp", "bmp", -1}, Way{"jpeg", "jpeg", 92}, Way{"tiff", "tiff", -1}}) {
+    for (const Way& way :
+         {Way{"png qt", "png", -1, nullptr}, Way{"png qt 85", "png", 85, nullptr},
+          Way{"png export", "", -1, report::writePagePng}, Way{"bmp qt", "bmp", -1, nullptr},
+          Way{"bmp export", "", -1, report::writePageBmp}, Way{"jpeg qt", "jpeg", 92, nullptr},
+          Way{"jpeg export", "", -1, report::writePageJpeg}, Way{"tiff qt", "tiff", -1, nullptr},
+          Way{"tiff export", "", -1, report::writePageTiff}}) {
         qint64 bytes = 0;
         t.restart();
         prepared.renderPages(150, [&](int, int, const QImage& image) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
-            if (*way.format == 0) {
-                report::writePagePng(buffer, image);
+            if (way.write) {
+                way.write(buffer, image);
             } else {
                 QImageWriter writer(&buffer, way.format);
                 writer.setQuality(way.quality);
@@ -119,6 +133,13 @@ void picturePhases(const report::ReportDocument& prepared) {
         });
         std::printf("    %-12s %8.3f s  %6lld KB\n", way.name, seconds(t),
                     static_cast<long long>(bytes / 1024));
+    }
+}
+
+void keepFiles(const QString& from, const QString& to, const QStringList& patterns) {
+    for (const QString& name : QDir(from).entryList(patterns, QDir::Files)) {
+        QFile::remove(to + QLatin1Char('/') + name);
+        QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
     }
 }
 
@@ -187,12 +208,11 @@ bool history(const data::CreatedDataFolder& practice, int patients, int rounds) 
         again.loadFromFile(path);
         again.prepare(module).exportPdf(out.filePath(QStringLiteral("ozgecmis2.pdf")));
         alone.push_back(seconds(t));
-        // MOLVENA_BENCH_KEEP names a folder that keeps the PDF, to compare it between builds.
+        // MOLVENA_BENCH_KEEP names a folder that keeps the PDF and the PNG pages, to compare them
+        // between builds.
         const QString keep = qEnvironmentVariable("MOLVENA_BENCH_KEEP");
-        if (!keep.isEmpty() && round == 0) {
-            QFile::remove(keep + QStringLiteral("/ozgecmis.pdf"));
-            QFile::copy(out.filePath(QStringLiteral("ozgecmis.pdf")), keep + QStringLiteral("/ozgecmis.pdf"));
-        }
+        if (!keep.isEmpty() && round == 0)
+            keepFiles(out.path(), keep, {QStringLiteral("ozgecmis.pdf"), QStringLiteral("ozgecmis*.png")});
     }
     std::printf("history report: the patient with the long history, %d rows in the five kinds it prints, "
                 "%d pages (median of %d rounds)\n",

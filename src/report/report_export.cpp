@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -66,19 +65,12 @@ QString standaloneHtml(const ReportDocument& report) {
         .arg(html);
 }
 
+using PageWriter = bool (*)(QIODevice&, const QImage&);
+
 // Synced here, on a worker, so that the files reach the disk side by side rather than one after
 // another when they are committed.
-bool writePicture(QSaveFile* file, const QImage& page, const char* format) {
-    bool written = false;
-    if (qstrcmp(format, "png") == 0) {
-        written = writePagePng(*file, page);
-    } else {
-        QImageWriter writer(file, format);
-        if (qstrcmp(format, "jpeg") == 0)
-            writer.setQuality(92);
-        written = writer.write(page);
-    }
-    return written && file->flush() && ::fdatasync(file->handle()) == 0;
+bool writePicture(QSaveFile* file, const QImage& page, PageWriter write) {
+    return write(*file, page) && file->flush() && ::fdatasync(file->handle()) == 0;
 }
 
 // The pages are drawn here, one after the other: the laid-out report is not shared between threads.
@@ -86,7 +78,7 @@ bool writePicture(QSaveFile* file, const QImage& page, const char* format) {
 // so the files are the same as when written one by one. A page is drawn over the picture of one whose
 // file is written. Every page is kept in a temporary file until the last one is written: a stopped or
 // failed export leaves the files under the chosen names as they were.
-bool writePictures(const ReportDocument& report, const QString& path, const char* format,
+bool writePictures(const ReportDocument& report, const QString& path, PageWriter write,
                    const Progress& progress) {
     // Twice the cores: a worker spends part of its time waiting for the disk.
     const int workers = 2 * qMax(1, QThread::idealThreadCount());
@@ -115,8 +107,8 @@ bool writePictures(const ReportDocument& report, const QString& path, const char
             return false;
         QSaveFile* device = file.get();
         files.push_back(std::move(file));
-        writing.push_back(std::async(std::launch::async, [device, image = sheet, format] {
-            return writePicture(device, image, format);
+        writing.push_back(std::async(std::launch::async, [device, image = sheet, write] {
+            return writePicture(device, image, write);
         }));
     }
     while (!writing.empty())
@@ -217,13 +209,13 @@ bool exportReport(const ReportDocument& report, ExportFormat format, const QStri
     case ExportFormat::Pdf:
         return report.exportPdf(path, progress);
     case ExportFormat::Png:
-        return writePictures(report, path, "png", progress);
+        return writePictures(report, path, writePagePng, progress);
     case ExportFormat::Jpeg:
-        return writePictures(report, path, "jpeg", progress);
+        return writePictures(report, path, writePageJpeg, progress);
     case ExportFormat::Tiff:
-        return writePictures(report, path, "tiff", progress);
+        return writePictures(report, path, writePageTiff, progress);
     case ExportFormat::Bmp:
-        return writePictures(report, path, "bmp", progress);
+        return writePictures(report, path, writePageBmp, progress);
     case ExportFormat::Xls:
         return writeXls(report, path, progress);
     case ExportFormat::XmlSheet:

@@ -36,8 +36,9 @@ QString tokens(const QString& text) {
 
 // A report shaped as the history report is: a header table and a footer with the page numbers, a
 // title, the patient's table with a table and the photograph inside it, and one long table of
-// examinations (a heading row, then `rows` rows of a date, a text, a decimal and a grouped number).
-ReportDocument historyLike(int rows) {
+// examinations (a heading row, then `rows` rows of a date, a text, a decimal and a grouped number),
+// then `after`.
+ReportDocument historyLike(int rows, const QString& after = {}) {
     const QString header =
         QStringLiteral("<table width=\"100%\"><tr><td width=\"60%\"><b>") + kPractice +
         QStringLiteral("</b></td><td align=\"right\">Tel: 0312 555 12 34</td></tr></table>");
@@ -62,7 +63,7 @@ ReportDocument historyLike(int rows) {
                     .arg(first.addDays(i - 1).toString(QStringLiteral("dd.MM.yyyy")))
                     .arg(i)
                     .arg(kLetters);
-    body += QStringLiteral("</table><p>İmza: Dr. Çağrı Öğüt</p>");
+    body += QStringLiteral("</table><p>İmza: Dr. Çağrı Öğüt</p>") + after;
     QImage photo(40, 30, QImage::Format_RGB32);
     photo.fill(Qt::red);
     return ReportDocument(body, header, footer, {{QUrl(QStringLiteral("resim:1")), photo}});
@@ -330,22 +331,29 @@ void TestReportExports::pagePicturesAreThePagesInOrder_data() {
         QTest::newRow(qPrintable(report::exportKind(f).suffix)) << f;
 }
 
-// The pages are written side by side on workers: each file holds its own page, as drawn alone.
+// The pages are written side by side on workers: each file holds its own page, as drawn alone. The
+// pages with colour are stored with it, the last page, black on white, as 8-bit grey.
 void TestReportExports::pagePicturesAreThePagesInOrder() {
     QFETCH(ExportFormat, format);
-    const ReportDocument doc = historyLike(150);
+    const ReportDocument doc = historyLike(
+        150, QStringLiteral(
+                 "<p style=\"page-break-before:always\">Notlar: kontrol için üç ay sonra gelinecek.</p>"));
     QList<QImage> drawn;
     QVERIFY(doc.renderPages(150, [&drawn](int, int, const QImage& image) {
         drawn << image;
         return true;
     }));
     QVERIFY(drawn.size() >= 3);
+    QVERIFY(!drawn.first().isGrayscale());
+    QVERIFY(drawn.last().isGrayscale());
     const QString path = exported(format, doc, QStringLiteral("sira.") + report::exportKind(format).suffix);
     QVERIFY(!path.isEmpty());
     const QStringList files = report::pagePictureFiles(path, int(drawn.size()));
     for (int i = 0; i < drawn.size(); ++i) {
         const QImage read(files[i]);
         QVERIFY2(read.convertToFormat(QImage::Format_RGB32) == drawn[i], qPrintable(files[i]));
+        QCOMPARE(read.depth(), drawn[i].isGrayscale() ? 8 : 32);
+        QCOMPARE(read.dotsPerMeterX(), drawn[i].dotsPerMeterX());
     }
 }
 
@@ -436,7 +444,7 @@ void TestReportExports::dotMatrixGoesRawToTheChosenPrinter() {
 void TestReportExports::failedExportLeavesTheOldFile_data() {
     QTest::addColumn<ExportFormat>("format");
     for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Xls, ExportFormat::XmlSheet, ExportFormat::Rtf,
-                           ExportFormat::Bmp, ExportFormat::Png})
+                           ExportFormat::Bmp, ExportFormat::Png, ExportFormat::Tiff, ExportFormat::Jpeg})
         QTest::newRow(qPrintable(report::exportKind(f).suffix)) << f;
 }
 
