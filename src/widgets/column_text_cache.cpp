@@ -1,6 +1,7 @@
 #include "widgets/column_text_cache.h"
 
 #include "data/data_source.h"
+#include "data/dataset.h"
 #include "fb/win1254.h"
 #include "widgets/formats.h"
 #include "widgets/turkish_text.h"
@@ -39,6 +40,71 @@ double numericKey(const QVariant& v) {
     return v.toDouble();
 }
 
+// The source of a dataset's text column, whose cells are kept as stored bytes; null for other columns.
+const data::DataSource* storedTextSource(const QAbstractItemModel* model, int column) {
+    const auto* source = qobject_cast<const data::DataSource*>(model);
+    if (!source || column < 0 || column >= source->columnCount())
+        return nullptr;
+    return source->dataset().fieldType(column) == fb::ValueType::Text ? source : nullptr;
+}
+
+// A folded needle sought in stored bytes, each byte folded as it is compared: the same rows match
+// as in the texts folded first.
+class StoredNeedle {
+  public:
+    explicit StoredNeedle(QStringView needle) : needle_(needle), fold_(foldedCodePage()) {
+        for (size_t b = 0; b < opens_.size(); ++b)
+            opens_[b] = fold_[b] == needle_.front().unicode();
+    }
+    bool in(QByteArrayView bytes) const {
+        const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+        for (qsizetype at = 0, last = bytes.size() - needle_.size(); at <= last; ++at) {
+            if (opens_[p[at]] && restFrom(p + at))
+                return true;
+        }
+        return false;
+    }
+
+  private:
+    bool restFrom(const uchar* p) const {
+        for (qsizetype i = 1; i < needle_.size(); ++i) {
+            if (fold_[p[i]] != needle_[i].unicode())
+                return false;
+        }
+        return true;
+    }
+
+    QStringView needle_;
+    const std::array<char16_t, 256>& fold_;
+    std::array<bool, 256> opens_{}; // bytes that fold to the needle's first character
+};
+
+// Whether a row shows the needle: its stored bytes, or its text as shown while it is in edit.
+bool rowHolds(const data::DataSource& source, int row, int column, const StoredNeedle& sought,
+              QStringView needle) {
+    QByteArrayView bytes;
+    if (source.storedText(row, column, &bytes))
+        return sought.in(bytes);
+    return foldTurkish(formats::displayText(source.index(row, column).data(), -1)).contains(needle);
+}
+
+// A stored text column, read a block of rows at a time; rows already dropped are not looked at.
+void matchStored(const data::DataSource& source, int column, QStringView needle, int first, int last,
+                 std::vector<char>& keep) {
+    constexpr int kBlock = 1024;
+    const StoredNeedle sought(needle);
+    std::vector<QByteArrayView> cells(size_t(qMin(kBlock, last - first + 1)));
+    for (int from = first; from <= last; from += kBlock) {
+        const int to = qMin(last, from + kBlock - 1);
+        const bool stored = source.storedTexts(from, to, column, cells.data());
+        for (int row = from; row <= to; ++row) {
+            char& kept = keep[size_t(row - first)];
+            if (kept)
+                kept = stored ? sought.in(cells[size_t(row - from)]) : rowHolds(source, row, column, sought, needle);
+        }
+    }
+}
+
 } // namespace
 
 void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int decimals, int first, int last,
@@ -46,49 +112,16 @@ void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int de
     if (last < first)
         return;
     ends.reserve(ends.size() + size_t(last - first + 1));
-    const auto* source = qobject_cast<const data::DataSource*>(model);
-    if (source && foldedStored(*source, column, first, last, text, ends))
-        return;
-    const auto& table = foldedCodePage();
     for (int row = first; row <= last; ++row) {
-        QByteArrayView bytes;
-        if (source && source->storedText(row, column, &bytes)) {
-            for (char b : bytes)
-                text.push_back(table[uchar(b)]);
-        } else {
-            const QString shown = formats::displayText(model->index(row, column).data(), decimals);
-            for (QChar c : shown)
-                text.push_back(foldTurkish(c.unicode()));
-        }
+        const QString shown = formats::displayText(model->index(row, column).data(), decimals);
+        for (QChar c : shown)
+            text.push_back(foldTurkish(c.unicode()));
         ends.push_back(quint32(text.size()));
     }
 }
 
-// Every row's stored bytes at hand (a text column, no row in edit): their lengths first, so the texts
-// are written in one sweep with no check for room at each character; the first condition on a
-// million rows waits for this. False, with nothing added, when a row has no stored bytes.
-bool ColumnTextCache::foldedStored(const data::DataSource& source, int column, int first, int last,
-                                   std::vector<char16_t>& text, std::vector<quint32>& ends) {
-    std::vector<QByteArrayView> cells(size_t(last - first + 1));
-    if (!source.storedTexts(first, last, column, cells.data()))
-        return false;
-    const size_t start = text.size();
-    size_t total = start;
-    for (const QByteArrayView& bytes : cells)
-        total += size_t(bytes.size());
-    const auto& table = foldedCodePage();
-    text.resize(total);
-    char16_t* out = text.data() + start;
-    for (const QByteArrayView& bytes : cells) {
-        for (char b : bytes)
-            *out++ = table[uchar(b)];
-        ends.push_back(quint32(out - text.data()));
-    }
-    return true;
-}
-
 void ColumnTextCache::fill(const QAbstractItemModel* model, int column, int decimals, int rowCount) {
-    if (rowCount <= size())
+    if (rowCount <= size() || storedTextSource(model, column))
         return;
     // Appended to text_ directly, so the ends count from its start already.
     std::vector<quint32> ends;
@@ -115,7 +148,7 @@ void ColumnTextCache::splice(int first, int last, const std::vector<char16_t>& t
 void ColumnTextCache::refresh(const QAbstractItemModel* model, int column, int decimals, int first,
                               int last) {
     last = qMin(last, size() - 1);
-    if (first > last)
+    if (first > last || storedTextSource(model, column))
         return;
     std::vector<char16_t> text;
     std::vector<quint32> ends;
@@ -124,7 +157,7 @@ void ColumnTextCache::refresh(const QAbstractItemModel* model, int column, int d
 }
 
 void ColumnTextCache::insert(const QAbstractItemModel* model, int column, int decimals, int first, int last) {
-    if (first > size())
+    if (first > size() || storedTextSource(model, column))
         return;
     std::vector<char16_t> text;
     std::vector<quint32> ends;
@@ -138,7 +171,17 @@ void ColumnTextCache::erase(int first, int last) {
     splice(first, qMin(last, size() - 1), {}, {});
 }
 
-void ColumnTextCache::match(QStringView needle, int first, int last, std::vector<char>& keep) const {
+void ColumnTextCache::match(const QAbstractItemModel* model, int column, QStringView needle, int first, int last,
+                            std::vector<char>& keep) const {
+    if (last < first)
+        return;
+    if (const data::DataSource* source = storedTextSource(model, column))
+        matchStored(*source, column, needle, first, last, keep);
+    else
+        matchKept(needle, first, last, keep);
+}
+
+void ColumnTextCache::matchKept(QStringView needle, int first, int last, std::vector<char>& keep) const {
     last = qMin(last, size() - 1);
     if (first > last)
         return;

@@ -7,12 +7,11 @@
 #include <vector>
 
 class QAbstractItemModel;
-namespace data {
-class DataSource;
-}
 
 // Folded display text of one source column, every row's one after another in a single buffer,
-// filled on demand and grown as rows arrive, so filter conditions scan plain memory.
+// filled on demand and grown as rows arrive, so filter conditions scan plain memory. A dataset's text
+// column keeps nothing here: its stored bytes are folded while they are compared, which costs less
+// than folding them all first and holds no copy of the column.
 class ColumnTextCache {
   public:
     // Appends the rows from size() up to rowCount.
@@ -27,15 +26,16 @@ class ColumnTextCache {
     void insert(const QAbstractItemModel* model, int column, int decimals, int first, int last);
     void erase(int first, int last);
 
-    // Clears keep[row - first] for each row of first..last whose text does not hold needle (not empty).
-    void match(QStringView needle, int first, int last, std::vector<char>& keep) const;
+    // Clears keep[row - first] for each row of first..last whose text does not hold needle (folded,
+    // not empty).
+    void match(const QAbstractItemModel* model, int column, QStringView needle, int first, int last,
+               std::vector<char>& keep) const;
 
   private:
     // Folded texts of rows first..last, in the layout of this cache, starting at offset 0.
     void folded(const QAbstractItemModel* model, int column, int decimals, int first, int last,
                 std::vector<char16_t>& text, std::vector<quint32>& ends) const;
-    static bool foldedStored(const data::DataSource& source, int column, int first, int last,
-                             std::vector<char16_t>& text, std::vector<quint32>& ends);
+    void matchKept(QStringView needle, int first, int last, std::vector<char>& keep) const;
     void splice(int first, int last, const std::vector<char16_t>& text, const std::vector<quint32>& ends);
 
     std::vector<char16_t> text_;

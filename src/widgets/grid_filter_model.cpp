@@ -264,7 +264,7 @@ std::vector<int> GridFilterModel::accepted(int first, int last) const {
         return rows;
     std::vector<char> keep(size_t(last - first) + 1, 1);
     for (const Condition& c : conditions_)
-        caches_[c.column].match(c.needle, first, last, keep);
+        caches_[c.column].match(sourceModel(), c.column, c.needle, first, last, keep);
     rows.reserve(keep.size());
     for (int row = first; row <= last; ++row) {
         if (keep[size_t(row - first)])

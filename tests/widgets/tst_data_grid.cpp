@@ -201,6 +201,7 @@ class TestDataGrid : public QObject {
     void footerFollowsFilter();
     void appendedSlicesKeepFilterSelectionAndFooter();
     void datasetSlicesUnderFilterAndSort();
+    void storedTextsMatchAsFoldedTexts();
     void pulledSlicesJoinTheViewsTogether();
     void hiddenSortById();
     void doubleClickGivesSourceRow();
@@ -458,6 +459,61 @@ void TestDataGrid::datasetSlicesUnderFilterAndSort() {
     QCOMPARE(grid.cellText(150, "HASTA_ADI"), QStringLiteral("Pamuk Işıl"));
     list.cancel();
     QCOMPARE(grid.rowCount(), 150);
+}
+
+// A dataset's text column is searched in its stored bytes, folded while compared: for Turkish letters,
+// dotted and dotless i, the code page's other letters and signs, and text it cannot hold, the same
+// rows match as where the texts are folded first (a plain model's column), and as the rule says.
+void TestDataGrid::storedTextsMatchAsFoldedTexts() {
+    const QStringList texts = {"IŞIK", "ışık", "İZMİR", "izmir", "Irak", "ırmak", "ISTANBUL", "istanbul",
+                               "ÇİĞDEM", "çiğdem", "ŞİMŞEK", "şimşek", "ÖZGÜR", "özgür", "Ünal", "Müller",
+                               "Œuvre œuf", "Šárka šta", "Ÿvonne ÿes", "Straße", "Søren Ørsted", "Ångström",
+                               "José Niño", "café crème", "€ 100,00", "µg", "", "AHMET YILMAZ",
+                               "yılmaz ahmet", "x"};
+    fixture::DataFolder folder;
+    QStringList sql;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI) VALUES (%1, '%2')").arg(i + 1).arg(texts[i]);
+    sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI) VALUES (%1, NULL)").arg(texts.size() + 1);
+    folder.exec(sql);
+    fixture::SignedIn s(folder);
+    data::Dataset& list = s.clinic().Tbl_Hasta_Liste;
+    list.open();
+    list.fetchAll();
+    DataGrid stored;
+    stored.setModel(&s.clinic().Ds_Hasta_Liste);
+    stored.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}});
+    stored.setSortColumn("ID");
+    QCOMPARE(stored.rowCount(), texts.size() + 1);
+    RowModel plain({"HASTA_ADI"});
+    for (int row = 0; row < stored.rowCount(); ++row)
+        plain.append({{stored.cellText(row, "HASTA_ADI")}});
+    DataGrid folded;
+    folded.setModel(&plain);
+    folded.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}});
+    const auto shown = [](const DataGrid& grid) {
+        QStringList names;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            names << grid.cellText(row, "HASTA_ADI");
+        return names;
+    };
+    const QStringList all = shown(stored);
+    for (const char* typedText :
+         {"ı", "I", "i", "İ", "ş", "Ş", "ğ", "Ç", "ö", "Ü", "ü", "œ", "Œ", "š", "Š", "ÿ", "Ÿ", "y", "Y", "ß",
+          "ss", "ø", "Ø", "å", "é", "É", "ñ", "€", "µ", "Μ", "ж", "日本", "yıl", "YIL", "ılm", "lmaz", "zy",
+          "kiz", "ahmet yılmaz", "yılmaz ahmet ve", "a", " ", "0,0"}) {
+        const QString typed = QString::fromUtf8(typedText);
+        const QString needle = foldTurkish(typed);
+        QStringList expected;
+        for (const QString& name : all) {
+            if (foldTurkish(name).contains(needle))
+                expected << name;
+        }
+        stored.setFilterText("HASTA_ADI", typed);
+        folded.setFilterText("HASTA_ADI", typed);
+        QVERIFY2(shown(stored) == expected, qPrintable(typed));
+        QVERIFY2(shown(folded) == expected, qPrintable(typed));
+    }
 }
 
 // The grid pulls slices between events, several in a pass once the screen is full; the views hear of
