@@ -53,31 +53,104 @@ const data::DataSource* storedTextSource(const QAbstractItemModel* model, int co
 class StoredNeedle {
   public:
     explicit StoredNeedle(QStringView needle) : needle_(needle), fold_(foldedCodePage()) {
-        for (size_t b = 0; b < opens_.size(); ++b)
+        // Bytes that may open a hit, and that may come second in it: most places are passed over by
+        // looking both up, with no branch taken.
+        for (size_t b = 0; b < fold_.size(); ++b) {
             opens_[b] = fold_[b] == needle_.front().unicode();
+            seconds_[b] = needle_.size() < 2 || fold_[b] == needle_[1].unicode();
+        }
     }
     bool in(QByteArrayView bytes) const {
-        const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-        for (qsizetype at = 0, last = bytes.size() - needle_.size(); at <= last; ++at) {
-            if (opens_[p[at]] && restFrom(p + at))
-                return true;
-        }
-        return false;
+        const auto* from = reinterpret_cast<const uchar*>(bytes.data());
+        const uchar* to = from + bytes.size();
+        return bytes.size() > 0 && find(from, to) != to;
     }
+    // Clears keep[i] for each cell that does not hold the needle. Cells that lie in memory in their
+    // order, as rows fetched one after another do, are searched in one sweep; a hit counts only
+    // inside one cell.
+    void mark(const QByteArrayView* cells, size_t count, char* keep) const;
 
   private:
+    static const uchar* begin(QByteArrayView cell) { return reinterpret_cast<const uchar*>(cell.data()); }
+    static const uchar* end(QByteArrayView cell) { return begin(cell) + cell.size(); }
+    // Where the needle first lies wholly in from..to, else to.
+    const uchar* find(const uchar* from, const uchar* to) const {
+        if (to - from < needle_.size())
+            return to;
+        const uchar* last = to - needle_.size();
+        if (needle_.size() == 1) {
+            for (const uchar* p = from; p <= last; ++p) {
+                if (opens_[*p])
+                    return p;
+            }
+            return to;
+        }
+        for (const uchar* p = from; p <= last; ++p) {
+            if ((opens_[p[0]] & seconds_[p[1]]) && restFrom(p))
+                return p;
+        }
+        return to;
+    }
     bool restFrom(const uchar* p) const {
-        for (qsizetype i = 1; i < needle_.size(); ++i) {
+        for (qsizetype i = 2; i < needle_.size(); ++i) {
             if (fold_[p[i]] != needle_[i].unicode())
                 return false;
         }
         return true;
     }
+    static bool inOrder(const QByteArrayView* cells, size_t count, const uchar** from, const uchar** to);
 
     QStringView needle_;
     const std::array<char16_t, 256>& fold_;
-    std::array<bool, 256> opens_{}; // bytes that fold to the needle's first character
+    std::array<uchar, 256> opens_{};   // bytes that fold to the needle's first character
+    std::array<uchar, 256> seconds_{}; // and to its second (every byte for a needle of one)
 };
+
+// Whether the cells with bytes follow one another in memory with little between them (their length
+// prefixes); from..to then spans them.
+bool StoredNeedle::inOrder(const QByteArrayView* cells, size_t count, const uchar** from, const uchar** to) {
+    const uchar* first = nullptr;
+    const uchar* last = nullptr;
+    qsizetype bytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (cells[i].isEmpty())
+            continue;
+        if (last && begin(cells[i]) < last)
+            return false;
+        first = first ? first : begin(cells[i]);
+        last = end(cells[i]);
+        bytes += cells[i].size();
+    }
+    *from = first;
+    *to = last;
+    return !first || last - first <= bytes + 8 * qsizetype(count);
+}
+
+void StoredNeedle::mark(const QByteArrayView* cells, size_t count, char* keep) const {
+    const uchar* from = nullptr;
+    const uchar* to = nullptr;
+    if (!inOrder(cells, count, &from, &to)) {
+        for (size_t i = 0; i < count; ++i) {
+            if (keep[i])
+                keep[i] = in(cells[i]);
+        }
+        return;
+    }
+    std::vector<char> found(count, 0);
+    size_t cell = 0;
+    for (const uchar* hit = find(from, to); hit != to; hit = find(hit, to)) {
+        while (cells[cell].isEmpty() || end(cells[cell]) <= hit)
+            ++cell;
+        if (hit >= begin(cells[cell]) && hit + needle_.size() <= end(cells[cell])) {
+            found[cell] = 1;
+            hit = end(cells[cell]);
+        } else {
+            ++hit;
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        keep[i] = char(keep[i] && found[i]);
+}
 
 // Whether a row shows the needle: its stored bytes, or its text as shown while it is in edit.
 bool rowHolds(const data::DataSource& source, int row, int column, const StoredNeedle& sought,
@@ -88,7 +161,7 @@ bool rowHolds(const data::DataSource& source, int row, int column, const StoredN
     return foldTurkish(formats::displayText(source.index(row, column).data(), -1)).contains(needle);
 }
 
-// A stored text column, read a block of rows at a time; rows already dropped are not looked at.
+// A stored text column, read a block of rows at a time.
 void matchStored(const data::DataSource& source, int column, QStringView needle, int first, int last,
                  std::vector<char>& keep) {
     constexpr int kBlock = 1024;
@@ -96,11 +169,14 @@ void matchStored(const data::DataSource& source, int column, QStringView needle,
     std::vector<QByteArrayView> cells(size_t(qMin(kBlock, last - first + 1)));
     for (int from = first; from <= last; from += kBlock) {
         const int to = qMin(last, from + kBlock - 1);
-        const bool stored = source.storedTexts(from, to, column, cells.data());
+        if (source.storedTexts(from, to, column, cells.data())) {
+            sought.mark(cells.data(), size_t(to - from + 1), keep.data() + (from - first));
+            continue;
+        }
         for (int row = from; row <= to; ++row) {
             char& kept = keep[size_t(row - first)];
             if (kept)
-                kept = stored ? sought.in(cells[size_t(row - from)]) : rowHolds(source, row, column, sought, needle);
+                kept = rowHolds(source, row, column, sought, needle);
         }
     }
 }

@@ -463,7 +463,9 @@ void TestDataGrid::datasetSlicesUnderFilterAndSort() {
 
 // A dataset's text column is searched in its stored bytes, folded while compared: for Turkish letters,
 // dotted and dotless i, the code page's other letters and signs, and text it cannot hold, the same
-// rows match as where the texts are folded first (a plain model's column), and as the rule says.
+// rows match as where the texts are folded first (a plain model's column), and as the rule says; so
+// too once a row's text was changed (its bytes then lie apart from the others) and while a row is in
+// edit.
 void TestDataGrid::storedTextsMatchAsFoldedTexts() {
     const QStringList texts = {"IŞIK", "ışık", "İZMİR", "izmir", "Irak", "ırmak", "ISTANBUL", "istanbul",
                                "ÇİĞDEM", "çiğdem", "ŞİMŞEK", "şimşek", "ÖZGÜR", "özgür", "Ünal", "Müller",
@@ -483,11 +485,8 @@ void TestDataGrid::storedTextsMatchAsFoldedTexts() {
     DataGrid stored;
     stored.setModel(&s.clinic().Ds_Hasta_Liste);
     stored.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}});
-    stored.setSortColumn("ID");
     QCOMPARE(stored.rowCount(), texts.size() + 1);
     RowModel plain({"HASTA_ADI"});
-    for (int row = 0; row < stored.rowCount(); ++row)
-        plain.append({{stored.cellText(row, "HASTA_ADI")}});
     DataGrid folded;
     folded.setModel(&plain);
     folded.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}});
@@ -497,23 +496,47 @@ void TestDataGrid::storedTextsMatchAsFoldedTexts() {
             names << grid.cellText(row, "HASTA_ADI");
         return names;
     };
-    const QStringList all = shown(stored);
-    for (const char* typedText :
-         {"ı", "I", "i", "İ", "ş", "Ş", "ğ", "Ç", "ö", "Ü", "ü", "œ", "Œ", "š", "Š", "ÿ", "Ÿ", "y", "Y", "ß",
-          "ss", "ø", "Ø", "å", "é", "É", "ñ", "€", "µ", "Μ", "ж", "日本", "yıl", "YIL", "ılm", "lmaz", "zy",
-          "kiz", "ahmet yılmaz", "yılmaz ahmet ve", "a", " ", "0,0"}) {
-        const QString typed = QString::fromUtf8(typedText);
-        const QString needle = foldTurkish(typed);
-        QStringList expected;
-        for (const QString& name : all) {
-            if (foldTurkish(name).contains(needle))
-                expected << name;
+    const auto sameRows = [&]() {
+        stored.clearFilters();
+        const QStringList all = shown(stored);
+        std::vector<QVariantList> rows;
+        for (const QString& name : all)
+            rows.push_back({name});
+        plain.replace(rows);
+        for (const char* typedText :
+             {"ı", "I", "i", "İ", "ş", "Ş", "ğ", "Ç", "ö", "Ü", "ü", "œ", "Œ", "š", "Š", "ÿ", "Ÿ", "y", "Y", "ß",
+              "ss", "ø", "Ø", "å", "é", "É", "ñ", "€", "µ", "Μ", "ж", "日本", "yıl", "YIL", "ılm", "lmaz", "zy",
+              "kiz", "ahmet yılmaz", "yılmaz ahmet ve", "a", " ", "0,0"}) {
+            const QString typed = QString::fromUtf8(typedText);
+            const QString needle = foldTurkish(typed);
+            QStringList expected;
+            for (const QString& name : all) {
+                if (foldTurkish(name).contains(needle))
+                    expected << name;
+            }
+            stored.setFilterText("HASTA_ADI", typed);
+            folded.setFilterText("HASTA_ADI", typed);
+            if (shown(stored) != expected || shown(folded) != expected)
+                return typed;
         }
-        stored.setFilterText("HASTA_ADI", typed);
-        folded.setFilterText("HASTA_ADI", typed);
-        QVERIFY2(shown(stored) == expected, qPrintable(typed));
-        QVERIFY2(shown(folded) == expected, qPrintable(typed));
+        return QString();
+    };
+    QCOMPARE(sameRows(), QString());
+
+    const int col = list.fieldIndex("HASTA_ADI");
+    for (int row : {0, 9}) {
+        list.setCurrentRow(row);
+        list.edit();
+        list.setCurrentValue(col, QStringLiteral("Yıldız Işıl"));
+        list.post();
     }
+    QCOMPARE(sameRows(), QString());
+    list.setCurrentRow(4);
+    list.edit();
+    list.setCurrentValue(col, QStringLiteral("ÇAĞLA İLKYAZ"));
+    QCOMPARE(stored.model()->index(4, col).data().toString(), QStringLiteral("ÇAĞLA İLKYAZ"));
+    QCOMPARE(sameRows(), QString());
+    list.cancel();
 }
 
 // The grid pulls slices between events, several in a pass once the screen is full; the views hear of
