@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <vector>
 
 class QAbstractItemModel;
@@ -60,14 +61,28 @@ class SortKeys {
     }
     bool empty() const { return null_.empty(); }
     int size() const { return int(null_.size()); }
-    bool less(int a, int b) const {
+    bool less(int a, int b) const { return compare(a, b) < 0; }
+    // Below, at or above 0 as a's key comes before b's, equals it or comes after: one look at the texts.
+    int compare(int a, int b) const {
         if (null_[size_t(a)] || null_[size_t(b)])
-            return null_[size_t(a)] && !null_[size_t(b)];
+            return int(null_[size_t(b)]) - int(null_[size_t(a)]);
         if (numeric_)
-            return num_[size_t(a)] < num_[size_t(b)];
+            return int(num_[size_t(b)] < num_[size_t(a)]) - int(num_[size_t(a)] < num_[size_t(b)]);
         if (head_[size_t(a)] != head_[size_t(b)])
-            return head_[size_t(a)] < head_[size_t(b)];
-        return textAt(a) < textAt(b);
+            return head_[size_t(a)] < head_[size_t(b)] ? -1 : 1;
+        return textAt(a).compare(textAt(b));
+    }
+    // A number for a row's key: where two rows' numbers differ they order as less() does; equal
+    // numbers leave it to less(). Nulls have the least.
+    quint64 prefix(int row) const {
+        if (null_[size_t(row)])
+            return 0;
+        if (!numeric_)
+            return head_[size_t(row)];
+        const double d = num_[size_t(row)] == 0 ? 0.0 : num_[size_t(row)]; // -0 is 0
+        quint64 bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
     }
 
   private:

@@ -89,6 +89,16 @@ class GridFilterModel : public QAbstractProxyModel {
     std::vector<int> accepted(int first, int last) const;
     bool keyLess(int a, int b) const;
     bool rowLess(int a, int b) const;
+    // A row with its sort key's number turned for the order: where two numbers differ they settle
+    // rowLess without a look at the keys.
+    struct Keyed {
+        quint64 prefix;
+        int row;
+    };
+    Keyed keyed(int row) const;
+    bool before(const Keyed& a, int b) const;
+    size_t placeAfter(const Keyed& k, size_t from) const;
+    void mergeSorted(const std::vector<int>& rows);
     std::vector<int> buildOrder() const;
     void rebuildReverse();
     void relayout();

@@ -2,6 +2,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "widgets/data_grid.h"
 #include "widgets/filter_header.h"
+#include "widgets/grid_filter_model.h"
 #include "widgets/turkish_text.h"
 
 #include <QAbstractItemModelTester>
@@ -203,6 +204,7 @@ class TestDataGrid : public QObject {
     void datasetSlicesUnderFilterAndSort();
     void storedTextsMatchAsFoldedTexts();
     void pulledSlicesJoinTheViewsTogether();
+    void arrivalsMergeAsAFullSortOrders();
     void hiddenSortById();
     void doubleClickGivesSourceRow();
     void currentRowRoundTrip();
@@ -587,6 +589,49 @@ void TestDataGrid::pulledSlicesJoinTheViewsTogether() {
         QCOMPARE(grid.currentSourceRow(), current);
         QVERIFY2(notices < model.slices / 2,
                  qPrintable(QStringLiteral("%1 notices for %2 slices").arg(notices).arg(model.slices)));
+    }
+}
+
+// Rows arriving in batches, held or not, merge into a sorted view in the order a sort of every row
+// gives: texts sharing their first letters, empty and missing ones, equal keys, negative numbers and
+// zero, in both directions.
+void TestDataGrid::arrivalsMergeAsAFullSortOrders() {
+    const QStringList names = {"ABDULLAH", "ABDURRAHMAN", "ABDÜL", "", "ÇAĞRI", "CAN", "ıŞIK", "İLKER",
+                               "ABDULLAH", "Zeki", "abdullahoğlu"};
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 300; ++i) {
+        const QVariant name = i % 13 == 5 ? QVariant() : QVariant(names[(i * 7) % names.size()]);
+        const QVariant weight = i % 11 == 4 ? QVariant() : QVariant(((i * 37) % 41 - 20) / 4.0);
+        rows.push_back({name, weight});
+    }
+    for (int column : {0, 1}) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            RowModel arriving({"AD", "KILO"});
+            GridFilterModel merged;
+            merged.setSourceModel(&arriving);
+            merged.setSortColumn(column);
+            merged.setSortOrder(order);
+            size_t next = 0;
+            for (size_t batch = 1; next < rows.size(); ++batch) {
+                const size_t end = qMin(rows.size(), next + batch * 7);
+                const bool held = batch % 2 == 0;
+                if (held)
+                    merged.holdArrivals();
+                for (size_t from = next; from < end; from += 5)
+                    arriving.append(std::vector<QVariantList>(rows.begin() + qsizetype(from),
+                                                              rows.begin() + qsizetype(qMin(end, from + 5))));
+                if (held)
+                    merged.releaseArrivals();
+                next = end;
+            }
+            GridFilterModel whole;
+            whole.setSourceModel(&arriving);
+            whole.setSortColumn(column);
+            whole.setSortOrder(order);
+            QCOMPARE(merged.rowCount(), int(rows.size()));
+            for (int row = 0; row < whole.rowCount(); ++row)
+                QCOMPARE(merged.sourceRow(row), whole.sourceRow(row));
+        }
     }
 }
 
