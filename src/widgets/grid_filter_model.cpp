@@ -145,6 +145,10 @@ void GridFilterModel::releaseArrivals() {
     insertHeld();
 }
 
+void GridFilterModel::keepArrivals() {
+    holding_ = false;
+}
+
 void GridFilterModel::insertHeld() {
     if (!held_.empty())
         insertAccepted(std::exchange(held_, {}));
@@ -350,8 +354,9 @@ void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, i
         return;
     const int count = last - first + 1;
     const bool appended = first >= int(toProxy_.size());
+    if (!holding_ || !appended)
+        insertHeld(); // kept back from a pull: before the rows they name move, and before new rows
     if (!appended) {
-        insertHeld(); // before the rows they name move
         // Rows inside the source: later rows move down, their places in the view stay.
         for (auto& [column, cache] : caches_)
             cache.insert(sourceModel(), column, decimals(column), first, last);

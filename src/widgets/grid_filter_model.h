@@ -51,6 +51,11 @@ class GridFilterModel : public QAbstractProxyModel {
     // merge into the sorted rows for many slices, instead of one each.
     void holdArrivals();
     void releaseArrivals();
+    // Ends a hold but keeps its rows back for a later one: they join at the next release, or at the
+    // first other change of the source (an append included), which shows them first.
+    void keepArrivals();
+    // Shows the rows kept back now.
+    void showArrivals() { insertHeld(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

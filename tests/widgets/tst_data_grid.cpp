@@ -205,6 +205,7 @@ class TestDataGrid : public QObject {
     void storedTextsMatchAsFoldedTexts();
     void pulledSlicesJoinTheViewsTogether();
     void arrivalsMergeAsAFullSortOrders();
+    void keptArrivalsJoinAtTheNextChange();
     void hiddenSortById();
     void doubleClickGivesSourceRow();
     void currentRowRoundTrip();
@@ -632,6 +633,58 @@ void TestDataGrid::arrivalsMergeAsAFullSortOrders() {
             for (int row = 0; row < whole.rowCount(); ++row)
                 QCOMPARE(merged.sourceRow(row), whole.sourceRow(row));
         }
+    }
+}
+
+// Rows a pull keeps back (a long list's notices come further apart than its passes) are shown by the
+// next change of the source, an append by the program included, in their places; sorted or not.
+void TestDataGrid::keptArrivalsJoinAtTheNextChange() {
+    for (int sortColumn : {0, -1}) {
+        RowModel model({"AD", "KILO"});
+        GridFilterModel grid;
+        grid.setSourceModel(&model);
+        grid.setSortColumn(sortColumn);
+        int next = 0;
+        const auto rows = [&next](int count) {
+            std::vector<QVariantList> made;
+            for (int i = 0; i < count; ++i, ++next)
+                made.push_back({QStringLiteral("AD %1").arg((next * 7919) % 101), next});
+            return made;
+        };
+        const auto sameAsWhole = [&] {
+            GridFilterModel whole;
+            whole.setSourceModel(&model);
+            whole.setSortColumn(sortColumn);
+            for (int row = 0; row < whole.rowCount(); ++row) {
+                if (grid.sourceRow(row) != whole.sourceRow(row))
+                    return false;
+            }
+            return grid.rowCount() == whole.rowCount();
+        };
+        model.append(rows(10));
+        const auto keep = [&](int count) {
+            grid.holdArrivals();
+            model.append(rows(count));
+            grid.keepArrivals();
+        };
+        keep(5);
+        QCOMPARE(grid.rowCount(), 10);
+        QCOMPARE(grid.proxyRow(12), -1);
+        model.append(rows(3)); // the program's own append
+        QCOMPARE(grid.rowCount(), 18);
+        QVERIFY(sameAsWhole());
+        keep(4);
+        model.setValue(0, 1, 99);
+        QCOMPARE(grid.rowCount(), 22);
+        QVERIFY(sameAsWhole());
+        keep(2);
+        model.removeAt(3);
+        QCOMPARE(grid.rowCount(), 23);
+        QVERIFY(sameAsWhole());
+        keep(6);
+        grid.showArrivals();
+        QCOMPARE(grid.rowCount(), 29);
+        QVERIFY(sameAsWhole());
     }
 }
 
