@@ -55,9 +55,16 @@ double scaleOf(int scale) {
 void RowStore::reset(const std::vector<fb::ColumnInfo>& columns) {
     cols_.clear();
     cols_.reserve(columns.size());
-    for (const auto& c : columns)
-        cols_.push_back(Col{c.type, c.sqlType, fillOf(c.sqlType), c.scale, c.offset, c.nullOffset, c.length, {}, {},
-                            {}, {}, {}, {}});
+    for (const auto& c : columns) {
+        Col& col = cols_.emplace_back();
+        col.type = c.type;
+        col.sqlType = c.sqlType;
+        col.fill = fillOf(c.sqlType);
+        col.scale = c.scale;
+        col.offset = c.offset;
+        col.nullOffset = c.nullOffset;
+        col.length = c.length;
+    }
     slots_ = 0;
     dataBytes_ = 0;
 }

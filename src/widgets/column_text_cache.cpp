@@ -247,8 +247,8 @@ void ColumnTextCache::erase(int first, int last) {
     splice(first, qMin(last, size() - 1), {}, {});
 }
 
-void ColumnTextCache::match(const QAbstractItemModel* model, int column, QStringView needle, int first, int last,
-                            std::vector<char>& keep) const {
+void ColumnTextCache::match(const QAbstractItemModel* model, int column, QStringView needle, int first,
+                            int last, std::vector<char>& keep) const {
     if (last < first)
         return;
     if (const data::DataSource* source = storedTextSource(model, column))

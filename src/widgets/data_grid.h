@@ -81,7 +81,7 @@ class DataGrid : public QFrame {
     bool isGroupRow(int shownRow) const;
     void setGroupExpanded(int shownRow, bool expanded);
 
-    int currentSourceRow() const;            // -1 on a group row
+    int currentSourceRow() const; // -1 on a group row
     // Rows pulled but kept back from the views (a long list loading) shown now, for a reader of every row.
     void showPulledRows();
     void setCurrentSourceRow(int sourceRow); // opens the groups around it

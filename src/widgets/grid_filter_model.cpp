@@ -389,7 +389,8 @@ void GridFilterModel::insertAccepted(std::vector<int> rows) {
         mergeSorted(rows);
         return;
     }
-    const size_t at = size_t(std::upper_bound(toSource_.begin(), toSource_.end(), rows.front()) - toSource_.begin());
+    const size_t at =
+        size_t(std::upper_bound(toSource_.begin(), toSource_.end(), rows.front()) - toSource_.begin());
     if (at != size_t(std::upper_bound(toSource_.begin(), toSource_.end(), rows.back()) - toSource_.begin())) {
         std::vector<int> merged;
         merged.reserve(toSource_.size() + rows.size());
@@ -420,7 +421,8 @@ size_t GridFilterModel::placeAfter(const Keyed& k, size_t from) const {
         low = high + 1;
         high = qMin(toSource_.size(), high + stride);
     }
-    return size_t(std::partition_point(toSource_.begin() + qsizetype(low), toSource_.begin() + qsizetype(high),
+    return size_t(std::partition_point(toSource_.begin() + qsizetype(low),
+                                       toSource_.begin() + qsizetype(high),
                                        [&](int row) { return !before(k, row); }) -
                   toSource_.begin());
 }

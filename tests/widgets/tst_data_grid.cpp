@@ -470,11 +470,12 @@ void TestDataGrid::datasetSlicesUnderFilterAndSort() {
 // too once a row's text was changed (its bytes then lie apart from the others) and while a row is in
 // edit.
 void TestDataGrid::storedTextsMatchAsFoldedTexts() {
-    const QStringList texts = {"IŞIK", "ışık", "İZMİR", "izmir", "Irak", "ırmak", "ISTANBUL", "istanbul",
-                               "ÇİĞDEM", "çiğdem", "ŞİMŞEK", "şimşek", "ÖZGÜR", "özgür", "Ünal", "Müller",
-                               "Œuvre œuf", "Šárka šta", "Ÿvonne ÿes", "Straße", "Søren Ørsted", "Ångström",
-                               "José Niño", "café crème", "€ 100,00", "µg", "", "AHMET YILMAZ",
-                               "yılmaz ahmet", "x"};
+    const QStringList texts = {"IŞIK",         "ışık",      "İZMİR",        "izmir",        "Irak",
+                               "ırmak",        "ISTANBUL",  "istanbul",     "ÇİĞDEM",       "çiğdem",
+                               "ŞİMŞEK",       "şimşek",    "ÖZGÜR",        "özgür",        "Ünal",
+                               "Müller",       "Œuvre œuf", "Šárka šta",    "Ÿvonne ÿes",   "Straße",
+                               "Søren Ørsted", "Ångström",  "José Niño",    "café crème",   "€ 100,00",
+                               "µg",           "",          "AHMET YILMAZ", "yılmaz ahmet", "x"};
     fixture::DataFolder folder;
     QStringList sql;
     for (qsizetype i = 0; i < texts.size(); ++i)
@@ -506,10 +507,49 @@ void TestDataGrid::storedTextsMatchAsFoldedTexts() {
         for (const QString& name : all)
             rows.push_back({name});
         plain.replace(rows);
-        for (const char* typedText :
-             {"ı", "I", "i", "İ", "ş", "Ş", "ğ", "Ç", "ö", "Ü", "ü", "œ", "Œ", "š", "Š", "ÿ", "Ÿ", "y", "Y", "ß",
-              "ss", "ø", "Ø", "å", "é", "É", "ñ", "€", "µ", "Μ", "ж", "日本", "yıl", "YIL", "ılm", "lmaz", "zy",
-              "kiz", "ahmet yılmaz", "yılmaz ahmet ve", "a", " ", "0,0"}) {
+        for (const char* typedText : {"ı",
+                                      "I",
+                                      "i",
+                                      "İ",
+                                      "ş",
+                                      "Ş",
+                                      "ğ",
+                                      "Ç",
+                                      "ö",
+                                      "Ü",
+                                      "ü",
+                                      "œ",
+                                      "Œ",
+                                      "š",
+                                      "Š",
+                                      "ÿ",
+                                      "Ÿ",
+                                      "y",
+                                      "Y",
+                                      "ß",
+                                      "ss",
+                                      "ø",
+                                      "Ø",
+                                      "å",
+                                      "é",
+                                      "É",
+                                      "ñ",
+                                      "€",
+                                      "µ",
+                                      "Μ",
+                                      "ж",
+                                      "日本",
+                                      "yıl",
+                                      "YIL",
+                                      "ılm",
+                                      "lmaz",
+                                      "zy",
+                                      "kiz",
+                                      "ahmet yılmaz",
+                                      "yılmaz ahmet ve",
+                                      "a",
+                                      " ",
+                                      "0,0"}) {
             const QString typed = QString::fromUtf8(typedText);
             const QString needle = foldTurkish(typed);
             QStringList expected;
@@ -597,8 +637,8 @@ void TestDataGrid::pulledSlicesJoinTheViewsTogether() {
 // gives: texts sharing their first letters, empty and missing ones, equal keys, negative numbers and
 // zero, in both directions.
 void TestDataGrid::arrivalsMergeAsAFullSortOrders() {
-    const QStringList names = {"ABDULLAH", "ABDURRAHMAN", "ABDÜL", "", "ÇAĞRI", "CAN", "ıŞIK", "İLKER",
-                               "ABDULLAH", "Zeki", "abdullahoğlu"};
+    const QStringList names = {"ABDULLAH", "ABDURRAHMAN", "ABDÜL",    "",     "ÇAĞRI",       "CAN",
+                               "ıŞIK",     "İLKER",       "ABDULLAH", "Zeki", "abdullahoğlu"};
     std::vector<QVariantList> rows;
     for (int i = 0; i < 300; ++i) {
         const QVariant name = i % 13 == 5 ? QVariant() : QVariant(names[(i * 7) % names.size()]);
