@@ -22,6 +22,27 @@ bool isBlob(ValueType t) {
     return t == ValueType::TextBlob || t == ValueType::BinaryBlob;
 }
 
+RowStore::Fill fillOf(unsigned sqlType) {
+    switch (sqlType) {
+    case SQL_VARYING:
+        return RowStore::Fill::Varying;
+    case SQL_TEXT:
+        return RowStore::Fill::Fixed;
+    case SQL_SHORT:
+        return RowStore::Fill::Short;
+    case SQL_LONG:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+        return RowStore::Fill::Long;
+    case SQL_FLOAT:
+        return RowStore::Fill::Float;
+    case SQL_BOOLEAN:
+        return RowStore::Fill::Boolean;
+    default:
+        return RowStore::Fill::Wide;
+    }
+}
+
 double scaleOf(int scale) {
     double f = 1;
     for (int i = 0; i < -scale; ++i)
@@ -34,9 +55,16 @@ double scaleOf(int scale) {
 void RowStore::reset(const std::vector<fb::ColumnInfo>& columns) {
     cols_.clear();
     cols_.reserve(columns.size());
-    for (const auto& c : columns)
-        cols_.push_back(
-            Col{c.type, c.sqlType, c.scale, c.offset, c.nullOffset, c.length, {}, {}, {}, {}, {}, {}});
+    for (const auto& c : columns) {
+        Col& col = cols_.emplace_back();
+        col.type = c.type;
+        col.sqlType = c.sqlType;
+        col.fill = fillOf(c.sqlType);
+        col.scale = c.scale;
+        col.offset = c.offset;
+        col.nullOffset = c.nullOffset;
+        col.length = c.length;
+    }
     slots_ = 0;
     dataBytes_ = 0;
 }
@@ -87,74 +115,110 @@ void RowStore::putText(Col& c, int slot, const char* p, unsigned len) {
     c.arena.append(p, len);
 }
 
+// A fetched row goes straight into each column's vectors: one value pushed per cell, the null bit
+// set only for a null (a new slot's bit starts clear), the way of each column settled at reset.
 int RowStore::appendFetched(const fb::Statement& s) {
     const int slot = slots_;
     const unsigned char* row = s.row();
+    const auto bit = std::uint8_t(1u << (slot & 7));
+    qint64 bytes = 0;
     for (Col& c : cols_) {
-        grow(c);
+        if (size_t(slot) / 8 >= c.nulls.size())
+            c.nulls.push_back(0);
         short null;
         std::memcpy(&null, row + c.nullOffset, 2);
-        setNull(c, slot, null != 0);
-        if (null)
+        if (null) {
+            c.nulls[size_t(slot) >> 3] |= bit;
+            pushEmpty(c);
             continue;
+        }
         const unsigned char* p = row + c.offset;
-        switch (c.sqlType) {
-        case SQL_VARYING: {
+        switch (c.fill) {
+        case Fill::Varying: {
             unsigned short len;
             std::memcpy(&len, p, 2);
-            putText(c, slot, reinterpret_cast<const char*>(p + 2), len);
-            dataBytes_ += len;
+            appendText(c, reinterpret_cast<const char*>(p + 2), len);
+            bytes += len;
             break;
         }
-        case SQL_TEXT: {
+        case Fill::Fixed: {
             unsigned len = c.length;
             while (len > 0 && p[len - 1] == ' ')
                 --len;
-            putText(c, slot, reinterpret_cast<const char*>(p), len);
-            dataBytes_ += len;
+            appendText(c, reinterpret_cast<const char*>(p), len);
+            bytes += len;
             break;
         }
-        case SQL_SHORT: {
+        case Fill::Short: {
             qint16 x;
             std::memcpy(&x, p, 2);
-            if (uses32(c.type))
-                c.i32.back() = x;
-            else
-                c.i64.back() = x;
-            dataBytes_ += 2;
+            pushNumber(c, x);
+            bytes += 2;
             break;
         }
-        case SQL_LONG:
-        case SQL_TYPE_DATE:
-        case SQL_TYPE_TIME: {
+        case Fill::Long: {
             qint32 x;
             std::memcpy(&x, p, 4);
-            if (uses32(c.type))
-                c.i32.back() = x;
-            else
-                c.i64.back() = x;
-            dataBytes_ += 4;
+            pushNumber(c, x);
+            bytes += 4;
             break;
         }
-        case SQL_FLOAT: {
+        case Fill::Float: {
             float f;
             std::memcpy(&f, p, 4);
-            double d = f;
-            std::memcpy(&c.i64.back(), &d, 8);
-            dataBytes_ += 4;
+            const double d = f;
+            qint64 x;
+            std::memcpy(&x, &d, 8);
+            c.i64.push_back(x);
+            bytes += 4;
             break;
         }
-        case SQL_BOOLEAN:
-            c.i32.back() = *p;
-            dataBytes_ += 1;
+        case Fill::Boolean:
+            c.i32.push_back(*p);
+            bytes += 1;
             break;
-        default: // INT64, DOUBLE, TIMESTAMP, BLOB ids
-            std::memcpy(&c.i64.back(), p, 8);
-            dataBytes_ += 8;
+        case Fill::Wide: { // INT64, DOUBLE, TIMESTAMP, BLOB ids
+            qint64 x;
+            std::memcpy(&x, p, 8);
+            c.i64.push_back(x);
+            bytes += 8;
             break;
+        }
         }
     }
+    dataBytes_ += bytes;
     return slots_++;
+}
+
+// A null cell's place in its column's values.
+void RowStore::pushEmpty(Col& c) {
+    if (uses32(c.type))
+        c.i32.push_back(0);
+    else if (usesText(c.type))
+        c.textAt.push_back(0);
+    else
+        c.i64.push_back(0);
+}
+
+void RowStore::pushNumber(Col& c, qint32 x) {
+    if (uses32(c.type))
+        c.i32.push_back(x);
+    else
+        c.i64.push_back(x);
+}
+
+// A new slot's text at the arena's end, as putText writes it.
+void RowStore::appendText(Col& c, const char* p, unsigned len) {
+    c.textAt.push_back(quint32(c.arena.size()));
+    unsigned n = len;
+    do {
+        std::uint8_t b = n & 0x7F;
+        n >>= 7;
+        if (n)
+            b |= 0x80;
+        c.arena.push_back(char(b));
+    } while (n);
+    c.arena.append(p, len);
 }
 
 int RowStore::appendEmpty() {

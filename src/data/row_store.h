@@ -46,10 +46,14 @@ class RowStore {
     qint64 dataBytes() const { return dataBytes_; } // size of the values as fetched
     qint64 memoryBytes() const;
 
+    // How a fetched value is read from the statement's row: settled once per column.
+    enum class Fill : std::uint8_t { Varying, Fixed, Short, Long, Float, Boolean, Wide };
+
   private:
     struct Col {
         fb::ValueType type;
         unsigned sqlType;
+        Fill fill;
         int scale;
         unsigned offset, nullOffset, length;
         PodVector<std::uint8_t> nulls; // one bit a row
@@ -63,6 +67,9 @@ class RowStore {
     void setNull(Col& c, int slot, bool null);
     void grow(Col& c);
     void putText(Col& c, int slot, const char* p, unsigned len);
+    static void pushEmpty(Col& c);
+    static void pushNumber(Col& c, qint32 x);
+    static void appendText(Col& c, const char* p, unsigned len);
 
     std::vector<Col> cols_;
     int slots_ = 0;

@@ -1,6 +1,7 @@
 #include "widgets/column_text_cache.h"
 
 #include "data/data_source.h"
+#include "data/dataset.h"
 #include "fb/win1254.h"
 #include "widgets/formats.h"
 #include "widgets/turkish_text.h"
@@ -39,6 +40,147 @@ double numericKey(const QVariant& v) {
     return v.toDouble();
 }
 
+// The source of a dataset's text column, whose cells are kept as stored bytes; null for other columns.
+const data::DataSource* storedTextSource(const QAbstractItemModel* model, int column) {
+    const auto* source = qobject_cast<const data::DataSource*>(model);
+    if (!source || column < 0 || column >= source->columnCount())
+        return nullptr;
+    return source->dataset().fieldType(column) == fb::ValueType::Text ? source : nullptr;
+}
+
+// A folded needle sought in stored bytes, each byte folded as it is compared: the same rows match
+// as in the texts folded first.
+class StoredNeedle {
+  public:
+    explicit StoredNeedle(QStringView needle) : needle_(needle), fold_(foldedCodePage()) {
+        // Bytes that may open a hit, and that may come second in it: most places are passed over by
+        // looking both up, with no branch taken.
+        for (size_t b = 0; b < fold_.size(); ++b) {
+            opens_[b] = fold_[b] == needle_.front().unicode();
+            seconds_[b] = needle_.size() < 2 || fold_[b] == needle_[1].unicode();
+        }
+    }
+    bool in(QByteArrayView bytes) const {
+        const auto* from = reinterpret_cast<const uchar*>(bytes.data());
+        const uchar* to = from + bytes.size();
+        return bytes.size() > 0 && find(from, to) != to;
+    }
+    // Clears keep[i] for each cell that does not hold the needle. Cells that lie in memory in their
+    // order, as rows fetched one after another do, are searched in one sweep; a hit counts only
+    // inside one cell.
+    void mark(const QByteArrayView* cells, size_t count, char* keep) const;
+
+  private:
+    static const uchar* begin(QByteArrayView cell) { return reinterpret_cast<const uchar*>(cell.data()); }
+    static const uchar* end(QByteArrayView cell) { return begin(cell) + cell.size(); }
+    // Where the needle first lies wholly in from..to, else to.
+    const uchar* find(const uchar* from, const uchar* to) const {
+        if (to - from < needle_.size())
+            return to;
+        const uchar* last = to - needle_.size();
+        if (needle_.size() == 1) {
+            for (const uchar* p = from; p <= last; ++p) {
+                if (opens_[*p])
+                    return p;
+            }
+            return to;
+        }
+        for (const uchar* p = from; p <= last; ++p) {
+            if ((opens_[p[0]] & seconds_[p[1]]) && restFrom(p))
+                return p;
+        }
+        return to;
+    }
+    bool restFrom(const uchar* p) const {
+        for (qsizetype i = 2; i < needle_.size(); ++i) {
+            if (fold_[p[i]] != needle_[i].unicode())
+                return false;
+        }
+        return true;
+    }
+    static bool inOrder(const QByteArrayView* cells, size_t count, const uchar** from, const uchar** to);
+
+    QStringView needle_;
+    const std::array<char16_t, 256>& fold_;
+    std::array<uchar, 256> opens_{};   // bytes that fold to the needle's first character
+    std::array<uchar, 256> seconds_{}; // and to its second (every byte for a needle of one)
+};
+
+// Whether the cells with bytes follow one another in memory with little between them (their length
+// prefixes); from..to then spans them.
+bool StoredNeedle::inOrder(const QByteArrayView* cells, size_t count, const uchar** from, const uchar** to) {
+    const uchar* first = nullptr;
+    const uchar* last = nullptr;
+    qsizetype bytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (cells[i].isEmpty())
+            continue;
+        if (last && begin(cells[i]) < last)
+            return false;
+        first = first ? first : begin(cells[i]);
+        last = end(cells[i]);
+        bytes += cells[i].size();
+    }
+    *from = first;
+    *to = last;
+    return !first || last - first <= bytes + 8 * qsizetype(count);
+}
+
+void StoredNeedle::mark(const QByteArrayView* cells, size_t count, char* keep) const {
+    const uchar* from = nullptr;
+    const uchar* to = nullptr;
+    if (!inOrder(cells, count, &from, &to)) {
+        for (size_t i = 0; i < count; ++i) {
+            if (keep[i])
+                keep[i] = in(cells[i]);
+        }
+        return;
+    }
+    std::vector<char> found(count, 0);
+    size_t cell = 0;
+    for (const uchar* hit = find(from, to); hit != to; hit = find(hit, to)) {
+        while (cells[cell].isEmpty() || end(cells[cell]) <= hit)
+            ++cell;
+        if (hit >= begin(cells[cell]) && hit + needle_.size() <= end(cells[cell])) {
+            found[cell] = 1;
+            hit = end(cells[cell]);
+        } else {
+            ++hit;
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        keep[i] = char(keep[i] && found[i]);
+}
+
+// Whether a row shows the needle: its stored bytes, or its text as shown while it is in edit.
+bool rowHolds(const data::DataSource& source, int row, int column, const StoredNeedle& sought,
+              QStringView needle) {
+    QByteArrayView bytes;
+    if (source.storedText(row, column, &bytes))
+        return sought.in(bytes);
+    return foldTurkish(formats::displayText(source.index(row, column).data(), -1)).contains(needle);
+}
+
+// A stored text column, read a block of rows at a time.
+void matchStored(const data::DataSource& source, int column, QStringView needle, int first, int last,
+                 std::vector<char>& keep) {
+    constexpr int kBlock = 1024;
+    const StoredNeedle sought(needle);
+    std::vector<QByteArrayView> cells(size_t(qMin(kBlock, last - first + 1)));
+    for (int from = first; from <= last; from += kBlock) {
+        const int to = qMin(last, from + kBlock - 1);
+        if (source.storedTexts(from, to, column, cells.data())) {
+            sought.mark(cells.data(), size_t(to - from + 1), keep.data() + (from - first));
+            continue;
+        }
+        for (int row = from; row <= to; ++row) {
+            char& kept = keep[size_t(row - first)];
+            if (kept)
+                kept = rowHolds(source, row, column, sought, needle);
+        }
+    }
+}
+
 } // namespace
 
 void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int decimals, int first, int last,
@@ -46,49 +188,16 @@ void ColumnTextCache::folded(const QAbstractItemModel* model, int column, int de
     if (last < first)
         return;
     ends.reserve(ends.size() + size_t(last - first + 1));
-    const auto* source = qobject_cast<const data::DataSource*>(model);
-    if (source && foldedStored(*source, column, first, last, text, ends))
-        return;
-    const auto& table = foldedCodePage();
     for (int row = first; row <= last; ++row) {
-        QByteArrayView bytes;
-        if (source && source->storedText(row, column, &bytes)) {
-            for (char b : bytes)
-                text.push_back(table[uchar(b)]);
-        } else {
-            const QString shown = formats::displayText(model->index(row, column).data(), decimals);
-            for (QChar c : shown)
-                text.push_back(foldTurkish(c.unicode()));
-        }
+        const QString shown = formats::displayText(model->index(row, column).data(), decimals);
+        for (QChar c : shown)
+            text.push_back(foldTurkish(c.unicode()));
         ends.push_back(quint32(text.size()));
     }
 }
 
-// Every row's stored bytes at hand (a text column, no row in edit): their lengths first, so the texts
-// are written in one sweep with no check for room at each character; the first condition on a
-// million rows waits for this. False, with nothing added, when a row has no stored bytes.
-bool ColumnTextCache::foldedStored(const data::DataSource& source, int column, int first, int last,
-                                   std::vector<char16_t>& text, std::vector<quint32>& ends) {
-    std::vector<QByteArrayView> cells(size_t(last - first + 1));
-    if (!source.storedTexts(first, last, column, cells.data()))
-        return false;
-    const size_t start = text.size();
-    size_t total = start;
-    for (const QByteArrayView& bytes : cells)
-        total += size_t(bytes.size());
-    const auto& table = foldedCodePage();
-    text.resize(total);
-    char16_t* out = text.data() + start;
-    for (const QByteArrayView& bytes : cells) {
-        for (char b : bytes)
-            *out++ = table[uchar(b)];
-        ends.push_back(quint32(out - text.data()));
-    }
-    return true;
-}
-
 void ColumnTextCache::fill(const QAbstractItemModel* model, int column, int decimals, int rowCount) {
-    if (rowCount <= size())
+    if (rowCount <= size() || storedTextSource(model, column))
         return;
     // Appended to text_ directly, so the ends count from its start already.
     std::vector<quint32> ends;
@@ -115,7 +224,7 @@ void ColumnTextCache::splice(int first, int last, const std::vector<char16_t>& t
 void ColumnTextCache::refresh(const QAbstractItemModel* model, int column, int decimals, int first,
                               int last) {
     last = qMin(last, size() - 1);
-    if (first > last)
+    if (first > last || storedTextSource(model, column))
         return;
     std::vector<char16_t> text;
     std::vector<quint32> ends;
@@ -124,7 +233,7 @@ void ColumnTextCache::refresh(const QAbstractItemModel* model, int column, int d
 }
 
 void ColumnTextCache::insert(const QAbstractItemModel* model, int column, int decimals, int first, int last) {
-    if (first > size())
+    if (first > size() || storedTextSource(model, column))
         return;
     std::vector<char16_t> text;
     std::vector<quint32> ends;
@@ -138,7 +247,17 @@ void ColumnTextCache::erase(int first, int last) {
     splice(first, qMin(last, size() - 1), {}, {});
 }
 
-void ColumnTextCache::match(QStringView needle, int first, int last, std::vector<char>& keep) const {
+void ColumnTextCache::match(const QAbstractItemModel* model, int column, QStringView needle, int first,
+                            int last, std::vector<char>& keep) const {
+    if (last < first)
+        return;
+    if (const data::DataSource* source = storedTextSource(model, column))
+        matchStored(*source, column, needle, first, last, keep);
+    else
+        matchKept(needle, first, last, keep);
+}
+
+void ColumnTextCache::matchKept(QStringView needle, int first, int last, std::vector<char>& keep) const {
     last = qMin(last, size() - 1);
     if (first > last)
         return;

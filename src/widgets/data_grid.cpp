@@ -31,6 +31,7 @@ constexpr int kFilterDelayMs = 300;
 constexpr int kPullPassMs = 100;
 constexpr int kPassPerCatchUp = 8;
 constexpr int kLongestPassMs = 500; // a click waits no longer than this while a long list loads
+constexpr int kNoticePerCatchUp = 24;
 
 // Selected rows keep one colour in all three bands, whichever has the focus.
 void shareHighlight(QWidget* w) {
@@ -233,6 +234,7 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     }
     proxy_->setSourceModel(model);
     sincePass_.invalidate();
+    released_ = false;
     catchUpMs_ = 0;
     if (!model)
         return;
@@ -246,24 +248,38 @@ void DataGrid::setModel(QAbstractItemModel* model) {
 
 // Each pass of the event loop repaints all three bands, rows below the screen or not; once the screen
 // is full, a pass takes several slices, still short enough for scrolling and typing to keep up. The
-// views learn of a pass's rows once: each notice costs them (and a sorted merge) the whole list, so a
-// pass lasts several times what the views took to catch up with the last one, within half a second.
+// views learn of pulled rows together: each notice costs them (and a sorted merge) the whole list, so a
+// pass lasts several times what the views took to catch up with the last notice, within half a second.
 void DataGrid::pullRows() {
     QElapsedTimer t;
     t.start();
-    if (sincePass_.isValid())
+    if (released_)
         catchUpMs_ = sincePass_.elapsed();
+    released_ = false;
     const qint64 passMs = std::clamp<qint64>(kPassPerCatchUp * catchUpMs_, kPullPassMs, kLongestPassMs);
     proxy_->holdArrivals();
-    const auto release = qScopeGuard([this] {
-        sincePass_.start(); // the views' share begins with taking in the rows
-        proxy_->releaseArrivals();
-    });
+    const auto release = qScopeGuard([this] { releasePulledRows(); });
     do {
         if (!source_ || !source_->canFetchMore({}))
             return;
         source_->fetchMore({}); // its rowsInserted asks for the next pass
     } while (screenFull() && t.elapsed() < passMs);
+}
+
+// A long list's notices come further apart than its passes: the rows pulled wait until the views'
+// last catch-up is a small share of the time since, the screen is not full or every row is in. The
+// passes stay as short as they were, so a click waits no longer; only the rows far down show later.
+void DataGrid::releasePulledRows() {
+    const bool due = !source_ || !source_->canFetchMore({}) || !screenFull() || !sincePass_.isValid() ||
+                     sincePass_.elapsed() >= kNoticePerCatchUp * catchUpMs_;
+    if (!due) {
+        proxy_->keepArrivals();
+        pullTimer_->start(); // the next pass, which shows them at the latest with the last rows
+        return;
+    }
+    sincePass_.start(); // the views' share begins with taking in the rows
+    released_ = true;
+    proxy_->releaseArrivals();
 }
 
 bool DataGrid::screenFull() const {
@@ -615,7 +631,12 @@ int DataGrid::currentSourceRow() const {
     return current.isValid() ? group_->sourceRowAt(current.row()) : -1;
 }
 
+void DataGrid::showPulledRows() {
+    proxy_->showArrivals();
+}
+
 void DataGrid::setCurrentSourceRow(int sourceRow) {
+    showPulledRows(); // a row pulled but not shown yet is found too
     if (!group_->reveal(sourceRow))
         return;
     const int row = group_->rowOf(sourceRow);

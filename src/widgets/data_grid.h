@@ -81,7 +81,9 @@ class DataGrid : public QFrame {
     bool isGroupRow(int shownRow) const;
     void setGroupExpanded(int shownRow, bool expanded);
 
-    int currentSourceRow() const;            // -1 on a group row
+    int currentSourceRow() const; // -1 on a group row
+    // Rows pulled but kept back from the views (a long list loading) shown now, for a reader of every row.
+    void showPulledRows();
     void setCurrentSourceRow(int sourceRow); // opens the groups around it
     // Data rows after filtering, in the grid's order with every group taken as expanded (what the footer
     // counts and the export writes); "visibleRow" below numbers these.
@@ -137,6 +139,7 @@ class DataGrid : public QFrame {
     void mirrorScrollRanges();
     void pullRows();
     bool screenFull() const;
+    void releasePulledRows();
     void sortByHeader(int modelColumn);
     void showSortIndicator();
     int bandOf(int modelColumn) const;
@@ -158,7 +161,8 @@ class DataGrid : public QFrame {
     QLabel* prompt_;
     QTimer* filterTimer_;
     QTimer* pullTimer_;
-    QElapsedTimer sincePass_; // from the end of the last pull pass to the next: what the views took
+    QElapsedTimer sincePass_; // from the last release of pulled rows to the next pass: what the views took
+    bool released_ = false;   // since the last pass
     qint64 catchUpMs_ = 0;
     QList<QMetaObject::Connection> sourceLinks_;
     QList<GridColumn> columns_;

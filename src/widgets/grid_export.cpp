@@ -61,6 +61,7 @@ void fetchAllRows(DataGrid& grid) {
         if (model->rowCount() == before && model->canFetchMore({}))
             break; // a model that cannot deliver more now
     }
+    grid.showPulledRows();
 }
 
 bool writeWorkbook(DataGrid& grid, const QString& path, QString* error) {

@@ -5,6 +5,7 @@
 #include "widgets/turkish_text.h"
 
 #include <algorithm>
+#include <iterator>
 
 GridFilterModel::GridFilterModel(QObject* parent) : QAbstractProxyModel(parent) {}
 
@@ -144,6 +145,10 @@ void GridFilterModel::releaseArrivals() {
     insertHeld();
 }
 
+void GridFilterModel::keepArrivals() {
+    holding_ = false;
+}
+
 void GridFilterModel::insertHeld() {
     if (!held_.empty())
         insertAccepted(std::exchange(held_, {}));
@@ -264,7 +269,7 @@ std::vector<int> GridFilterModel::accepted(int first, int last) const {
         return rows;
     std::vector<char> keep(size_t(last - first) + 1, 1);
     for (const Condition& c : conditions_)
-        caches_[c.column].match(c.needle, first, last, keep);
+        caches_[c.column].match(sourceModel(), c.column, c.needle, first, last, keep);
     rows.reserve(keep.size());
     for (int row = first; row <= last; ++row) {
         if (keep[size_t(row - first)])
@@ -278,9 +283,8 @@ bool GridFilterModel::keyLess(int a, int b) const {
 }
 
 bool GridFilterModel::rowLess(int a, int b) const {
-    if (keyLess(a, b))
-        return true;
-    return !keyLess(b, a) && a < b;
+    const int c = sortOrder_ == Qt::AscendingOrder ? keys_.compare(a, b) : keys_.compare(b, a);
+    return c < 0 || (c == 0 && a < b);
 }
 
 std::vector<int> GridFilterModel::buildOrder() const {
@@ -350,8 +354,9 @@ void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, i
         return;
     const int count = last - first + 1;
     const bool appended = first >= int(toProxy_.size());
+    if (!holding_ || !appended)
+        insertHeld(); // kept back from a pull: before the rows they name move, and before new rows
     if (!appended) {
-        insertHeld(); // before the rows they name move
         // Rows inside the source: later rows move down, their places in the view stay.
         for (auto& [column, cache] : caches_)
             cache.insert(sourceModel(), column, decimals(column), first, last);
@@ -380,33 +385,78 @@ void GridFilterModel::sourceRowsInserted(const QModelIndex& parent, int first, i
 void GridFilterModel::insertAccepted(std::vector<int> rows) {
     if (rows.empty())
         return;
-    const bool sorted = sortColumn_ >= 0 && sortColumn_ < columnCount();
-    auto less = [this, sorted](int a, int b) { return sorted ? rowLess(a, b) : a < b; };
-    if (sorted)
-        std::sort(rows.begin(), rows.end(), less);
-    const auto place = [&](int row) {
-        return size_t(std::upper_bound(toSource_.begin(), toSource_.end(), row, less) - toSource_.begin());
-    };
-    const size_t at = place(rows.front());
-    if (at != place(rows.back())) {
-        // Each new row's place found by bisection: a slice costs its rows' comparisons, not the list's.
+    if (sortColumn_ >= 0 && sortColumn_ < columnCount()) {
+        mergeSorted(rows);
+        return;
+    }
+    const size_t at =
+        size_t(std::upper_bound(toSource_.begin(), toSource_.end(), rows.front()) - toSource_.begin());
+    if (at != size_t(std::upper_bound(toSource_.begin(), toSource_.end(), rows.back()) - toSource_.begin())) {
         std::vector<int> merged;
         merged.reserve(toSource_.size() + rows.size());
-        auto from = toSource_.begin();
-        for (int row : rows) {
-            const auto to = std::upper_bound(from, toSource_.end(), row, less);
-            merged.insert(merged.end(), from, to);
-            merged.push_back(row);
-            from = to;
-        }
-        merged.insert(merged.end(), from, toSource_.end());
-        // Appended first, then put in place by a layout change of an unchanged count: a layout change
-        // that also changes the count makes every view build its row headers anew.
+        std::merge(toSource_.begin(), toSource_.end(), rows.begin(), rows.end(), std::back_inserter(merged));
         insertAt(toSource_.size(), rows);
         applyLayout(std::move(merged));
         return;
     }
     insertAt(at, rows);
+}
+
+GridFilterModel::Keyed GridFilterModel::keyed(int row) const {
+    const quint64 prefix = keys_.prefix(row);
+    return {sortOrder_ == Qt::AscendingOrder ? prefix : ~prefix, row};
+}
+
+bool GridFilterModel::before(const Keyed& a, int b) const {
+    const Keyed k = keyed(b);
+    return a.prefix != k.prefix ? a.prefix < k.prefix : rowLess(a.row, b);
+}
+
+// The first place at or after from whose row comes after k's. New rows land near one another, so
+// the search strides out from the last place before it halves.
+size_t GridFilterModel::placeAfter(const Keyed& k, size_t from) const {
+    size_t low = from;
+    size_t high = from;
+    for (size_t stride = 1; high < toSource_.size() && !before(k, toSource_[high]); stride *= 2) {
+        low = high + 1;
+        high = qMin(toSource_.size(), high + stride);
+    }
+    return size_t(std::partition_point(toSource_.begin() + qsizetype(low),
+                                       toSource_.begin() + qsizetype(high),
+                                       [&](int row) { return !before(k, row); }) -
+                  toSource_.begin());
+}
+
+// New rows into the sorted ones: each row's place found from the last one's, comparing the numbers
+// of the keys first. Appended and then put in place by a layout change of an unchanged count: a
+// layout change that also changes the count makes every view build its row headers anew.
+void GridFilterModel::mergeSorted(const std::vector<int>& rows) {
+    std::vector<Keyed> arriving;
+    arriving.reserve(rows.size());
+    for (int row : rows)
+        arriving.push_back(keyed(row));
+    std::sort(arriving.begin(), arriving.end(), [this](const Keyed& a, const Keyed& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : rowLess(a.row, b.row);
+    });
+    std::vector<int> ordered(arriving.size());
+    std::transform(arriving.begin(), arriving.end(), ordered.begin(), [](const Keyed& k) { return k.row; });
+    const size_t at = placeAfter(arriving.front(), 0);
+    if (at == placeAfter(arriving.back(), at)) {
+        insertAt(at, ordered);
+        return;
+    }
+    std::vector<int> merged;
+    merged.reserve(toSource_.size() + arriving.size());
+    size_t from = 0;
+    for (const Keyed& k : arriving) {
+        const size_t to = placeAfter(k, from);
+        merged.insert(merged.end(), toSource_.begin() + qsizetype(from), toSource_.begin() + qsizetype(to));
+        merged.push_back(k.row);
+        from = to;
+    }
+    merged.insert(merged.end(), toSource_.begin() + qsizetype(from), toSource_.end());
+    insertAt(toSource_.size(), ordered);
+    applyLayout(std::move(merged));
 }
 
 void GridFilterModel::insertAt(size_t at, const std::vector<int>& rows) {

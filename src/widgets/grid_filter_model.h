@@ -51,6 +51,11 @@ class GridFilterModel : public QAbstractProxyModel {
     // merge into the sorted rows for many slices, instead of one each.
     void holdArrivals();
     void releaseArrivals();
+    // Ends a hold but keeps its rows back for a later one: they join at the next release, or at the
+    // first other change of the source (an append included), which shows them first.
+    void keepArrivals();
+    // Shows the rows kept back now.
+    void showArrivals() { insertHeld(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -89,6 +94,16 @@ class GridFilterModel : public QAbstractProxyModel {
     std::vector<int> accepted(int first, int last) const;
     bool keyLess(int a, int b) const;
     bool rowLess(int a, int b) const;
+    // A row with its sort key's number turned for the order: where two numbers differ they settle
+    // rowLess without a look at the keys.
+    struct Keyed {
+        quint64 prefix;
+        int row;
+    };
+    Keyed keyed(int row) const;
+    bool before(const Keyed& a, int b) const;
+    size_t placeAfter(const Keyed& k, size_t from) const;
+    void mergeSorted(const std::vector<int>& rows);
     std::vector<int> buildOrder() const;
     void rebuildReverse();
     void relayout();

@@ -23,6 +23,7 @@ class TestDatasets : public QObject {
     void fullRefreshReturnsToSameKey();
     void fullRefreshFarDownKeepsTheRowsUntilTheNewOnesReachIt();
     void rowsArriveInSlices();
+    void fetchedCellsOfEveryKindAsTheStatementReadsThem();
     void failedOpenLeavesItClosed();
     void reconnectPreparesAgain();
     void rightsReadExactlyTrue_data();
@@ -303,6 +304,52 @@ void TestDatasets::rowsArriveInSlices() {
         model.headerData(model.fieldColumn("ID"), Qt::Horizontal, data::DataSource::ValueTypeRole).toInt(),
         int(QMetaType::Int));
     ds.close();
+}
+
+// Every kind of column a statement gives, nulls among the values across several bytes of null bits:
+// each cell the dataset keeps reads as the statement itself reads it.
+void TestDatasets::fetchedCellsOfEveryKindAsTheStatementReadsThem() {
+    fixture::SignedIn s(*folder_);
+    const QString sql = QStringLiteral(
+        "with recursive r(n) as (select 1 from rdb$database union all select n + 1 from r where n < 21) "
+        "select n, "
+        "iif(mod(n, 3) = 0, null, cast(n - 10 as smallint)), iif(mod(n, 4) = 0, null, cast(n * 1000 as "
+        "integer)), "
+        "iif(mod(n, 5) = 0, null, cast(n as bigint) * 3000000000), "
+        "iif(mod(n, 2) = 0, null, cast(n / 3.0 as numeric(4, 1))), iif(mod(n, 6) = 0, null, cast(n / 7.0 as "
+        "numeric(9, 2))), "
+        "iif(mod(n, 7) = 0, null, cast(n / 8.0 as float)), iif(mod(n, 3) = 1, null, cast(n / 9.0 as double "
+        "precision)), "
+        "iif(mod(n, 4) = 1, null, dateadd(n day to date '2024-02-25')), "
+        "iif(mod(n, 5) = 1, null, dateadd(n minute to time '23:50:00')), "
+        "iif(mod(n, 6) = 1, null, dateadd(n * 3600 second to timestamp '2024-02-28 20:00:00.1234')), "
+        "iif(mod(n, 2) = 1, null, mod(n, 4) = 0), "
+        "iif(mod(n, 3) = 2, null, cast(substring('ŞIKçğüİı ' from 1 for mod(n, 9)) as char(9))), "
+        "iif(mod(n, 8) = 3, null, cast(substring('Çiğdem Işıl öz' from 1 for n) as varchar(20))) "
+        "from r");
+    data::Dataset ds("Tbl_Deneme", s.clinic().Tr_Liste);
+    ds.setSelectSql(sql);
+    ds.open();
+    ds.fetchAll();
+    QCOMPARE(ds.fetchedCount(), 21);
+    fb::Statement st(s.clinic().Tr_Liste, sql);
+    st.execute();
+    const int columns = int(st.columns().size());
+    QCOMPARE(ds.fieldCount(), columns);
+    int nulls = 0;
+    for (int row = 0; row < 21; ++row) {
+        QVERIFY(st.fetch());
+        for (int col = 0; col < columns; ++col) {
+            const QVariant read = st.value(col);
+            nulls += read.isNull() ? 1 : 0;
+            QVERIFY2(ds.value(row, col) == read && ds.value(row, col).isNull() == read.isNull(),
+                     qPrintable(QStringLiteral("row %1, column %2: %3 against %4")
+                                    .arg(row)
+                                    .arg(col)
+                                    .arg(ds.value(row, col).toString(), read.toString())));
+        }
+    }
+    QVERIFY(nulls > 40);
 }
 
 void TestDatasets::failedOpenLeavesItClosed() {

@@ -2,6 +2,7 @@
 #include "fixture/data_folder_fixture.h"
 #include "widgets/data_grid.h"
 #include "widgets/filter_header.h"
+#include "widgets/grid_filter_model.h"
 #include "widgets/turkish_text.h"
 
 #include <QAbstractItemModelTester>
@@ -201,7 +202,10 @@ class TestDataGrid : public QObject {
     void footerFollowsFilter();
     void appendedSlicesKeepFilterSelectionAndFooter();
     void datasetSlicesUnderFilterAndSort();
+    void storedTextsMatchAsFoldedTexts();
     void pulledSlicesJoinTheViewsTogether();
+    void arrivalsMergeAsAFullSortOrders();
+    void keptArrivalsJoinAtTheNextChange();
     void hiddenSortById();
     void doubleClickGivesSourceRow();
     void currentRowRoundTrip();
@@ -460,6 +464,124 @@ void TestDataGrid::datasetSlicesUnderFilterAndSort() {
     QCOMPARE(grid.rowCount(), 150);
 }
 
+// A dataset's text column is searched in its stored bytes, folded while compared: for Turkish letters,
+// dotted and dotless i, the code page's other letters and signs, and text it cannot hold, the same
+// rows match as where the texts are folded first (a plain model's column), and as the rule says; so
+// too once a row's text was changed (its bytes then lie apart from the others) and while a row is in
+// edit.
+void TestDataGrid::storedTextsMatchAsFoldedTexts() {
+    const QStringList texts = {"IŞIK",         "ışık",      "İZMİR",        "izmir",        "Irak",
+                               "ırmak",        "ISTANBUL",  "istanbul",     "ÇİĞDEM",       "çiğdem",
+                               "ŞİMŞEK",       "şimşek",    "ÖZGÜR",        "özgür",        "Ünal",
+                               "Müller",       "Œuvre œuf", "Šárka šta",    "Ÿvonne ÿes",   "Straße",
+                               "Søren Ørsted", "Ångström",  "José Niño",    "café crème",   "€ 100,00",
+                               "µg",           "",          "AHMET YILMAZ", "yılmaz ahmet", "x"};
+    fixture::DataFolder folder;
+    QStringList sql;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI) VALUES (%1, '%2')").arg(i + 1).arg(texts[i]);
+    sql << QStringLiteral("INSERT INTO HASTA (ID, HASTA_ADI) VALUES (%1, NULL)").arg(texts.size() + 1);
+    folder.exec(sql);
+    fixture::SignedIn s(folder);
+    data::Dataset& list = s.clinic().Tbl_Hasta_Liste;
+    list.open();
+    list.fetchAll();
+    DataGrid stored;
+    stored.setModel(&s.clinic().Ds_Hasta_Liste);
+    stored.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}});
+    QCOMPARE(stored.rowCount(), texts.size() + 1);
+    RowModel plain({"HASTA_ADI"});
+    DataGrid folded;
+    folded.setModel(&plain);
+    folded.setColumns({{"HASTA_ADI", "Hasta Adı", 0, 150}});
+    const auto shown = [](const DataGrid& grid) {
+        QStringList names;
+        for (int row = 0; row < grid.rowCount(); ++row)
+            names << grid.cellText(row, "HASTA_ADI");
+        return names;
+    };
+    const auto sameRows = [&]() {
+        stored.clearFilters();
+        const QStringList all = shown(stored);
+        std::vector<QVariantList> rows;
+        for (const QString& name : all)
+            rows.push_back({name});
+        plain.replace(rows);
+        for (const char* typedText : {"ı",
+                                      "I",
+                                      "i",
+                                      "İ",
+                                      "ş",
+                                      "Ş",
+                                      "ğ",
+                                      "Ç",
+                                      "ö",
+                                      "Ü",
+                                      "ü",
+                                      "œ",
+                                      "Œ",
+                                      "š",
+                                      "Š",
+                                      "ÿ",
+                                      "Ÿ",
+                                      "y",
+                                      "Y",
+                                      "ß",
+                                      "ss",
+                                      "ø",
+                                      "Ø",
+                                      "å",
+                                      "é",
+                                      "É",
+                                      "ñ",
+                                      "€",
+                                      "µ",
+                                      "Μ",
+                                      "ж",
+                                      "日本",
+                                      "yıl",
+                                      "YIL",
+                                      "ılm",
+                                      "lmaz",
+                                      "zy",
+                                      "kiz",
+                                      "ahmet yılmaz",
+                                      "yılmaz ahmet ve",
+                                      "a",
+                                      " ",
+                                      "0,0"}) {
+            const QString typed = QString::fromUtf8(typedText);
+            const QString needle = foldTurkish(typed);
+            QStringList expected;
+            for (const QString& name : all) {
+                if (foldTurkish(name).contains(needle))
+                    expected << name;
+            }
+            stored.setFilterText("HASTA_ADI", typed);
+            folded.setFilterText("HASTA_ADI", typed);
+            if (shown(stored) != expected || shown(folded) != expected)
+                return typed;
+        }
+        return QString();
+    };
+    QCOMPARE(sameRows(), QString());
+
+    const int col = list.fieldIndex("HASTA_ADI");
+    for (int row : {0, 9}) {
+        list.setCurrentRow(row);
+        list.edit();
+        list.setCurrentValue(col, QStringLiteral("Yıldız Işıl"));
+        list.post();
+    }
+    QCOMPARE(sameRows(), QString());
+    list.setCurrentRow(4);
+    list.edit();
+    list.setCurrentValue(col, QStringLiteral("ÇAĞLA İLKYAZ"));
+    QCOMPARE(stored.model()->index(4, col).data().toString(), QStringLiteral("ÇAĞLA İLKYAZ"));
+    QCOMPARE(sameRows(), QString());
+    list.cancel();
+}
+
 // The grid pulls slices between events, several in a pass once the screen is full; the views hear of
 // a pass's rows once. Sorted (or not) and under a condition, the rows shown are in their final order
 // at every step, none twice, and the current row stays.
@@ -508,6 +630,101 @@ void TestDataGrid::pulledSlicesJoinTheViewsTogether() {
         QCOMPARE(grid.currentSourceRow(), current);
         QVERIFY2(notices < model.slices / 2,
                  qPrintable(QStringLiteral("%1 notices for %2 slices").arg(notices).arg(model.slices)));
+    }
+}
+
+// Rows arriving in batches, held or not, merge into a sorted view in the order a sort of every row
+// gives: texts sharing their first letters, empty and missing ones, equal keys, negative numbers and
+// zero, in both directions.
+void TestDataGrid::arrivalsMergeAsAFullSortOrders() {
+    const QStringList names = {"ABDULLAH", "ABDURRAHMAN", "ABDÜL",    "",     "ÇAĞRI",       "CAN",
+                               "ıŞIK",     "İLKER",       "ABDULLAH", "Zeki", "abdullahoğlu"};
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 300; ++i) {
+        const QVariant name = i % 13 == 5 ? QVariant() : QVariant(names[(i * 7) % names.size()]);
+        const QVariant weight = i % 11 == 4 ? QVariant() : QVariant(((i * 37) % 41 - 20) / 4.0);
+        rows.push_back({name, weight});
+    }
+    for (int column : {0, 1}) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            RowModel arriving({"AD", "KILO"});
+            GridFilterModel merged;
+            merged.setSourceModel(&arriving);
+            merged.setSortColumn(column);
+            merged.setSortOrder(order);
+            size_t next = 0;
+            for (size_t batch = 1; next < rows.size(); ++batch) {
+                const size_t end = qMin(rows.size(), next + batch * 7);
+                const bool held = batch % 2 == 0;
+                if (held)
+                    merged.holdArrivals();
+                for (size_t from = next; from < end; from += 5)
+                    arriving.append(std::vector<QVariantList>(rows.begin() + qsizetype(from),
+                                                              rows.begin() + qsizetype(qMin(end, from + 5))));
+                if (held)
+                    merged.releaseArrivals();
+                next = end;
+            }
+            GridFilterModel whole;
+            whole.setSourceModel(&arriving);
+            whole.setSortColumn(column);
+            whole.setSortOrder(order);
+            QCOMPARE(merged.rowCount(), int(rows.size()));
+            for (int row = 0; row < whole.rowCount(); ++row)
+                QCOMPARE(merged.sourceRow(row), whole.sourceRow(row));
+        }
+    }
+}
+
+// Rows a pull keeps back (a long list's notices come further apart than its passes) are shown by the
+// next change of the source, an append by the program included, in their places; sorted or not.
+void TestDataGrid::keptArrivalsJoinAtTheNextChange() {
+    for (int sortColumn : {0, -1}) {
+        RowModel model({"AD", "KILO"});
+        GridFilterModel grid;
+        grid.setSourceModel(&model);
+        grid.setSortColumn(sortColumn);
+        int next = 0;
+        const auto rows = [&next](int count) {
+            std::vector<QVariantList> made;
+            for (int i = 0; i < count; ++i, ++next)
+                made.push_back({QStringLiteral("AD %1").arg((next * 7919) % 101), next});
+            return made;
+        };
+        const auto sameAsWhole = [&] {
+            GridFilterModel whole;
+            whole.setSourceModel(&model);
+            whole.setSortColumn(sortColumn);
+            for (int row = 0; row < whole.rowCount(); ++row) {
+                if (grid.sourceRow(row) != whole.sourceRow(row))
+                    return false;
+            }
+            return grid.rowCount() == whole.rowCount();
+        };
+        model.append(rows(10));
+        const auto keep = [&](int count) {
+            grid.holdArrivals();
+            model.append(rows(count));
+            grid.keepArrivals();
+        };
+        keep(5);
+        QCOMPARE(grid.rowCount(), 10);
+        QCOMPARE(grid.proxyRow(12), -1);
+        model.append(rows(3)); // the program's own append
+        QCOMPARE(grid.rowCount(), 18);
+        QVERIFY(sameAsWhole());
+        keep(4);
+        model.setValue(0, 1, 99);
+        QCOMPARE(grid.rowCount(), 22);
+        QVERIFY(sameAsWhole());
+        keep(2);
+        model.removeAt(3);
+        QCOMPARE(grid.rowCount(), 23);
+        QVERIFY(sameAsWhole());
+        keep(6);
+        grid.showArrivals();
+        QCOMPARE(grid.rowCount(), 29);
+        QVERIFY(sameAsWhole());
     }
 }
 
