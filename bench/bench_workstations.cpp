@@ -111,14 +111,14 @@ void untilFetched(data::Dataset& ds) {
 // What a person at a reception desk does between two clicks, decided from the work and not from the
 // figures: typing at a typist's 5 characters a second, reading a list or a card for a few seconds.
 enum class Moment {
-    NextClient, // the next client steps up and says the pet's and the owner's names
-    TypeNames,  // the pet's and the owner's names typed, then "Sorgula"
-    ReadList,   // the rows read, the patient's row chosen, "Değiştir"
-    ReadCard,   // the card read, the vaccination tab opened, "Kayıt Ekle" (or "İptal")
-    FillEditor, // vaccine and staff picked from their lists, follow-up days and serial number typed
-    LookOver,   // the card looked over before its "Kaydet"
+    NextClient,  // the next client steps up and says the pet's and the owner's names
+    TypeNames,   // the pet's and the owner's names typed, then "Sorgula"
+    ReadList,    // the rows read, the patient's row chosen, "Değiştir"
+    ReadCard,    // the card read, the vaccination tab opened, "Kayıt Ekle" (or "İptal")
+    FillEditor,  // vaccine and staff picked from their lists, follow-up days and serial number typed
+    LookOver,    // the card looked over before its "Kaydet"
     ReadMessage, // a refusal read before "Kaydet" again
-    ReadWindow, // the reminder window or the report: switched to, clicked, its rows read
+    ReadWindow,  // the reminder window or the report: switched to, clicked, its rows read
 };
 
 constexpr int kTypingMsPerChar = 200;
@@ -138,14 +138,22 @@ struct Span {
 
 Span personSpan(Moment m) {
     switch (m) {
-    case Moment::NextClient: return {10000, 30000};
-    case Moment::TypeNames: return {1000, 2000};
-    case Moment::ReadList: return {2000, 4000};
-    case Moment::ReadCard: return {3000, 6000};
-    case Moment::FillEditor: return {2000, 4000};
-    case Moment::LookOver: return {1000, 2000};
-    case Moment::ReadMessage: return {2000, 4000};
-    case Moment::ReadWindow: return {4000, 8000};
+    case Moment::NextClient:
+        return {10000, 30000};
+    case Moment::TypeNames:
+        return {1000, 2000};
+    case Moment::ReadList:
+        return {2000, 4000};
+    case Moment::ReadCard:
+        return {3000, 6000};
+    case Moment::FillEditor:
+        return {2000, 4000};
+    case Moment::LookOver:
+        return {1000, 2000};
+    case Moment::ReadMessage:
+        return {2000, 4000};
+    case Moment::ReadWindow:
+        return {4000, 8000};
     }
     return {0, 0};
 }
@@ -535,7 +543,9 @@ struct Options {
     int secondsFor(int run) const { return seconds.value(run, seconds.last()); }
     QString pace() const {
         return person ? QString::fromLatin1(kPaceModel)
-                      : QStringLiteral("a robot's pace: %1-%2 ms between any two clicks").arg(thinkMin).arg(thinkMax);
+                      : QStringLiteral("a robot's pace: %1-%2 ms between any two clicks")
+                            .arg(thinkMin)
+                            .arg(thinkMax);
     }
 };
 
@@ -624,6 +634,7 @@ struct Outcome {
     QStringList refusalTexts, errors;
     double clientCpu = 0, wall = 0;
     int desksDone = 0;
+    double serverCores = 0, idleShare = 0, switchesPerSecond = 0; // while the desks worked
 };
 
 void readLog(const QString& path, Outcome& o) {
@@ -671,6 +682,30 @@ double serverCpu() {
     return total;
 }
 
+// The machine's idle and total CPU time (in clock ticks) and its context switches so far: a server
+// short of work while the machine idles is waiting on something, not on the cores.
+struct MachineTimes {
+    double idle = 0, total = 0, switches = 0;
+};
+
+MachineTimes machineTimes() {
+    QFile f(QStringLiteral("/proc/stat"));
+    MachineTimes t;
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> v = line.simplified().split(' ');
+        if (v.value(0) == "cpu") {
+            for (int i = 1; i < v.size(); ++i)
+                t.total += v[i].toDouble();
+            t.idle = v.value(4).toDouble() + v.value(5).toDouble(); // idle and waiting for I/O
+        } else if (v.value(0) == "ctxt") {
+            t.switches = v.value(1).toDouble();
+        }
+    }
+    return t;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -680,7 +715,7 @@ double percentile(std::vector<double> v, double p) {
 
 // The desks started together, left for the given time, and their logs gathered.
 Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o, const QString& markPrefix,
-                 const QString& logDir, double* serverSeconds) {
+                 const QString& logDir) {
     const QList<int> shared = sharedPatients(o.patients);
     const int sharing = desks == 1 ? 1 : qMax(2, int(std::lround(desks * o.shared)));
     std::vector<std::unique_ptr<QProcess>> children;
@@ -688,12 +723,11 @@ Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o
     for (int d = 0; d < desks; ++d) {
         const QString log = logDir + QStringLiteral("/desk-%1-%2.log").arg(desks).arg(d);
         logs << log;
-        QStringList args{
-            QStringLiteral("--desk"),    QString::number(d),
-            QStringLiteral("--folder"),  folder,
-            QStringLiteral("--log"),     log,
-            QStringLiteral("--mark"),    markPrefix,
-            QStringLiteral("--seconds"), QString::number(seconds)};
+        QStringList args{QStringLiteral("--desk"),    QString::number(d),
+                         QStringLiteral("--folder"),  folder,
+                         QStringLiteral("--log"),     log,
+                         QStringLiteral("--mark"),    markPrefix,
+                         QStringLiteral("--seconds"), QString::number(seconds)};
         if (!o.person)
             args << QStringLiteral("--think") << QStringLiteral("%1-%2").arg(o.thinkMin).arg(o.thinkMax);
         if (d < sharing) {
@@ -715,6 +749,7 @@ Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o
         ready += p->readLine().trimmed() == "ready" ? 1 : 0;
     }
     const double cpuBefore = serverCpu();
+    const MachineTimes before = machineTimes();
     QElapsedTimer wall;
     wall.start();
     for (auto& p : children) { // written now: this process runs no event loop that would write it later
@@ -728,8 +763,12 @@ Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o
             p->waitForFinished();
         }
     }
-    *serverSeconds = (serverCpu() - cpuBefore) / (wall.elapsed() / 1000.0);
+    const double wallSeconds = wall.elapsed() / 1000.0, serverSeconds = serverCpu() - cpuBefore;
+    const MachineTimes after = machineTimes();
     Outcome out;
+    out.serverCores = serverSeconds / wallSeconds;
+    out.idleShare = (after.idle - before.idle) / qMax(1.0, after.total - before.total);
+    out.switchesPerSecond = (after.switches - before.switches) / wallSeconds;
     for (const QString& log : logs)
         readLog(log, out);
     for (size_t d = 0; d < children.size(); ++d)
@@ -741,6 +780,15 @@ Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o
     if (ready != desks)
         out.errors << QStringLiteral("%1 of %2 desks became ready").arg(ready).arg(desks);
     return out;
+}
+
+// The server's page cache for the practice: the database's own setting, else the server's default.
+int pageBuffers(const QString& database) {
+    fb::Connection c;
+    c.open(database, bench::account());
+    fb::Transaction tr(c);
+    fb::Statement s(tr, QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"));
+    return s.scalar().toInt();
 }
 
 struct Check {
@@ -793,11 +841,12 @@ struct Row {
     double perSecond, p50, p95;
 };
 
-bool printRun(int desks, int seconds, const Options& o, const Outcome& out, const Check& k, double serverCores,
+bool printRun(int desks, int seconds, const Options& o, const Outcome& out, const Check& k,
               const std::map<int, Row>& floor, std::map<int, Row>* rows) {
     std::printf("\n== %d desk%s, %d s each, %s pace; desks on the %d shared patients: %d; %s ==\n", desks,
                 desks == 1 ? "" : "s", seconds, o.person ? "a person's" : "the robot's", kSharedPatients,
-                desks == 1 ? 1 : qMax(2, int(std::lround(desks * o.shared))), qPrintable(bench::machineLoad()));
+                desks == 1 ? 1 : qMax(2, int(std::lround(desks * o.shared))),
+                qPrintable(bench::machineLoad()));
     std::printf("%-30s %6s %7s %8s %8s %9s  %s\n", "operation", "count", "ops/s", "p50 s", "p95 s",
                 "p95/1desk", "goal 2 x");
     bool met = true;
@@ -839,9 +888,10 @@ bool printRun(int desks, int seconds, const Options& o, const Outcome& out, cons
         "end no desk told\n",
         k.saved, k.present, k.lost, k.doubled, k.wrongPatient, k.noFollowUp, k.phantom, k.unknown);
     std::printf(
-        "load: desks used %.2f cores of CPU, the server %.2f cores (machine: %d cores); %d of %d desks "
-        "ended cleanly\n",
-        out.clientCpu / qMax(1.0, out.wall), serverCores, QThread::idealThreadCount(), out.desksDone, desks);
+        "load: desks used %.2f cores of CPU, the server %.2f cores (machine: %d cores, %.0f%% idle, %.0f "
+        "context switches a second); %d of %d desks ended cleanly\n",
+        out.clientCpu / qMax(1.0, out.wall), out.serverCores, QThread::idealThreadCount(),
+        100 * out.idleShare, out.switchesPerSecond, out.desksDone, desks);
     const bool sound = k.lost == 0 && k.doubled == 0 && k.wrongPatient == 0 && k.noFollowUp == 0 &&
                        k.phantom == 0 && k.unknown == 0 && conflict == int(out.refusalTexts.size()) &&
                        out.errors.isEmpty() && out.desksDone == desks;
@@ -896,17 +946,17 @@ int runParent(const QStringList& args) {
     // Kept: each desk's log tells what it did and saw when a figure needs explaining.
     const QString logs = QDir::tempPath() + QStringLiteral("/molvena-bench-workstations-logs-") + run;
     QDir().mkpath(logs);
-    std::printf("desks' logs: %s\n", qPrintable(logs));
+    std::printf("desks' logs: %s\nthe server's page cache for the practice: %d pages\n", qPrintable(logs),
+                pageBuffers(companyDatabase(folder)));
     std::map<int, Row> floor;
     bool all = true;
     for (int i = 0; i < o.desks.size(); ++i) {
         const int desks = o.desks[i], seconds = o.secondsFor(i);
         const QString prefix = QStringLiteral("W%1-%2").arg(run).arg(desks);
-        double serverCores = 0;
-        const Outcome out = runDesks(folder, desks, seconds, o, prefix, logs, &serverCores);
+        const Outcome out = runDesks(folder, desks, seconds, o, prefix, logs);
         const Check k = checkDatabase(companyDatabase(folder), prefix, out);
         std::map<int, Row> rows;
-        all = printRun(desks, seconds, o, out, k, serverCores, floor, &rows) && all;
+        all = printRun(desks, seconds, o, out, k, floor, &rows) && all;
         if (floor.empty())
             floor = rows; // the first count of desks is the floor of the others
     }
