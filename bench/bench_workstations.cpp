@@ -13,7 +13,7 @@
 //
 // --seconds: one time for every count of desks, or one for each (one desk needs longer for as many
 // operations). --think: the old robot's pace, that many milliseconds between any two clicks, instead of
-// a person's (kPaceModel below).
+// a person's (kPersonSpans below).
 #include "app/ana_form.h"
 #include "app/application.h"
 #include "app/giris.h"
@@ -123,39 +123,38 @@ enum class Moment {
 
 constexpr int kTypingMsPerChar = 200;
 
-const char kPaceModel[] =
-    "a person's pace: 10-30 s for the next client to step up and say the names; the pet's and owner's "
-    "names typed at 5 characters a second, 1-2 s more to move between the fields and press Sorgula; "
-    "2-4 s reading the list; 3-6 s reading the card; the vaccination editor filled in 2-4 s of picking "
-    "from two lists plus its typed fields (365 and the serial number) at 5 characters a second; 1-2 s "
-    "looking the card over before Kaydet; 2-4 s reading a refusal; 4-8 s for switching to the reminder "
-    "or report window and reading its rows";
-
-// Milliseconds a person spends: a range drawn from, plus typing.
+// Milliseconds a person spends at each moment, drawn from a range; typed characters come on top.
 struct Span {
     int minMs, maxMs;
+    const char* what;
 };
 
-Span personSpan(Moment m) {
-    switch (m) {
-    case Moment::NextClient:
-        return {10000, 30000};
-    case Moment::TypeNames:
-        return {1000, 2000};
-    case Moment::ReadList:
-        return {2000, 4000};
-    case Moment::ReadCard:
-        return {3000, 6000};
-    case Moment::FillEditor:
-        return {2000, 4000};
-    case Moment::LookOver:
-        return {1000, 2000};
-    case Moment::ReadMessage:
-        return {2000, 4000};
-    case Moment::ReadWindow:
-        return {4000, 8000};
-    }
-    return {0, 0};
+const Span kPersonSpans[] = {
+    {10000, 30000, "for the next client to step up and say the names"},
+    {1000, 2000, "plus the pet's and owner's names typed, to move between the fields and press Sorgula"},
+    {2000, 4000, "reading the list"},
+    {3000, 6000, "reading the card"},
+    {2000, 4000, "plus the serial number and 365 typed, picking the vaccine and staff in the editor"},
+    {1000, 2000, "looking the card over before Kaydet"},
+    {2000, 4000, "reading a refusal"},
+    {4000, 8000, "switching to the reminder or report window and reading its rows"},
+};
+static_assert(std::size(kPersonSpans) == size_t(Moment::ReadWindow) + 1);
+
+const Span& personSpan(Moment m) {
+    return kPersonSpans[size_t(m)];
+}
+
+// The model in words, for the usage text and the report.
+QString personPace() {
+    QStringList parts;
+    for (const Span& s : kPersonSpans)
+        parts << QStringLiteral("%1-%2 s %3")
+                     .arg(s.minMs / 1000)
+                     .arg(s.maxMs / 1000)
+                     .arg(QLatin1String(s.what));
+    return QStringLiteral("a person's pace, typing %1 characters a second: ").arg(1000 / kTypingMsPerChar) +
+           parts.join(QStringLiteral("; "));
 }
 
 // ---- One desk (a child process) ----
@@ -247,7 +246,8 @@ void Desk::guarded(const char* what, const std::function<void()>& work) {
 void Desk::think(Moment m, qsizetype typed) {
     if (!a_.person && m == Moment::TypeNames)
         return;
-    const Span span = a_.person ? personSpan(m) : Span{a_.thinkMin, qMax(a_.thinkMin, a_.thinkMax)};
+    const Span span =
+        a_.person ? personSpan(m) : Span{a_.thinkMin, qMax(a_.thinkMin, a_.thinkMax), "the robot's wait"};
     const int typing = a_.person ? int(typed) * kTypingMsPerChar : 0;
     QEventLoop loop;
     QTimer::singleShot(std::uniform_int_distribution<int>(span.minMs, span.maxMs)(rng_) + typing, &loop,
@@ -542,7 +542,7 @@ struct Options {
 
     int secondsFor(int run) const { return seconds.value(run, seconds.last()); }
     QString pace() const {
-        return person ? QString::fromLatin1(kPaceModel)
+        return person ? personPace()
                       : QStringLiteral("a robot's pace: %1-%2 ms between any two clicks")
                             .arg(thinkMin)
                             .arg(thinkMax);
