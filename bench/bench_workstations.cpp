@@ -1,6 +1,6 @@
 // Many desks on one server: for each count of desks given (1 and 5 by default, a short run; the full
 // run is 1,5,10,20), that many processes of this program sign in through the login window to one practice on
-// the loopback server and each does a practice's day for a fixed time, paced as a person works: a patient
+// the loopback server and each does a practice's day for a fixed time, at a person's pace: a patient
 // found with the quick search, the card opened with "Değiştir", a vaccination added and the card
 // saved (or left with "İptal"), the reminder window's "Bugün", a report page of this month's
 // vaccinations. Some of the desks work on the same three patients, so their saves really meet. The
@@ -8,8 +8,12 @@
 // the database back: every save told done is there once, with its follow-up and on its patient, and
 // nothing told refused or left unsaved is; every refusal shown is a Turkish message about a conflict.
 //
-// bench_workstations [--desks 1,5,10,20] [--seconds 10] [--patients 100000] [--think 500-1000]
-//                    [--shared 0.3]
+// bench_workstations [--desks 1,5,10,20] [--seconds 10 | --seconds 600,300,300,300] [--patients 100000]
+//                    [--think 500-1000] [--shared 0.3]
+//
+// --seconds: one time for every count of desks, or one for each (one desk needs longer for as many
+// operations). --think: the old robot's pace, that many milliseconds between any two clicks, instead of
+// a person's (kPersonSpans below).
 #include "app/ana_form.h"
 #include "app/application.h"
 #include "app/giris.h"
@@ -102,6 +106,57 @@ void untilFetched(data::Dataset& ds) {
         QCoreApplication::processEvents();
 }
 
+// ---- The pace ----
+
+// What a person at a reception desk does between two clicks, decided from the work and not from the
+// figures: typing at a typist's 5 characters a second, reading a list or a card for a few seconds.
+enum class Moment {
+    NextClient,  // the next client steps up and says the pet's and the owner's names
+    TypeNames,   // the pet's and the owner's names typed, then "Sorgula"
+    ReadList,    // the rows read, the patient's row chosen, "Değiştir"
+    ReadCard,    // the card read, the vaccination tab opened, "Kayıt Ekle" (or "İptal")
+    FillEditor,  // vaccine and staff picked from their lists, follow-up days and serial number typed
+    LookOver,    // the card looked over before its "Kaydet"
+    ReadMessage, // a refusal read before "Kaydet" again
+    ReadWindow,  // the reminder window or the report: switched to, clicked, its rows read
+};
+
+constexpr int kTypingMsPerChar = 200;
+
+// Milliseconds a person spends at each moment, drawn from a range; typed characters come on top.
+struct Span {
+    int minMs, maxMs;
+    const char* what;
+};
+
+const Span kPersonSpans[] = {
+    {10000, 30000, "for the next client to step up and say the names"},
+    {1000, 2000, "plus the pet's and owner's names typed, to move between the fields and press Sorgula"},
+    {2000, 4000, "reading the list"},
+    {3000, 6000, "reading the card"},
+    {2000, 4000, "plus the serial number and 365 typed, picking the vaccine and staff in the editor"},
+    {1000, 2000, "looking the card over before Kaydet"},
+    {2000, 4000, "reading a refusal"},
+    {4000, 8000, "switching to the reminder or report window and reading its rows"},
+};
+static_assert(std::size(kPersonSpans) == size_t(Moment::ReadWindow) + 1);
+
+const Span& personSpan(Moment m) {
+    return kPersonSpans[size_t(m)];
+}
+
+// The model in words, for the usage text and the report.
+QString personPace() {
+    QStringList parts;
+    for (const Span& s : kPersonSpans)
+        parts << QStringLiteral("%1-%2 s %3")
+                     .arg(s.minMs / 1000)
+                     .arg(s.maxMs / 1000)
+                     .arg(QLatin1String(s.what));
+    return QStringLiteral("a person's pace, typing %1 characters a second: ").arg(1000 / kTypingMsPerChar) +
+           parts.join(QStringLiteral("; "));
+}
+
 // ---- One desk (a child process) ----
 
 struct DeskArgs {
@@ -110,6 +165,7 @@ struct DeskArgs {
     QString log;
     QString markPrefix;
     int seconds = 10;
+    bool person = true; // else the robot's thinkMin-thinkMax between any two clicks
     int thinkMin = 500, thinkMax = 1000;
     QList<int> sharedIds; // empty: the desk works on patients of its own
 };
@@ -126,7 +182,7 @@ class Desk {
     };
     bool signIn();
     void choosePatients();
-    void think();
+    void think(Moment m, qsizetype typed = 0);
     void record(Op op, double took);
     void line(const QStringList& fields);
     QList<msg::testing::Shown> newMessages();
@@ -186,11 +242,16 @@ void Desk::guarded(const char* what, const std::function<void()>& work) {
 
 // The person reads, types, looks: the time between two clicks. Desks clicking as fast as they could
 // would measure how many client processes the machine runs, not what a desk waits for under a
-// practice's load.
-void Desk::think() {
-    std::uniform_int_distribution<int> ms(a_.thinkMin, qMax(a_.thinkMin, a_.thinkMax));
+// practice's load. The robot typed nothing: its names appeared at once.
+void Desk::think(Moment m, qsizetype typed) {
+    if (!a_.person && m == Moment::TypeNames)
+        return;
+    const Span span =
+        a_.person ? personSpan(m) : Span{a_.thinkMin, qMax(a_.thinkMin, a_.thinkMax), "the robot's wait"};
+    const int typing = a_.person ? int(typed) * kTypingMsPerChar : 0;
     QEventLoop loop;
-    QTimer::singleShot(ms(rng_), &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::uniform_int_distribution<int>(span.minMs, span.maxMs)(rng_) + typing, &loop,
+                       &QEventLoop::quit);
     loop.exec();
 }
 
@@ -275,8 +336,13 @@ int Desk::run() {
     enum Step { Visit, Reminders, Reports };
     const Step round[] = {Visit, Visit, Reminders, Visit, Visit, Reports};
     int step = std::uniform_int_distribution<int>(0, int(std::size(round)) - 1)(rng_);
-    while (running.elapsed() < qint64(a_.seconds) * 1000) {
-        switch (round[step++ % std::size(round)]) {
+    const auto over = [&] { return running.elapsed() >= qint64(a_.seconds) * 1000; };
+    while (!over()) {
+        const Step now = round[step++ % std::size(round)];
+        think(now == Visit ? Moment::NextClient : Moment::ReadWindow);
+        if (over())
+            break;
+        switch (now) {
         case Visit:
             guarded("visit", [this] { visit(); });
             break;
@@ -287,7 +353,6 @@ int Desk::run() {
             guarded("report", [this] { report(); });
             break;
         }
-        think();
     }
     line({QStringLiteral("cpu"), QString::number(double(std::clock() - cpu) / CLOCKS_PER_SEC, 'f', 3),
           QString::number(running.elapsed() / 1000.0, 'f', 3)});
@@ -305,6 +370,7 @@ void Desk::visit() {
     window_->Tbl_Sorgu().setValue(QStringLiteral("HASTA_ADI"), p.name);
     window_->Tbl_Sorgu().setValue(QStringLiteral("HASTA_SAHIBI"), p.owner);
     window_->Tbl_Sorgu().setValue(QStringLiteral("OLENLER"), QString());
+    think(Moment::TypeNames, p.name.size() + p.owner.size());
     QElapsedTimer t;
     t.start();
     window_->search();
@@ -320,7 +386,7 @@ void Desk::visit() {
               QStringLiteral("patient %1 not found").arg(p.id)});
         return;
     }
-    think();
+    think(Moment::ReadList);
     list.first();
     window_->grid()->setCurrentSourceRow(row);
     bool shown = false;
@@ -344,14 +410,14 @@ void Desk::onCard(QDialog* shown, const Patient& p, const QElapsedTimer& opened)
         return;
     }
     errorsSince("card");
-    think();
+    think(Moment::ReadCard);
     if (std::uniform_int_distribution<int>(0, 99)(rng_) >= 70) {
         leaveCard(*card);
         return;
     }
     const QString mark = QStringLiteral("%1-%2-%3").arg(a_.markPrefix).arg(a_.desk).arg(++marks_);
     if (addVaccination(*card, mark, p.id)) {
-        think();
+        think(Moment::LookOver);
         saveCard(*card, mark, p.id);
     }
     if (card->isVisible())
@@ -374,7 +440,7 @@ bool Desk::addVaccination(TFrm_Hasta_Karti& card, const QString& mark, int patie
                       m.Tbl_Lkp_Personel.value(0, m.Tbl_Lkp_Personel.fieldIndex("ID")));
         list.setValue(QStringLiteral("SONRAKI_ASI"), kFollowUpDays);
         list.setValue(QStringLiteral("ASI_SERI_NO"), mark);
-        think();
+        think(Moment::FillEditor, QString::number(kFollowUpDays).size() + mark.size());
         errorsSince("vaccination editor");
         line({QStringLiteral("attempt"), mark, QString::number(patient)});
         QElapsedTimer t;
@@ -425,7 +491,7 @@ void Desk::saveCard(TFrm_Hasta_Karti& card, const QString& mark, int patient) {
             line({QStringLiteral("refused"), mark});
             return;
         }
-        think();
+        think(Moment::ReadMessage);
     }
 }
 
@@ -468,10 +534,19 @@ void Desk::report() {
 
 struct Options {
     QList<int> desks{1, 5};
-    int seconds = 10;
+    QList<int> seconds{10}; // for each count of desks; the last stands for the counts after it
     int patients = 100000;
+    bool person = true;
     int thinkMin = 500, thinkMax = 1000;
     double shared = 0.3;
+
+    int secondsFor(int run) const { return seconds.value(run, seconds.last()); }
+    QString pace() const {
+        return person ? personPace()
+                      : QStringLiteral("a robot's pace: %1-%2 ms between any two clicks")
+                            .arg(thinkMin)
+                            .arg(thinkMax);
+    }
 };
 
 QString serverData() {
@@ -559,6 +634,7 @@ struct Outcome {
     QStringList refusalTexts, errors;
     double clientCpu = 0, wall = 0;
     int desksDone = 0;
+    double serverCores = 0, idleShare = 0, switchesPerSecond = 0; // while the desks worked
 };
 
 void readLog(const QString& path, Outcome& o) {
@@ -606,6 +682,30 @@ double serverCpu() {
     return total;
 }
 
+// The machine's idle and total CPU time (in clock ticks) and its context switches so far: a server
+// short of work while the machine idles is waiting on something, not on the cores.
+struct MachineTimes {
+    double idle = 0, total = 0, switches = 0;
+};
+
+MachineTimes machineTimes() {
+    QFile f(QStringLiteral("/proc/stat"));
+    MachineTimes t;
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> v = line.simplified().split(' ');
+        if (v.value(0) == "cpu") {
+            for (int i = 1; i < v.size(); ++i)
+                t.total += v[i].toDouble();
+            t.idle = v.value(4).toDouble() + v.value(5).toDouble(); // idle and waiting for I/O
+        } else if (v.value(0) == "ctxt") {
+            t.switches = v.value(1).toDouble();
+        }
+    }
+    return t;
+}
+
 double percentile(std::vector<double> v, double p) {
     if (v.empty())
         return 0;
@@ -614,8 +714,8 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // The desks started together, left for the given time, and their logs gathered.
-Outcome runDesks(const QString& folder, int desks, const Options& o, const QString& markPrefix,
-                 const QString& logDir, double* serverSeconds) {
+Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o, const QString& markPrefix,
+                 const QString& logDir) {
     const QList<int> shared = sharedPatients(o.patients);
     const int sharing = desks == 1 ? 1 : qMax(2, int(std::lround(desks * o.shared)));
     std::vector<std::unique_ptr<QProcess>> children;
@@ -623,13 +723,13 @@ Outcome runDesks(const QString& folder, int desks, const Options& o, const QStri
     for (int d = 0; d < desks; ++d) {
         const QString log = logDir + QStringLiteral("/desk-%1-%2.log").arg(desks).arg(d);
         logs << log;
-        QStringList args{
-            QStringLiteral("--desk"),    QString::number(d),
-            QStringLiteral("--folder"),  folder,
-            QStringLiteral("--log"),     log,
-            QStringLiteral("--mark"),    markPrefix,
-            QStringLiteral("--seconds"), QString::number(o.seconds),
-            QStringLiteral("--think"),   QStringLiteral("%1-%2").arg(o.thinkMin).arg(o.thinkMax)};
+        QStringList args{QStringLiteral("--desk"),    QString::number(d),
+                         QStringLiteral("--folder"),  folder,
+                         QStringLiteral("--log"),     log,
+                         QStringLiteral("--mark"),    markPrefix,
+                         QStringLiteral("--seconds"), QString::number(seconds)};
+        if (!o.person)
+            args << QStringLiteral("--think") << QStringLiteral("%1-%2").arg(o.thinkMin).arg(o.thinkMax);
         if (d < sharing) {
             QStringList ids;
             for (int id : shared)
@@ -649,6 +749,7 @@ Outcome runDesks(const QString& folder, int desks, const Options& o, const QStri
         ready += p->readLine().trimmed() == "ready" ? 1 : 0;
     }
     const double cpuBefore = serverCpu();
+    const MachineTimes before = machineTimes();
     QElapsedTimer wall;
     wall.start();
     for (auto& p : children) { // written now: this process runs no event loop that would write it later
@@ -657,13 +758,17 @@ Outcome runDesks(const QString& folder, int desks, const Options& o, const QStri
     }
     for (auto& p : children) {
         p->closeWriteChannel();
-        if (!p->waitForFinished((o.seconds + 120) * 1000)) {
+        if (!p->waitForFinished((seconds + 300) * 1000)) { // the last visit, begun in time, may be slow
             p->kill();
             p->waitForFinished();
         }
     }
-    *serverSeconds = (serverCpu() - cpuBefore) / (wall.elapsed() / 1000.0);
+    const double wallSeconds = wall.elapsed() / 1000.0, serverSeconds = serverCpu() - cpuBefore;
+    const MachineTimes after = machineTimes();
     Outcome out;
+    out.serverCores = serverSeconds / wallSeconds;
+    out.idleShare = (after.idle - before.idle) / qMax(1.0, after.total - before.total);
+    out.switchesPerSecond = (after.switches - before.switches) / wallSeconds;
     for (const QString& log : logs)
         readLog(log, out);
     for (size_t d = 0; d < children.size(); ++d)
@@ -675,6 +780,15 @@ Outcome runDesks(const QString& folder, int desks, const Options& o, const QStri
     if (ready != desks)
         out.errors << QStringLiteral("%1 of %2 desks became ready").arg(ready).arg(desks);
     return out;
+}
+
+// The server's page cache for the practice: the database's own setting, else the server's default.
+int pageBuffers(const QString& database) {
+    fb::Connection c;
+    c.open(database, bench::account());
+    fb::Transaction tr(c);
+    fb::Statement s(tr, QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"));
+    return s.scalar().toInt();
 }
 
 struct Check {
@@ -727,11 +841,12 @@ struct Row {
     double perSecond, p50, p95;
 };
 
-bool printRun(int desks, const Options& o, const Outcome& out, const Check& k, double serverCores,
+bool printRun(int desks, int seconds, const Options& o, const Outcome& out, const Check& k,
               const std::map<int, Row>& floor, std::map<int, Row>* rows) {
-    std::printf("\n== %d desk%s, %d s each, think time %d-%d ms; desks on the %d shared patients: %d ==\n",
-                desks, desks == 1 ? "" : "s", o.seconds, o.thinkMin, o.thinkMax, kSharedPatients,
-                desks == 1 ? 1 : qMax(2, int(std::lround(desks * o.shared))));
+    std::printf("\n== %d desk%s, %d s each, %s pace; desks on the %d shared patients: %d; %s ==\n", desks,
+                desks == 1 ? "" : "s", seconds, o.person ? "a person's" : "the robot's", kSharedPatients,
+                desks == 1 ? 1 : qMax(2, int(std::lround(desks * o.shared))),
+                qPrintable(bench::machineLoad()));
     std::printf("%-30s %6s %7s %8s %8s %9s  %s\n", "operation", "count", "ops/s", "p50 s", "p95 s",
                 "p95/1desk", "goal 2 x");
     bool met = true;
@@ -773,9 +888,10 @@ bool printRun(int desks, const Options& o, const Outcome& out, const Check& k, d
         "end no desk told\n",
         k.saved, k.present, k.lost, k.doubled, k.wrongPatient, k.noFollowUp, k.phantom, k.unknown);
     std::printf(
-        "load: desks used %.2f cores of CPU, the server %.2f cores (machine: %d cores); %d of %d desks "
-        "ended cleanly\n",
-        out.clientCpu / qMax(1.0, out.wall), serverCores, QThread::idealThreadCount(), out.desksDone, desks);
+        "load: desks used %.2f cores of CPU, the server %.2f cores (machine: %d cores, %.0f%% idle, %.0f "
+        "context switches a second); %d of %d desks ended cleanly\n",
+        out.clientCpu / qMax(1.0, out.wall), out.serverCores, QThread::idealThreadCount(),
+        100 * out.idleShare, out.switchesPerSecond, out.desksDone, desks);
     const bool sound = k.lost == 0 && k.doubled == 0 && k.wrongPatient == 0 && k.noFollowUp == 0 &&
                        k.phantom == 0 && k.unknown == 0 && conflict == int(out.refusalTexts.size()) &&
                        out.errors.isEmpty() && out.desksDone == desks;
@@ -795,10 +911,13 @@ Options parse(const QStringList& args) {
             for (const QString& n : value.split(u','))
                 o.desks << n.toInt();
         } else if (key == "--seconds") {
-            o.seconds = value.toInt();
+            o.seconds.clear();
+            for (const QString& n : value.split(u','))
+                o.seconds << qMax(1, n.toInt());
         } else if (key == "--patients") {
             o.patients = value.toInt();
         } else if (key == "--think") {
+            o.person = false;
             o.thinkMin = value.section(u'-', 0, 0).toInt();
             o.thinkMax = value.section(u'-', 1, 1).toInt();
         } else if (key == "--shared") {
@@ -819,24 +938,25 @@ int runParent(const QStringList& args) {
     std::printf(
         "each desk, round after round: four patients, each found by name and owner and its card opened "
         "(then 70%% of them a vaccination added and the card saved, else İptal), a reminder tab's Bugün, "
-        "report page 2 for this month; think time between clicks. Times: click to rows painted / card "
-        "painted "
-        "/ window closed\n");
+        "report page 2 for this month. Times: click to rows painted / card painted / window closed. "
+        "Pace: %s\n",
+        qPrintable(o.pace()));
     std::fflush(stdout);
     const QString run = QString::number(QDateTime::currentSecsSinceEpoch(), 36).toUpper();
     // Kept: each desk's log tells what it did and saw when a figure needs explaining.
     const QString logs = QDir::tempPath() + QStringLiteral("/molvena-bench-workstations-logs-") + run;
     QDir().mkpath(logs);
-    std::printf("desks' logs: %s\n", qPrintable(logs));
+    std::printf("desks' logs: %s\nthe server's page cache for the practice: %d pages\n", qPrintable(logs),
+                pageBuffers(companyDatabase(folder)));
     std::map<int, Row> floor;
     bool all = true;
-    for (int desks : o.desks) {
+    for (int i = 0; i < o.desks.size(); ++i) {
+        const int desks = o.desks[i], seconds = o.secondsFor(i);
         const QString prefix = QStringLiteral("W%1-%2").arg(run).arg(desks);
-        double serverCores = 0;
-        const Outcome out = runDesks(folder, desks, o, prefix, logs, &serverCores);
+        const Outcome out = runDesks(folder, desks, seconds, o, prefix, logs);
         const Check k = checkDatabase(companyDatabase(folder), prefix, out);
         std::map<int, Row> rows;
-        all = printRun(desks, o, out, k, serverCores, floor, &rows) && all;
+        all = printRun(desks, seconds, o, out, k, floor, &rows) && all;
         if (floor.empty())
             floor = rows; // the first count of desks is the floor of the others
     }
@@ -862,6 +982,7 @@ int runDesk(int argc, char** argv) {
         else if (key == "--seconds")
             a.seconds = value.toInt();
         else if (key == "--think") {
+            a.person = false;
             a.thinkMin = value.section(u'-', 0, 0).toInt();
             a.thinkMax = value.section(u'-', 1, 1).toInt();
         } else if (key == "--shared-ids") {
