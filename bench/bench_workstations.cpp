@@ -713,6 +713,18 @@ double percentile(std::vector<double> v, double p) {
     return v[size_t(std::min<double>(double(v.size()) - 1, std::ceil(p * double(v.size())) - 1))];
 }
 
+// A desk that outlives its time is stuck somewhere: where, its threads' stacks tell, kept beside its log.
+void keepStacks(qint64 pid, const QString& file) {
+    QProcess gdb;
+    gdb.setStandardOutputFile(file);
+    gdb.setStandardErrorFile(file, QIODevice::Append);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-batch"), QStringLiteral("-p"), QString::number(pid),
+                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt")});
+    if (!gdb.waitForFinished(120 * 1000))
+        gdb.kill();
+    std::fprintf(stderr, "a desk outlived its time; its stacks: %s\n", qPrintable(file));
+}
+
 // The desks started together, left for the given time, and their logs gathered.
 Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o, const QString& markPrefix,
                  const QString& logDir) {
@@ -756,11 +768,13 @@ Outcome runDesks(const QString& folder, int desks, int seconds, const Options& o
         p->write("go\n");
         p->waitForBytesWritten(5000);
     }
-    for (auto& p : children) {
-        p->closeWriteChannel();
-        if (!p->waitForFinished((seconds + 300) * 1000)) { // the last visit, begun in time, may be slow
-            p->kill();
-            p->waitForFinished();
+    for (size_t d = 0; d < children.size(); ++d) {
+        QProcess& p = *children[d];
+        p.closeWriteChannel();
+        if (!p.waitForFinished((seconds + 300) * 1000)) { // the last visit, begun in time, may be slow
+            keepStacks(p.processId(), logs[int(d)] + QStringLiteral(".stacks"));
+            p.kill();
+            p.waitForFinished();
         }
     }
     const double wallSeconds = wall.elapsed() / 1000.0, serverSeconds = serverCpu() - cpuBefore;
