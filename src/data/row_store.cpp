@@ -102,8 +102,12 @@ void RowStore::setNull(Col& c, int slot, bool null) {
 }
 
 void RowStore::putText(Col& c, int slot, const char* p, unsigned len) {
-    c.textAt[size_t(slot)] = quint32(c.arena.size());
-    // Length as a varint in front of the bytes: short texts cost one byte of overhead.
+    c.textAt[size_t(slot)] = toArena(c, p, len);
+}
+
+// Length as a varint in front of the bytes: short texts cost one byte of overhead. Returns the offset.
+quint32 RowStore::toArena(Col& c, const char* p, unsigned len) {
+    const auto at = quint32(c.arena.size());
     unsigned n = len;
     do {
         std::uint8_t b = n & 0x7F;
@@ -113,6 +117,7 @@ void RowStore::putText(Col& c, int slot, const char* p, unsigned len) {
         c.arena.push_back(char(b));
     } while (n);
     c.arena.append(p, len);
+    return at;
 }
 
 // A fetched row goes straight into each column's vectors: one value pushed per cell, the null bit
@@ -207,18 +212,9 @@ void RowStore::pushNumber(Col& c, qint32 x) {
         c.i64.push_back(x);
 }
 
-// A new slot's text at the arena's end, as putText writes it.
+// A new slot's text at the arena's end.
 void RowStore::appendText(Col& c, const char* p, unsigned len) {
-    c.textAt.push_back(quint32(c.arena.size()));
-    unsigned n = len;
-    do {
-        std::uint8_t b = n & 0x7F;
-        n >>= 7;
-        if (n)
-            b |= 0x80;
-        c.arena.push_back(char(b));
-    } while (n);
-    c.arena.append(p, len);
+    c.textAt.push_back(toArena(c, p, len));
 }
 
 int RowStore::appendEmpty() {

@@ -70,6 +70,7 @@ class RowStore {
     static void pushEmpty(Col& c);
     static void pushNumber(Col& c, qint32 x);
     static void appendText(Col& c, const char* p, unsigned len);
+    static quint32 toArena(Col& c, const char* p, unsigned len);
 
     std::vector<Col> cols_;
     int slots_ = 0;

@@ -407,9 +407,12 @@ GridFilterModel::Keyed GridFilterModel::keyed(int row) const {
     return {sortOrder_ == Qt::AscendingOrder ? prefix : ~prefix, row};
 }
 
+bool GridFilterModel::keyedLess(const Keyed& a, const Keyed& b) const {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : rowLess(a.row, b.row);
+}
+
 bool GridFilterModel::before(const Keyed& a, int b) const {
-    const Keyed k = keyed(b);
-    return a.prefix != k.prefix ? a.prefix < k.prefix : rowLess(a.row, b);
+    return keyedLess(a, keyed(b));
 }
 
 // The first place at or after from whose row comes after k's. New rows land near one another, so
@@ -435,9 +438,8 @@ void GridFilterModel::mergeSorted(const std::vector<int>& rows) {
     arriving.reserve(rows.size());
     for (int row : rows)
         arriving.push_back(keyed(row));
-    std::sort(arriving.begin(), arriving.end(), [this](const Keyed& a, const Keyed& b) {
-        return a.prefix != b.prefix ? a.prefix < b.prefix : rowLess(a.row, b.row);
-    });
+    std::sort(arriving.begin(), arriving.end(),
+              [this](const Keyed& a, const Keyed& b) { return keyedLess(a, b); });
     std::vector<int> ordered(arriving.size());
     std::transform(arriving.begin(), arriving.end(), ordered.begin(), [](const Keyed& k) { return k.row; });
     const size_t at = placeAfter(arriving.front(), 0);

@@ -101,6 +101,7 @@ class GridFilterModel : public QAbstractProxyModel {
         int row;
     };
     Keyed keyed(int row) const;
+    bool keyedLess(const Keyed& a, const Keyed& b) const;
     bool before(const Keyed& a, int b) const;
     size_t placeAfter(const Keyed& k, size_t from) const;
     void mergeSorted(const std::vector<int>& rows);
