@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <cmath>
@@ -91,6 +92,12 @@ bool isConflictText(const QString& text) {
 
 QString oneLine(QString text) {
     return text.replace(u'\n', u' ').replace(u'\t', u' ');
+}
+
+// A click as a person's: through the program's event handler, which shows what a button's work threw
+// (another desk's lock, a lost connection) and leaves the window open, as it does for the user.
+void press(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 double seconds(const QElapsedTimer& t) {
@@ -267,7 +274,7 @@ bool Desk::signIn() {
     login.findChild<QComboBox*>(QStringLiteral("Cmb_Firma"))->setEditText(kCompany);
     login.findChild<QLineEdit*>(QStringLiteral("Edt_Kullanici"))->setText(deskUser(a_.desk));
     login.findChild<QLineEdit*>(QStringLiteral("Edt_Sifre"))->setText(kDeskPassword);
-    login.findChild<QPushButton*>(QStringLiteral("Btn_Tamam"))->click();
+    press(login.findChild<QPushButton*>(QStringLiteral("Btn_Tamam")));
     window_ = qobject_cast<TFRMANAFORM*>(session::mainWindow());
     return login.result() == QDialog::Accepted && window_;
 }
@@ -390,9 +397,12 @@ void Desk::visit() {
     list.first();
     window_->grid()->setCurrentSourceRow(row);
     bool shown = false;
+    // A step of the desk's own that throws is told in the log and the card left, so the desk goes on.
     modal::testing::onNextShown([&](QDialog* card) {
         shown = true;
-        onCard(card, p, t);
+        guarded("card", [&] { onCard(card, p, t); });
+        if (auto* c = qobject_cast<TFrm_Hasta_Karti*>(card); c && c->isVisible())
+            leaveCard(*c);
     });
     t.restart();
     window_->changePatient();
@@ -432,7 +442,7 @@ bool Desk::addVaccination(TFrm_Hasta_Karti& card, const QString& mark, int patie
     card.pages()->setCurrentWidget(tab);
     untilFetched(m.Tbl_Asi_Karti);
     bool saved = false;
-    modal::testing::onNextShown([&](QDialog* editor) {
+    const auto fillAndSave = [&](QDialog* editor) {
         data::Dataset& list = m.Tbl_Asi_Karti;
         list.setValue(QStringLiteral("ASI_TANIM_ID"),
                       m.Tbl_Asi_Tanim.value(0, m.Tbl_Asi_Tanim.fieldIndex("ID")));
@@ -445,7 +455,7 @@ bool Desk::addVaccination(TFrm_Hasta_Karti& card, const QString& mark, int patie
         line({QStringLiteral("attempt"), mark, QString::number(patient)});
         QElapsedTimer t;
         t.start();
-        editor->findChild<QPushButton*>(QStringLiteral("btnKaydet"))->click();
+        press(editor->findChild<QPushButton*>(QStringLiteral("btnKaydet")));
         const double took = seconds(t);
         saved = !editor->isVisible();
         if (saved) {
@@ -455,10 +465,15 @@ bool Desk::addVaccination(TFrm_Hasta_Karti& card, const QString& mark, int patie
         for (const auto& m : newMessages()) // refused in the editor: told, then left
             line({isConflictText(m.text) ? QStringLiteral("refusal") : QStringLiteral("error"),
                   QStringLiteral("vaccination editor"), oneLine(m.text)});
-        editor->findChild<QPushButton*>(QStringLiteral("btnIptal"))->click();
+        press(editor->findChild<QPushButton*>(QStringLiteral("btnIptal")));
         line({QStringLiteral("refused"), mark});
+    };
+    modal::testing::onNextShown([&](QDialog* editor) {
+        guarded("vaccination editor", [&] { fillAndSave(editor); });
+        if (editor->isVisible())
+            editor->reject();
     });
-    tab->findChild<QPushButton*>(QStringLiteral("btnKayitEkle"))->click();
+    press(tab->findChild<QPushButton*>(QStringLiteral("btnKayitEkle")));
     modal::testing::clear();
     return saved;
 }
@@ -471,7 +486,7 @@ void Desk::saveCard(TFrm_Hasta_Karti& card, const QString& mark, int patient) {
     for (int attempt = 0;; ++attempt) {
         QElapsedTimer t;
         t.start();
-        save->click();
+        press(save);
         const double took = seconds(t);
         if (!card.isVisible()) {
             record(SaveCard, took);
@@ -499,7 +514,7 @@ void Desk::leaveCard(TFrm_Hasta_Karti& card) {
     errorsSince("card");
     const QString question = QStringLiteral("İşlemleri kaydetmeden çıkmak istiyor musunuz?");
     msg::testing::setNextAnswer(QMessageBox::Yes);
-    card.findChild<QPushButton*>(QStringLiteral("btnIptal"))->click();
+    press(card.findChild<QPushButton*>(QStringLiteral("btnIptal")));
     for (const auto& m : newMessages())
         if (m.text != question)
             line({QStringLiteral("error"), QStringLiteral("card İptal"), oneLine(m.title + ": " + m.text)});
@@ -513,7 +528,7 @@ void Desk::today() {
     reminders::ReminderTab* tab = reminders_->tab(std::uniform_int_distribution<int>(0, 2)(rng_));
     QElapsedTimer t;
     t.start();
-    tab->findChild<QPushButton*>(QStringLiteral("btnBugun"))->click();
+    press(tab->findChild<QPushButton*>(QStringLiteral("btnBugun")));
     tab->grid()->repaint();
     record(Today, seconds(t));
     untilFetched(tab->dataset());
@@ -524,7 +539,7 @@ void Desk::report() {
     reports::ReportPage& page = *reports_->currentPage();
     QElapsedTimer t;
     t.start();
-    page.findChild<QPushButton*>(QStringLiteral("btnSorgula"))->click();
+    press(page.findChild<QPushButton*>(QStringLiteral("btnSorgula")));
     page.grid()->repaint();
     record(Report, seconds(t));
     untilFetched(page.dataset());
