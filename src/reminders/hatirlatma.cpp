@@ -1,5 +1,7 @@
 #include "reminders/hatirlatma.h"
 
+#include "data/clinic_module.h"
+#include "reminders/notice_log.h"
 #include "reminders/reminder_tab.h"
 #include "session/session.h"
 #include "settings/app_settings.h"
@@ -20,7 +22,9 @@ const QString kTrue = QStringLiteral("True");
 
 } // namespace
 
-TFrm_Hatirlatma::TFrm_Hatirlatma(QWidget* parent) : QDialog(parent) {
+TFrm_Hatirlatma::TFrm_Hatirlatma(QWidget* parent)
+    : QDialog(parent), notices_(std::make_unique<reminders::NoticeRecord>(
+                           TFrm_DataModule::instance()->Database.database(), session::account())) {
     setObjectName(QStringLiteral("TFrm_Hatirlatma"));
     setWindowTitle(QStringLiteral("Hatırlatma"));
     auto* page = new QVBoxLayout(this);
@@ -36,7 +40,7 @@ TFrm_Hatirlatma::TFrm_Hatirlatma(QWidget* parent) : QDialog(parent) {
                 {Kind::Asi, "Aşı", "tabAsi", "Tbl_Rapor2"},
                 {Kind::Parazit, "Parazit", "tabParazit", "Tbl_Rapor3"}};
     for (const auto& t : tabs) {
-        auto* tab = new reminders::ReminderTab(t.kind, QLatin1String(t.dataset), pages_);
+        auto* tab = new reminders::ReminderTab(t.kind, QLatin1String(t.dataset), *notices_, pages_);
         tab->setObjectName(QLatin1String(t.name));
         pages_->addTab(tab, QString::fromUtf8(t.caption));
     }

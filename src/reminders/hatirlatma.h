@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 class QCheckBox;
 class QTabWidget;
 
 namespace reminders {
+class NoticeRecord;
 class ReminderTab;
-}
+} // namespace reminders
 
 // "Hatırlatma": the pending check-ups, vaccinations and parasite treatments due today, overdue or
 // planned, one tab each, with the way to the patient's card. Reads only.
@@ -28,6 +30,7 @@ class TFrm_Hatirlatma : public QDialog {
     void done(int result) override; // writes the start-up setting
 
   private:
+    std::unique_ptr<reminders::NoticeRecord> notices_; // before the tabs, which read it
     QTabWidget* pages_;
     QCheckBox* showAtStart_;
 };

@@ -181,4 +181,29 @@ void NoticeLog::finish(const DueItem& item, const QDate& today, const QString& r
     tr_->commitRetaining();
 }
 
+NoticeRecord::NoticeRecord(QString companyDatabase, fb::Account account)
+    : companyDatabase_(std::move(companyDatabase)), account_(std::move(account)) {}
+
+NoticeRecord::~NoticeRecord() = default;
+
+NoticeLog* NoticeRecord::existing() {
+    if (!lookedFor_) {
+        lookedFor_ = true;
+        log_ = NoticeLog::openExisting(companyDatabase_, account_);
+    }
+    return log_.get();
+}
+
+NoticeLog& NoticeRecord::forSending() {
+    forget();
+    log_ = std::make_unique<NoticeLog>(companyDatabase_, account_);
+    lookedFor_ = true;
+    return *log_;
+}
+
+void NoticeRecord::forget() {
+    log_.reset();
+    lookedFor_ = false;
+}
+
 } // namespace reminders

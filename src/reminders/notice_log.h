@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fb/connection.h"
 #include "reminders/owner_notices.h"
 
 #include <QDateTime>
@@ -7,9 +8,7 @@
 #include <memory>
 
 namespace fb {
-class Connection;
 class Transaction;
-struct Account;
 } // namespace fb
 
 namespace reminders {
@@ -52,6 +51,25 @@ class NoticeLog {
 
     std::unique_ptr<fb::Connection> connection_;
     std::unique_ptr<fb::Transaction> tr_;
+};
+
+// The record as one reminder window reads it: its tabs share one attachment, and a record that was
+// not there when the window first looked is not looked for again on every click (each look is a
+// sign-in to the server). Sending makes it; a window opened later finds it.
+class NoticeRecord {
+  public:
+    NoticeRecord(QString companyDatabase, fb::Account account);
+    ~NoticeRecord();
+
+    NoticeLog* existing(); // null when there is none
+    NoticeLog& forSending(); // opened afresh, made when missing
+    void forget();         // after a failure: looked for again next time
+
+  private:
+    QString companyDatabase_;
+    fb::Account account_;
+    std::unique_ptr<NoticeLog> log_;
+    bool lookedFor_ = false;
 };
 
 } // namespace reminders

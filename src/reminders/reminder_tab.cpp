@@ -68,10 +68,10 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 
 } // namespace
 
-ReminderTab::ReminderTab(Kind kind, const QString& datasetName, QWidget* parent)
+ReminderTab::ReminderTab(Kind kind, const QString& datasetName, NoticeRecord& notices, QWidget* parent)
     : QWidget(parent), kind_(kind),
       dataset_(std::make_unique<data::Dataset>(datasetName, TFrm_DataModule::instance()->Tr_Liste)),
-      source_(std::make_unique<data::DataSource>(*dataset_)) {
+      source_(std::make_unique<data::DataSource>(*dataset_)), notices_(notices) {
     auto* page = new QVBoxLayout(this);
     QHBoxLayout* strip =
         makeButtonRow(this, {{"Bugün", "btnBugun", [this] { load(List::Today); }},
@@ -130,13 +130,10 @@ void ReminderTab::load(List list) {
 void ReminderTab::readNotices() {
     last_.clear();
     try {
-        if (!log_)
-            log_ =
-                NoticeLog::openExisting(TFrm_DataModule::instance()->Database.database(), session::account());
-        if (log_)
-            last_ = log_->last(kind_);
+        if (NoticeLog* log = notices_.existing())
+            last_ = log->last(kind_);
     } catch (const fb::DbError&) {
-        log_.reset();
+        notices_.forget();
     }
     withNotices_->refresh();
 }
@@ -165,9 +162,8 @@ void ReminderTab::notifyOwners() {
         msg::warning(this,
                      mail::whereToSet() + QStringLiteral("\nE-posta adresi olan sahiplere şimdilik bildirim "
                                                          "gönderilemez; mektuplar hazırlanabilir."));
-    log_.reset();
-    log_ = std::make_unique<NoticeLog>(TFrm_DataModule::instance()->Database.database(), session::account());
-    NoticeList list(notices, log_->last(kind_), smtp.isSet(), this);
+    NoticeLog& log = notices_.forSending();
+    NoticeList list(notices, log.last(kind_), smtp.isSet(), this);
     if (modal::run(list) != QDialog::Accepted)
         return;
     const QList<Notice> chosen = list.chosen();
@@ -175,7 +171,7 @@ void ReminderTab::notifyOwners() {
         return;
     const QDate today = session::today();
     const NoticeOutcome outcome =
-        sendNotices(this, chosen, *log_, smtp, signedInPractice(), today, data::userFullName());
+        sendNotices(this, chosen, log, smtp, signedInPractice(), today, data::userFullName());
     readNotices();
     msg::info(this, outcome.summary());
     if (!outcome.toPrint.isEmpty()) {

@@ -22,7 +22,8 @@ namespace reminders {
 class ReminderTab : public QWidget {
     Q_OBJECT
   public:
-    ReminderTab(Kind kind, const QString& datasetName, QWidget* parent = nullptr);
+    // `notices`: the window's record of notices, shared by its tabs.
+    ReminderTab(Kind kind, const QString& datasetName, NoticeRecord& notices, QWidget* parent = nullptr);
     ~ReminderTab() override;
 
     Kind kind() const { return kind_; }
@@ -45,7 +46,7 @@ class ReminderTab : public QWidget {
     std::unique_ptr<data::DataSource> source_;
     ExtraColumns* withNotices_;
     DataGrid* grid_;
-    std::unique_ptr<NoticeLog> log_;
+    NoticeRecord& notices_;
     QHash<int, LastNotice> last_;
 };
 

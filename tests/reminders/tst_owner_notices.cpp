@@ -111,6 +111,7 @@ class TestOwnerNotices : public QObject {
     void cleanup();
     void mailsLettersAndRecord();
     void withoutServerOnlyLetters();
+    void tabsShareOneAttachmentToTheRecord();
 
   private:
     // Runs `steps` on the vaccination tab's "Tüm Bekleyenler" in an open reminder window.
@@ -327,6 +328,38 @@ void TestOwnerNotices::withoutServerOnlyLetters() {
         QCOMPARE(r.ticked, letter);
         QCOMPARE(r.tickable, letter);
     }
+}
+
+// Each look at the record is a sign-in to the server: the window's tabs read it through one attachment
+// between them, whatever is clicked, and let it go with the window.
+void TestOwnerNotices::tabsShareOneAttachmentToTheRecord() {
+    { reminders::NoticeLog made(companyDatabase(), session::account()); } // as after a first sending
+    const auto attachedToRecord = [this] {
+        fb::Connection c;
+        c.open(data::noticeDatabasePath(companyDatabase()), session::account());
+        int n = -1;
+        {
+            fb::Transaction tr(c);
+            fb::Statement s(tr, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
+                                "MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+            n = s.scalar().toInt();
+        }
+        c.close();
+        return n;
+    };
+    int whileOpen = -1;
+    gui_->onNextWindow([&](QDialog* window) {
+        auto* reminders = static_cast<TFrm_Hatirlatma*>(window);
+        for (int i = 0; i < reminders->pages()->count(); ++i) {
+            reminders->pages()->setCurrentIndex(i);
+            for (const char* list : {"btnBugun", "btnOnceki", "btnTumBekleyenler"})
+                GuiDriver::click(reminders->tab(i), list);
+        }
+        whileOpen = attachedToRecord();
+    });
+    TFrm_Hatirlatma::open(nullptr);
+    QCOMPARE(whileOpen, 1);
+    QCOMPARE(attachedToRecord(), 0);
 }
 
 QTEST_MAIN(TestOwnerNotices)
