@@ -7,6 +7,8 @@
 // parent prints each operation's count, rate and 50th/95th percentile next to one desk's, then reads
 // the database back: every save told done is there once, with its follow-up and on its patient, and
 // nothing told refused or left unsaved is; every refusal shown is a Turkish message about a conflict.
+// Each desk clicks everything once before the timed part, as at the start of its day; those first
+// clicks are printed apart.
 //
 // bench_workstations [--desks 1,5,10,20] [--seconds 10 | --seconds 600,300,300,300] [--patients 100000]
 //                    [--think 500-1000] [--shared 0.3]
@@ -74,6 +76,7 @@ const QStringList kOperations{QStringLiteral("Sorgula (hasta adı + sahibi)"),
                               QStringLiteral("kart Kaydet"),
                               QStringLiteral("Hatırlatma Bugün"),
                               QStringLiteral("Rapor sayfa 2, bu ay")};
+const char* const kShortNames[] = {"Sorgula", "kart açılışı", "aşı Kaydet", "kart Kaydet", "Bugün", "rapor"};
 enum Op { Search, OpenCard, SaveVaccination, SaveCard, Today, Report };
 
 // The texts a refusal over another workstation's work begins with.
@@ -199,9 +202,10 @@ class Desk {
     bool addVaccination(TFrm_Hasta_Karti& card, const QString& mark, int patient);
     void saveCard(TFrm_Hasta_Karti& card, const QString& mark, int patient);
     void leaveCard(TFrm_Hasta_Karti& card);
-    void today();
+    void today(int tab);
     void report();
     void guarded(const char* what, const std::function<void()>& work);
+    void firstClicks();
 
     DeskArgs a_;
     std::mt19937 rng_;
@@ -213,6 +217,7 @@ class Desk {
     QList<Patient> patients_;
     qsizetype seen_ = 0; // messages already looked at
     int marks_ = 0, refusals_ = 0;
+    bool first_ = false; // the desk's first clicks: timed apart, no pause between them
 };
 
 void Desk::line(const QStringList& fields) {
@@ -221,7 +226,7 @@ void Desk::line(const QStringList& fields) {
 }
 
 void Desk::record(Op op, double took) {
-    line({QStringLiteral("op"), QString::number(int(op)), QString::number(took, 'f', 6)});
+    line({first_ ? QStringLiteral("first") : QStringLiteral("op"), QString::number(int(op)), QString::number(took, 'f', 6)});
 }
 
 QList<msg::testing::Shown> Desk::newMessages() {
@@ -251,7 +256,7 @@ void Desk::guarded(const char* what, const std::function<void()>& work) {
 // would measure how many client processes the machine runs, not what a desk waits for under a
 // practice's load. The robot typed nothing: its names appeared at once.
 void Desk::think(Moment m, qsizetype typed) {
-    if (!a_.person && m == Moment::TypeNames)
+    if (first_ || (!a_.person && m == Moment::TypeNames))
         return;
     const Span span =
         a_.person ? personSpan(m) : Span{a_.thinkMin, qMax(a_.thinkMin, a_.thinkMax), "the robot's wait"};
@@ -328,6 +333,7 @@ int Desk::run() {
     reports_->filters().setValue(QStringLiteral("etarih"), until);
     window_->activateWindow();
     errorsSince("start");
+    firstClicks();
 
     // Ready; all desks start together when the parent says so.
     std::printf("ready\n");
@@ -354,7 +360,7 @@ int Desk::run() {
             guarded("visit", [this] { visit(); });
             break;
         case Reminders:
-            guarded("today", [this] { today(); });
+            guarded("today", [this] { today(std::uniform_int_distribution<int>(0, 2)(rng_)); });
             break;
         case Reports:
             guarded("report", [this] { report(); });
@@ -367,6 +373,18 @@ int Desk::run() {
     reminders_.reset();
     line({QStringLiteral("done")});
     return 0;
+}
+
+// Each operation once before the timed part, as a desk starts its day: a new connection's first
+// statements wait while the server reads the tables' descriptions for it. These times are printed
+// apart, so that how many first clicks a short run holds does not decide its percentiles.
+void Desk::firstClicks() {
+    first_ = true;
+    guarded("visit", [this] { visit(); });
+    for (int tab = 0; tab < 3; ++tab)
+        guarded("today", [this, tab] { today(tab); });
+    guarded("report", [this] { report(); });
+    first_ = false;
 }
 
 // A patient found by its name and owner's name, its card opened with "Değiştir"; most times a
@@ -421,7 +439,7 @@ void Desk::onCard(QDialog* shown, const Patient& p, const QElapsedTimer& opened)
     }
     errorsSince("card");
     think(Moment::ReadCard);
-    if (std::uniform_int_distribution<int>(0, 99)(rng_) >= 70) {
+    if (std::uniform_int_distribution<int>(0, 99)(rng_) >= 70 && !first_) {
         leaveCard(*card);
         return;
     }
@@ -524,8 +542,8 @@ void Desk::leaveCard(TFrm_Hasta_Karti& card) {
     }
 }
 
-void Desk::today() {
-    reminders::ReminderTab* tab = reminders_->tab(std::uniform_int_distribution<int>(0, 2)(rng_));
+void Desk::today(int index) {
+    reminders::ReminderTab* tab = reminders_->tab(index);
     QElapsedTimer t;
     t.start();
     press(tab->findChild<QPushButton*>(QStringLiteral("btnBugun")));
@@ -643,7 +661,7 @@ QList<int> sharedPatients(int patients) {
 
 // What every desk of one run logged, and the database read back.
 struct Outcome {
-    std::map<int, std::vector<double>> times;
+    std::map<int, std::vector<double>> times, firstTimes;
     QMap<QString, int> savedOn; // mark -> patient
     QSet<QString> attempted, refused, savedAfterRefusal;
     QStringList refusalTexts, errors;
@@ -661,6 +679,8 @@ void readLog(const QString& path, Outcome& o) {
         const QString& kind = v[0];
         if (kind == "op")
             o.times[v[1].toInt()].push_back(v[2].toDouble());
+        else if (kind == "first")
+            o.firstTimes[v[1].toInt()].push_back(v[2].toDouble());
         else if (kind == "attempt")
             o.attempted.insert(v[1]);
         else if (kind == "saved") {
@@ -895,6 +915,11 @@ bool printRun(int desks, int seconds, const Options& o, const Outcome& out, cons
                     qPrintable(kOperations[op].leftJustified(30, u' ', true)), r.count, r.perSecond, r.p50,
                     r.p95, qPrintable(ratio), qPrintable(verdict));
     }
+    std::printf("each desk's first click of each, before the timed part (p50 / slowest s):");
+    for (const auto& [op, t] : out.firstTimes)
+        std::printf("%s %s %.3f / %.3f", op == out.firstTimes.begin()->first ? "" : ";",
+                    kShortNames[op], percentile(t, 0.5), percentile(t, 1.0));
+    std::printf("\n");
     int conflict = 0;
     for (const QString& t : out.refusalTexts)
         conflict += isConflictText(t) ? 1 : 0;
