@@ -226,7 +226,8 @@ void Desk::line(const QStringList& fields) {
 }
 
 void Desk::record(Op op, double took) {
-    line({first_ ? QStringLiteral("first") : QStringLiteral("op"), QString::number(int(op)), QString::number(took, 'f', 6)});
+    line({first_ ? QStringLiteral("first") : QStringLiteral("op"), QString::number(int(op)),
+          QString::number(took, 'f', 6)});
 }
 
 QList<msg::testing::Shown> Desk::newMessages() {
@@ -917,8 +918,8 @@ bool printRun(int desks, int seconds, const Options& o, const Outcome& out, cons
     }
     std::printf("each desk's first click of each, before the timed part (p50 / slowest s):");
     for (const auto& [op, t] : out.firstTimes)
-        std::printf("%s %s %.3f / %.3f", op == out.firstTimes.begin()->first ? "" : ";",
-                    kShortNames[op], percentile(t, 0.5), percentile(t, 1.0));
+        std::printf("%s %s %.3f / %.3f", op == out.firstTimes.begin()->first ? "" : ";", kShortNames[op],
+                    percentile(t, 0.5), percentile(t, 1.0));
     std::printf("\n");
     int conflict = 0;
     for (const QString& t : out.refusalTexts)

@@ -61,9 +61,9 @@ class NoticeRecord {
     NoticeRecord(QString companyDatabase, fb::Account account);
     ~NoticeRecord();
 
-    NoticeLog* existing(); // null when there is none
+    NoticeLog* existing();   // null when there is none
     NoticeLog& forSending(); // opened afresh, made when missing
-    void forget();         // after a failure: looked for again next time
+    void forget();           // after a failure: looked for again next time
 
   private:
     QString companyDatabase_;
