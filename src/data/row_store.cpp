@@ -58,7 +58,6 @@ void RowStore::reset(const std::vector<fb::ColumnInfo>& columns) {
     for (const auto& c : columns) {
         Col& col = cols_.emplace_back();
         col.type = c.type;
-        col.sqlType = c.sqlType;
         col.fill = fillOf(c.sqlType);
         col.scale = c.scale;
         col.offset = c.offset;

@@ -52,7 +52,6 @@ class RowStore {
   private:
     struct Col {
         fb::ValueType type;
-        unsigned sqlType;
         Fill fill;
         int scale;
         unsigned offset, nullOffset, length;
